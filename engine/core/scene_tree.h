@@ -1,0 +1,165 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/input_event.h"
+#include "engine/core/node.h"
+#include "engine/core/signal.h"
+#include "engine/core/task_scheduler.h"
+
+namespace engine {
+
+class Timer;
+class TweenManager;
+
+// A one-shot countdown owned by the tree (for "wait 0.3 s, then ..." without a node).
+class SceneTreeTimer {
+ public:
+  double time_left = 0.0;
+  bool process_always = true;
+  Signal<> timeout;
+};
+
+// Owns the root and the current screen and runs the frame loop:
+// input, process, timers and tweens, tasks, deferred calls, frees and screen change, draw.
+// The caller owns time: the game steps it from the real clock, tests from a manual one.
+class SceneTree {
+ public:
+  enum class ClockKind { Real, Manual };
+
+  explicit SceneTree(ClockKind clock = ClockKind::Manual);
+  ~SceneTree();
+  SceneTree(const SceneTree&) = delete;
+  SceneTree& operator=(const SceneTree&) = delete;
+
+  Node* root() const { return root_.get(); }
+
+  // One frame of the real clock (dt measured since the last frame, at most 0.25 s).
+  void frame();
+  // Tests: moves the manual clock by `seconds` and runs one frame of that length.
+  void step(double seconds);
+  // Tests: runs frames of `frame_dt` until `seconds` have passed.
+  void advance(double seconds, double frame_dt = 1.0 / 60.0);
+
+  // Tree time in seconds at the start of the current frame.
+  double time() const { return time_; }
+  uint64_t ticks_msec() const { return static_cast<uint64_t>(time_ * 1000.0); }
+  uint64_t frame_count() const { return frame_; }
+  ManualClock* manual_clock() const { return manual_; }
+
+  void set_paused(bool paused) { paused_ = paused; }
+  bool is_paused() const { return paused_; }
+
+  // Screens. The old screen leaves at once (its exit runs now); the new one is added at the
+  // end of the frame, after the old one is freed, and scene_changed is sent then.
+  void change_scene_to_node(std::unique_ptr<Node> scene);
+  Node* current_scene() const { return current_scene_; }
+  Signal<> scene_changed;
+
+  // Input from the platform, dispatched at the start of the next frame (or now).
+  void push_input(const InputEvent& event);
+  void dispatch_input(InputEvent& event);
+  // Sent to every node and to the notice signal; a close request quits unless the game
+  // took over quitting (set_auto_accept_quit(false)).
+  void notify_app(AppNotice notice);
+  void notify_node(Node* node, AppNotice notice);
+  Signal<AppNotice> app_notice;
+  void set_auto_accept_quit(bool accept) { auto_accept_quit_ = accept; }
+
+  void quit(int exit_code = 0);
+  bool quit_requested() const { return quit_requested_; }
+  int exit_code() const { return exit_code_; }
+
+  // Runs `fn` at the next idle moment of the frame loop; skipped if `owner` is gone by then.
+  void call_deferred(std::function<void()> fn, const Node* owner = nullptr);
+
+  std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = true);
+
+  // Singletons: children of the root, made at start-up in the game's order, found by name.
+  template <class T>
+  T* add_singleton(std::unique_ptr<T> node, const std::string& name) {
+    node->set_name(name);
+    T* raw = root_->add_child(std::move(node));
+    singletons_[name] = raw->handle();
+    return raw;
+  }
+  Node* singleton(const std::string& name) const;
+  template <class T>
+  T* singleton() const {
+    for (const auto& [name, ref] : singletons_) {
+      if (auto* t = dynamic_cast<T*>(ref.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // Members of a group in the order they joined (members outside the tree excluded).
+  std::vector<Node*> get_nodes_in_group(const std::string& group) const;
+  Node* last_in_group(const std::string& group) const;
+
+  TaskScheduler& tasks() { return *tasks_; }
+  TweenManager& tweens() { return *tweens_; }
+
+  // Drawing is the renderer's: it is called at the end of every frame.
+  void set_draw_callback(std::function<void()> fn) { draw_ = std::move(fn); }
+
+ private:
+  friend class Node;
+
+  void run_frame(double delta);
+  void process_nodes(double delta);
+  void run_timers(double delta);
+  void flush_deferred();
+  void flush_deletes();
+  void collect_process_list(Node* node);
+
+  void node_entered(Node* node);
+  void node_exiting(Node* node);
+  void group_joined(Node* node, const std::string& group);
+  void group_left(Node* node, const std::string& group);
+  void queue_delete(Node* node);
+  void structure_changed() { process_list_dirty_ = true; }
+
+  std::unique_ptr<Clock> clock_;
+  ManualClock* manual_ = nullptr;
+  double time_ = 0.0;
+  double last_frame_clock_ = 0.0;
+  uint64_t frame_ = 0;
+  bool paused_ = false;
+  bool auto_accept_quit_ = true;
+  bool quit_requested_ = false;
+  int exit_code_ = 0;
+  bool in_teardown_ = false;
+
+  std::unique_ptr<Node> root_;
+  Node* current_scene_ = nullptr;
+  std::unique_ptr<Node> pending_scene_;
+  std::unique_ptr<Node> leaving_scene_;
+
+  std::vector<InputEvent> input_queue_;
+  struct Deferred {
+    std::function<void()> fn;
+    Ref<Node> owner;
+    bool has_owner;
+  };
+  std::vector<Deferred> deferred_;
+  std::vector<Ref<Node>> delete_queue_;
+  std::vector<std::shared_ptr<SceneTreeTimer>> tree_timers_;
+  std::vector<Ref<Timer>> timers_;
+  std::vector<Ref<Node>> process_list_;
+  bool process_list_dirty_ = true;
+
+  std::map<std::string, Ref<Node>> singletons_;
+  std::map<std::string, std::vector<Ref<Node>>, std::less<>> groups_;
+
+  std::unique_ptr<TaskScheduler> tasks_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::function<void()> draw_;
+};
+
+}  // namespace engine

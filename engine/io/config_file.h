@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/error.h"
+#include "engine/io/config_value.h"
+
+namespace engine {
+
+// Typed settings in sections, kept in insertion order, in our own INI-like text:
+//
+//   ; a comment on its own line
+//   [audio]
+//   music_db=-10.0
+//   name="Persian or any UTF-8 text, with \"escapes\""
+//   unlocked=[1, 2, [3]]
+//
+// Every line ends with a newline, the last one too: a file cut short is then always a
+// parse error rather than a smaller, valid-looking file (a cut exactly at a line end
+// cannot be told apart). Loading is all or nothing: on any error the object is empty.
+// A later duplicate of a section or key adds to or replaces the earlier one. Erasing a
+// section's last key leaves the section, empty; erase_section removes it.
+class ConfigFile {
+ public:
+  // Clears, then reads. ERR_FILE_NOT_FOUND, ERR_FILE_CANT_OPEN or ERR_PARSE_ERROR.
+  Error load(const std::string& path);
+  // Clears, then reads the text form. OK or ERR_PARSE_ERROR.
+  Error parse(std::string_view text);
+  std::string to_text() const;
+  // Replaces the file atomically (see write_file_atomic).
+  Error save(const std::string& path) const;
+
+  // The 1-based line of the last parse error, 0 after a good parse.
+  int error_line() const { return error_line_; }
+
+  bool has_section(std::string_view section) const;
+  bool has_section_key(std::string_view section, std::string_view key) const;
+  std::optional<ConfigValue> get_value(std::string_view section, std::string_view key) const;
+  ConfigValue get_value(std::string_view section, std::string_view key,
+                        const ConfigValue& fallback) const;
+  // ERR_INVALID_PARAMETER when a name breaks is_valid_name; nothing is changed then.
+  Error set_value(std::string_view section, std::string_view key, ConfigValue value);
+  // Each returns whether there was something to erase.
+  bool erase_section_key(std::string_view section, std::string_view key);
+  bool erase_section(std::string_view section);
+  void clear() { sections_.clear(); }
+
+  std::vector<std::string> get_sections() const;
+  std::vector<std::string> get_section_keys(std::string_view section) const;
+
+  // A section or key name must read back as itself: not empty, no [ ] = " or control
+  // characters, no space at either end, and not starting with ; or # (a comment).
+  static bool is_valid_name(std::string_view name);
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, ConfigValue>> entries;
+  };
+
+  Section* find_section(std::string_view name);
+  const Section* find_section(std::string_view name) const;
+  Section& section_for(std::string_view name);
+  const ConfigValue* find_value(std::string_view section, std::string_view key) const;
+  static void put(Section& section, std::string_view key, ConfigValue value);
+
+  std::vector<Section> sections_;
+  int error_line_ = 0;
+};
+
+}  // namespace engine
