@@ -20,6 +20,32 @@ std::string_view strip_plus(std::string_view s) {
   return s;
 }
 
+// For a spelling from_chars found out of range: whether its first significant digit
+// lies below the units. Both the mantissa ("0.000…1e+100") and the exponent count.
+bool underflows(std::string_view s) {
+  if (s.starts_with('-')) s.remove_prefix(1);
+  size_t e = s.find_first_of("eE");
+  std::string_view mantissa = s.substr(0, e);
+  size_t dot = mantissa.find('.');
+  std::string_view whole = mantissa.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : mantissa.substr(dot + 1);
+  int64_t power = 0;  // of ten, of the first significant digit
+  if (size_t lead = whole.find_first_not_of('0'); lead != std::string_view::npos) {
+    power = static_cast<int64_t>(whole.size() - lead) - 1;
+  } else {
+    size_t first = fraction.find_first_not_of('0');
+    if (first == std::string_view::npos) return true;  // all zeros
+    power = -static_cast<int64_t>(first) - 1;
+  }
+  if (e == std::string_view::npos) return power < 0;
+  std::string_view exponent = strip_plus(s.substr(e + 1));
+  int64_t exp = 0;
+  auto [end, ec] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), exp);
+  // An exponent beyond int64 outweighs any mantissa that fits in memory.
+  if (ec == std::errc::result_out_of_range) return exponent.starts_with('-');
+  return exp < -power;
+}
+
 }  // namespace
 
 std::optional<double> parse_real(std::string_view text) {
@@ -30,13 +56,7 @@ std::optional<double> parse_real(std::string_view text) {
   if (end != s.data() + s.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // Beyond a double either way: an underflow reads as zero, an overflow as infinity.
-    size_t e = s.find_first_of("eE");
-    size_t dot = s.find('.');
-    bool tiny = e != std::string_view::npos
-                    ? s.substr(e + 1).starts_with('-')
-                    : dot != std::string_view::npos &&
-                          s.substr(0, dot).find_first_not_of("-0") == std::string_view::npos;
-    double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    double magnitude = underflows(s) ? 0.0 : std::numeric_limits<double>::infinity();
     return s.front() == '-' ? -magnitude : magnitude;
   }
   if (ec != std::errc()) return std::nullopt;

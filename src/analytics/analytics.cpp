@@ -1,0 +1,7 @@
+#include "src/analytics/analytics.h"
+
+namespace wobbin {
+
+void Analytics::on_app_exit(const std::string&) {}
+
+}  // namespace wobbin

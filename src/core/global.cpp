@@ -1,0 +1,286 @@
+#include "src/core/global.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/task.h"
+#include "engine/io/files.h"
+#include "engine/io/number_text.h"
+#include "engine/io/user_data.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/audio/sounds.h"
+#include "src/core/save_config.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+#include "src/online/api.h"
+#include "src/online/game_manager.h"
+#include "src/online/session_tracker.h"
+
+namespace wobbin {
+
+using engine::ConfigFile;
+using engine::ConfigValue;
+using engine::Error;
+
+Global::Global() : Node(GLOBAL) {}
+
+void Global::enter_tree() {
+  // Closing saves and pushes first; Global quits itself at the end of that.
+  tree()->set_auto_accept_quit(false);
+}
+
+void Global::ready() {
+  load_data();
+  // A confirmation from an earlier run may be stale: only this run's pull or a
+  // registration may set it.
+  server_data_confirmed = false;
+  audio_timer_ = make_child<engine::Timer>("AudioSaveTimer", AUDIO_SAVE_DELAY, true);
+  audio_timer_->timeout.connect(this, [this] { write_audio_settings_to_disk(); });
+}
+
+void Global::load_data() {
+  ConfigFile cfg;
+  const bool loaded = SaveConfig::load(cfg) == Error::OK;
+  if (loaded) {
+    player_score = cfg.get_value("save", "player_score", 0).to_int();
+    current_level = cfg.get_value("save", "current_level", 0).to_int();
+  }
+  saved_music_volume_db = cfg.get_value("audio", "music_volume", saved_music_volume_db).to_real();
+  saved_sfx_volume_db = cfg.get_value("audio", "sfx_volume", saved_sfx_volume_db).to_real();
+  coins = cfg.get_value("shop", "coins", coins).to_int();
+  for (const char* id : TOOL_IDS) {
+    int64_t* count = tool_count(id);
+    *count = cfg.get_value("tools", id, *count).to_int();
+  }
+  // "sync"/"server_data_confirmed" is written but never read back: it stays false until
+  // this run has pulled the server's state.
+  local_currency_tools_dirty = cfg.get_value("sync", "local_currency_tools_dirty", false).to_bool();
+  // The single-value files of earlier versions hold the old engine's binary value
+  // form; no version that wrote them ran on this platform, so there is nothing to
+  // migrate. reset_progress still removes them.
+}
+
+void Global::save_data() {
+  ConfigFile cfg;
+  SaveConfig::load(cfg);
+  cfg.set_value("save", "player_score", player_score);
+  cfg.set_value("save", "current_level", current_level);
+  cfg.set_value("audio", "music_volume", saved_music_volume_db);
+  cfg.set_value("audio", "sfx_volume", saved_sfx_volume_db);
+  cfg.set_value("shop", "coins", coins);
+  cfg.set_value("tools", "left", rotate_left_uses);
+  cfg.set_value("tools", "right", rotate_right_uses);
+  cfg.set_value("tools", "bomb", bomb_uses);
+  cfg.set_value("tools", "undo", undo_uses);
+  cfg.set_value("sync", "server_data_confirmed", server_data_confirmed);
+  cfg.set_value("sync", "local_currency_tools_dirty", local_currency_tools_dirty);
+  SaveConfig::save(cfg);
+  if (audio_timer_ && !audio_timer_->is_stopped()) audio_timer_->stop();
+}
+
+void Global::set_coins(int64_t value, bool mark_dirty) {
+  coins = value;
+  if (mark_dirty) local_currency_tools_dirty = true;
+  save_data();
+}
+
+int64_t* Global::tool_count(const std::string& id) {
+  if (id == "left") return &rotate_left_uses;
+  if (id == "right") return &rotate_right_uses;
+  if (id == "bomb") return &bomb_uses;
+  if (id == "undo") return &undo_uses;
+  return nullptr;
+}
+
+void Global::set_tool_uses(const nlohmann::json& data, bool mark_dirty) {
+  if (data.is_object()) {
+    for (const char* id : TOOL_IDS) {
+      auto it = data.find(id);
+      if (it == data.end()) continue;
+      int64_t value = 0;
+      if (it->is_number()) {
+        value = engine::number_text::clamp_to_int(it->get<double>());
+        if (it->is_number_integer()) value = it->get<int64_t>();
+      } else if (it->is_boolean()) {
+        value = it->get<bool>() ? 1 : 0;
+      } else if (it->is_string()) {
+        value = engine::number_text::parse_int(it->get<std::string>()).value_or(0);
+      }
+      *tool_count(id) = value;
+    }
+  }
+  if (mark_dirty) local_currency_tools_dirty = true;
+  save_data();
+}
+
+void Global::set_tool_uses(const std::map<std::string, int64_t>& data, bool mark_dirty) {
+  for (const char* id : TOOL_IDS) {
+    if (auto it = data.find(id); it != data.end()) *tool_count(id) = it->second;
+  }
+  if (mark_dirty) local_currency_tools_dirty = true;
+  save_data();
+}
+
+std::map<std::string, int64_t> Global::tool_uses() const {
+  return {{"left", rotate_left_uses}, {"right", rotate_right_uses}, {"bomb", bomb_uses}, {"undo", undo_uses}};
+}
+
+void Global::mark_currency_tools_dirty() {
+  local_currency_tools_dirty = true;
+  save_data();
+}
+
+void Global::reset_progress() {
+  player_score = 0;
+  current_level = 0;
+  coins = 0;
+  rotate_left_uses = rotate_right_uses = bomb_uses = undo_uses = TOOL_MAX_USES;
+  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
+    achievements->reset_achievements();
+  }
+  ConfigFile cfg;
+  SaveConfig::load(cfg);
+  cfg.set_value("save", "player_score", 0);
+  cfg.set_value("save", "current_level", 0);
+  cfg.set_value("shop", "coins", 0);
+  cfg.set_value("sync", "server_data_confirmed", false);
+  cfg.set_value("sync", "local_currency_tools_dirty", false);
+  for (const char* id : TOOL_IDS) cfg.set_value("tools", id, TOOL_MAX_USES);
+  SaveConfig::save(cfg);
+  for (const char* legacy : {COINS_PATH, LEGACY_TOOL_USES_PATH, LEGACY_BEST_PATH}) {
+    engine::remove_file(engine::UserData::path(legacy));
+  }
+}
+
+void Global::save_audio_settings() {
+  auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
+  if (!sounds) return;
+  saved_music_volume_db = sounds->music_volume;
+  saved_sfx_volume_db = sounds->sfx_volume;
+  if (!audio_timer_) {
+    write_audio_settings_to_disk();
+    return;
+  }
+  audio_timer_->start(AUDIO_SAVE_DELAY);
+}
+
+void Global::flush_audio_settings() {
+  if (audio_timer_ && !audio_timer_->is_stopped()) audio_timer_->stop();
+  write_audio_settings_to_disk();
+}
+
+bool Global::audio_save_pending() const { return audio_timer_ && !audio_timer_->is_stopped(); }
+
+void Global::write_audio_settings_to_disk() {
+  ConfigFile cfg;
+  Error load_err = SaveConfig::load(cfg);
+  cfg.set_value("audio", "music_volume", saved_music_volume_db);
+  cfg.set_value("audio", "sfx_volume", saved_sfx_volume_db);
+  Error save_err = SaveConfig::save(cfg);
+  engine::log::infof("[Global] _write_audio_settings_to_disk() → music=%.1f sfx=%.1f → %s",
+                     saved_music_volume_db, saved_sfx_volume_db, SaveConfig::path().c_str());
+  engine::log::infof("[Global] load_err=%d save_err=%d", engine::error_code(load_err),
+                     engine::error_code(save_err));
+}
+
+int Global::season_count() { return static_cast<int>(SEASON_SCENES.size()); }
+
+int Global::total_level_slots() { return LEVELS_PER_SEASON * season_count(); }
+
+int Global::season_of_level(int level) {
+  return std::clamp((level - 1) / LEVELS_PER_SEASON + 1, 1, season_count());
+}
+
+std::string Global::season_scene_path(int season) {
+  return SEASON_SCENES[static_cast<size_t>(std::clamp(season, 1, season_count()) - 1)];
+}
+
+std::string Global::_generate_username() const {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
+  return "u" + std::to_string(engine::rng().randi_range(0, 99)) + stamp;
+}
+
+std::string Global::get_dismissed_popup_id() const {
+  ConfigFile cfg;
+  if (SaveConfig::load(cfg) != Error::OK) return "";
+  std::string id = cfg.get_value("popup", "dismissed_popup_id", "").to_text();
+  if (id.size() > 1 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
+  return id;
+}
+
+void Global::set_dismissed_popup_id(const std::string& popup_id) {
+  ConfigFile cfg;
+  SaveConfig::load(cfg);
+  if (popup_id.empty()) {
+    cfg.erase_section_key("popup", "dismissed_popup_id");
+  } else {
+    cfg.set_value("popup", "dismissed_popup_id", popup_id);
+  }
+  SaveConfig::save(cfg);
+  engine::log::info("[Global] dismissed_popup_id → \"" + popup_id + "\"");
+}
+
+bool Global::is_popup_dismissed(const std::string& popup_id) const {
+  return !popup_id.empty() && get_dismissed_popup_id() == popup_id;
+}
+
+bool Global::level_mode() const {
+  auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME);
+  return levels && levels->game_mode == "level";
+}
+
+void Global::start_push() {
+  auto* api = singleton<Api>(this, API_NAME);
+  if (!api) return;
+  // Owned by the API, so the push outlives whichever screen asked for it.
+  api->start(engine::discard_result(api->push_player_state(level_mode(), false)));
+}
+
+void Global::app_notice(engine::AppNotice notice) {
+  switch (notice) {
+    case engine::AppNotice::CloseRequest:
+      if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->on_app_exit("window_close");
+      if (auto* gm = singleton<GameManager>(this, GAME_MANAGER)) gm->end_session(SessionTracker::REASON_WINDOW_CLOSE);
+      save_data();
+      start_push();
+      tree()->quit();
+      break;
+    case engine::AppNotice::Paused:
+      save_data();
+      start_push();
+      break;
+    case engine::AppNotice::Resumed:
+      tree()->call_deferred(
+          [this] {
+            auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+            if (!singleton<Api>(this, API_NAME) || !gm) return;
+            if (gm->has_pending_sessions() && !gm->is_syncing_account) start_push();
+          },
+          this);
+      break;
+  }
+}
+
+void Global::input(engine::InputEvent& event) {
+#if WOBBIN_DEBUG_BUILD
+  if (event.is_key_press(engine::Key::F9)) {
+    engine::log::info("── شبیه‌سازی رفتن به پس‌زمینه ──");
+    tree()->notify_node(this, engine::AppNotice::Paused);
+  } else if (event.is_key_press(engine::Key::F10)) {
+    engine::log::info("── شبیه‌سازی برگشت از پس‌زمینه ──");
+    tree()->notify_node(this, engine::AppNotice::Resumed);
+  }
+#else
+  (void)event;
+#endif
+}
+
+}  // namespace wobbin

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "engine/core/timer.h"
+
+namespace wobbin {
+
+// The player's core state and the owner of the settings file's core sections.
+// Created at start-up before the first screen; lives for the whole run.
+class Global : public engine::Node {
+ public:
+  static constexpr int TOOL_MAX_USES = 3;
+  static constexpr int LEVELS_PER_SEASON = 50;
+  static constexpr std::array<const char*, 2> SEASON_SCENES = {"scenes/LevelSelectScene",
+                                                               "scenes/LevelSelect2"};
+  static constexpr const char* SAVE_PATH = "save.cfg";
+  // Files of earlier versions, only ever deleted here (see load_data).
+  static constexpr const char* LEGACY_BEST_PATH = "best_score.save";
+  static constexpr const char* COINS_PATH = "coins.save";
+  static constexpr const char* LEGACY_TOOL_USES_PATH = "tool_uses.save";
+  static constexpr double AUDIO_SAVE_DELAY = 0.3;
+  static constexpr std::array<const char*, 4> TOOL_IDS = {"left", "right", "bomb", "undo"};
+
+  Global();
+
+  std::string player_username = "test";
+  int64_t coins = 0;
+  int64_t player_score = 0;
+  int64_t current_level = 0;
+  int64_t rotate_left_uses = TOOL_MAX_USES;
+  int64_t rotate_right_uses = TOOL_MAX_USES;
+  int64_t bomb_uses = TOOL_MAX_USES;
+  int64_t undo_uses = TOOL_MAX_USES;
+  double saved_music_volume_db = -10.0;
+  double saved_sfx_volume_db = 0.0;
+  bool server_data_confirmed = false;
+  bool local_currency_tools_dirty = false;
+  bool hover_enabled = true;
+
+  void load_data();
+  void save_data();
+
+  void set_coins(int64_t value, bool mark_dirty = true);
+  // Takes the counts by tool id; an absent id keeps its count.
+  void set_tool_uses(const nlohmann::json& data, bool mark_dirty = true);
+  void set_tool_uses(const std::map<std::string, int64_t>& data, bool mark_dirty = true);
+  // A fresh dictionary of the four counts; changing it changes nothing here.
+  std::map<std::string, int64_t> tool_uses() const;
+  void mark_currency_tools_dirty();
+
+  void reset_progress();
+
+  void save_audio_settings();
+  void flush_audio_settings();
+  bool audio_save_pending() const;
+
+  static int season_count();
+  static int total_level_slots();
+  static int season_of_level(int level);
+  static std::string season_scene_path(int season);
+
+  std::string _generate_username() const;
+
+  std::string get_dismissed_popup_id() const;
+  void set_dismissed_popup_id(const std::string& popup_id);
+  bool is_popup_dismissed(const std::string& popup_id) const;
+
+ protected:
+  void enter_tree() override;
+  void ready() override;
+  void input(engine::InputEvent& event) override;
+  void app_notice(engine::AppNotice notice) override;
+
+ private:
+  void write_audio_settings_to_disk();
+  void start_push();
+  bool level_mode() const;
+  int64_t* tool_count(const std::string& id);
+
+  engine::Timer* audio_timer_ = nullptr;
+};
+
+}  // namespace wobbin

@@ -1,0 +1,23 @@
+#include "src/core/singletons.h"
+
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/audio/sounds.h"
+#include "src/core/global.h"
+#include "src/levels/level_manager.h"
+#include "src/online/api.h"
+#include "src/online/game_manager.h"
+
+namespace wobbin {
+
+void register_singletons(engine::SceneTree& tree) {
+  tree.add_singleton(std::make_unique<Global>(), GLOBAL);
+  tree.add_singleton(std::make_unique<GameManager>(), GAME_MANAGER);
+  tree.add_singleton(std::make_unique<Api>(), API_NAME);
+  tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);
+  tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
+  tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
+  tree.add_singleton(std::make_unique<Sounds>(), SOUNDAUTOLOAD_NAME);
+}
+
+}  // namespace wobbin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/scene_tree.h"
+
+namespace wobbin {
+
+// The singletons' names, as every script reaches them.
+inline constexpr const char* GLOBAL = "Global";
+inline constexpr const char* GAME_MANAGER = "GameManager";
+inline constexpr const char* API_NAME = "API";
+inline constexpr const char* ANALYTICS_NAME = "ANALYTICS";
+inline constexpr const char* LEVELMANAGER_NAME = "LEVELMANAGER";
+inline constexpr const char* ACHIEVEMENTS_NAME = "ACHIEVEMENTS";
+inline constexpr const char* SOUNDAUTOLOAD_NAME = "SOUNDAUTOLOAD";
+
+// A singleton by name, or null when it is absent (callers skip their call then).
+template <class T>
+T* singleton(const engine::Node* from, const char* name) {
+  if (!from || !from->tree()) return nullptr;
+  return dynamic_cast<T*>(from->tree()->singleton(name));
+}
+template <class T>
+T* singleton(const engine::SceneTree& tree, const char* name) {
+  return dynamic_cast<T*>(tree.singleton(name));
+}
+
+// Makes the start-up singletons in the game's order, before the first screen.
+void register_singletons(engine::SceneTree& tree);
+
+}  // namespace wobbin
