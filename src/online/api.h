@@ -12,7 +12,7 @@ class Api : public engine::Node {
   Api() : Node("API") {}
 
   // Sends the player state. May be awaited or only started.
-  engine::Task<ApiResult> push_player_state(bool skip_score = false, bool skip_extra = false);
+  virtual engine::Task<ApiResult> push_player_state(bool skip_score = false, bool skip_extra = false);
 };
 
 }  // namespace wobbin

@@ -1,0 +1,289 @@
+#include "src/core/global.h"
+
+#include <cmath>
+#include <limits>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/config_file.h"
+#include "src/audio/sounds.h"
+#include "src/core/save_config.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+#include "src/online/api.h"
+#include "support/game_harness.h"
+
+namespace wobbin {
+namespace {
+
+using engine::ConfigFile;
+
+class RecordingApi : public Api {
+ public:
+  engine::Task<ApiResult> push_player_state(bool skip_score, bool skip_extra) override {
+    pushes.push_back({skip_score, skip_extra});
+    co_return ApiResult::failure("network error");
+  }
+  std::vector<std::pair<bool, bool>> pushes;
+};
+
+// One run of the game: a tree with the start-up singletons over a data folder.
+struct GameRun {
+  engine::SceneTree tree;
+  Global* global = nullptr;
+  GameRun() {
+    register_singletons(tree);
+    global = singleton<Global>(tree, GLOBAL);
+  }
+  Sounds* sounds() { return singleton<Sounds>(tree, SOUNDAUTOLOAD_NAME); }
+  RecordingApi* use_recording_api() {
+    tree.singleton(API_NAME)->queue_free();
+    tree.step(0.0);
+    return tree.add_singleton(std::make_unique<RecordingApi>(), API_NAME);
+  }
+};
+
+ConfigFile read_config() {
+  ConfigFile cfg;
+  EXPECT_EQ(SaveConfig::load(cfg), engine::Error::OK);
+  return cfg;
+}
+
+class GlobalTest : public ::testing::Test {
+ protected:
+  test::DataFolder data;
+};
+
+TEST_F(GlobalTest, FirstStartHasTheDefaultsAndClosingWritesThem) {
+  GameRun run;
+  Global& g = *run.global;
+  EXPECT_EQ(g.player_username, "test");
+  EXPECT_EQ(g.coins, 0);
+  EXPECT_EQ(g.player_score, 0);
+  EXPECT_EQ(g.current_level, 0);
+  EXPECT_EQ(g.tool_uses(), (std::map<std::string, int64_t>{{"left", 3}, {"right", 3}, {"bomb", 3}, {"undo", 3}}));
+  EXPECT_DOUBLE_EQ(g.saved_music_volume_db, -10.0);
+  EXPECT_DOUBLE_EQ(g.saved_sfx_volume_db, 0.0);
+  EXPECT_FALSE(g.server_data_confirmed);
+  EXPECT_FALSE(g.local_currency_tools_dirty);
+  EXPECT_FALSE(data.exists("save.cfg"));
+
+  run.tree.notify_app(engine::AppNotice::CloseRequest);
+  EXPECT_TRUE(run.tree.quit_requested());
+  ConfigFile cfg = read_config();
+  EXPECT_EQ(cfg.get_value("shop", "coins", -1).to_int(), 0);
+  for (const char* tool : Global::TOOL_IDS) EXPECT_EQ(cfg.get_value("tools", tool, -1).to_int(), 3);
+  EXPECT_EQ(cfg.get_value("audio", "music_volume", 0), engine::ConfigValue(-10.0));
+  EXPECT_EQ(cfg.get_value("audio", "sfx_volume", 1), engine::ConfigValue(0.0));
+  EXPECT_EQ(cfg.get_value("sync", "server_data_confirmed", true), engine::ConfigValue(false));
+  EXPECT_EQ(cfg.get_value("sync", "local_currency_tools_dirty", true), engine::ConfigValue(false));
+}
+
+TEST_F(GlobalTest, StateSurvivesARestartWithTypesKept) {
+  {
+    GameRun run;
+    Global& g = *run.global;
+    g.player_score = 4321;
+    g.current_level = 57;
+    g.saved_music_volume_db = -std::numeric_limits<double>::infinity();
+    g.saved_sfx_volume_db = -6.5;
+    g.set_tool_uses(std::map<std::string, int64_t>{{"bomb", 0}, {"undo", 9}});
+    g.set_coins(250);
+    g.server_data_confirmed = true;
+    g.save_data();
+  }
+  ConfigFile cfg = read_config();
+  EXPECT_TRUE(cfg.get_value("save", "player_score")->is_int());
+  EXPECT_TRUE(cfg.get_value("audio", "music_volume")->is_real());
+  EXPECT_TRUE(cfg.get_value("sync", "server_data_confirmed")->is_bool());
+  EXPECT_EQ(cfg.get_value("sync", "server_data_confirmed", false), engine::ConfigValue(true));
+
+  GameRun again;
+  Global& g = *again.global;
+  EXPECT_EQ(g.player_score, 4321);
+  EXPECT_EQ(g.current_level, 57);
+  EXPECT_TRUE(std::isinf(g.saved_music_volume_db) && g.saved_music_volume_db < 0);
+  EXPECT_DOUBLE_EQ(g.saved_sfx_volume_db, -6.5);
+  EXPECT_EQ(g.coins, 250);
+  EXPECT_EQ(g.tool_uses(), (std::map<std::string, int64_t>{{"left", 3}, {"right", 3}, {"bomb", 0}, {"undo", 9}}));
+  EXPECT_TRUE(g.local_currency_tools_dirty);
+  // A confirmation stored by an earlier run does not count, not even after the boot's load.
+  EXPECT_FALSE(g.server_data_confirmed);
+  g.load_data();
+  EXPECT_FALSE(g.server_data_confirmed);
+}
+
+TEST_F(GlobalTest, ValuesOfAnotherTypeAreConverted) {
+  data.write("save.cfg",
+             "[save]\nplayer_score=\"77\"\ncurrent_level=12.9\n[shop]\ncoins=\"lots\"\n"
+             "[tools]\nleft=true\n[audio]\nmusic_volume=-3\n[sync]\nlocal_currency_tools_dirty=1\n");
+  GameRun run;
+  Global& g = *run.global;
+  EXPECT_EQ(g.player_score, 77);
+  EXPECT_EQ(g.current_level, 12);
+  EXPECT_EQ(g.coins, 0);
+  EXPECT_EQ(g.rotate_left_uses, 1);
+  EXPECT_DOUBLE_EQ(g.saved_music_volume_db, -3.0);
+  EXPECT_TRUE(g.local_currency_tools_dirty);
+}
+
+TEST_F(GlobalTest, OtherOwnersKeysSurviveSavesAndReset) {
+  data.write("save.cfg",
+             "[auth]\naccess_token=\"tok\"\nuser_id=42\n[popup]\ndismissed_popup_id=\"p7\"\n"
+             "[device]\nid=\"0123456789abcdef0123456789abcdef\"\n[audio]\nmusic_volume=-20.0\n");
+  GameRun run;
+  Global& g = *run.global;
+  g.set_coins(90);
+  g.player_score = 500;
+  g.current_level = 8;
+  g.rotate_right_uses = 0;
+  g.save_data();
+  g.reset_progress();
+
+  EXPECT_EQ(g.coins, 0);
+  EXPECT_EQ(g.player_score, 0);
+  EXPECT_EQ(g.rotate_right_uses, 3);
+  EXPECT_TRUE(g.local_currency_tools_dirty) << "the flags in memory are left as they are";
+  ConfigFile cfg = read_config();
+  EXPECT_EQ(cfg.get_value("auth", "access_token", ""), engine::ConfigValue("tok"));
+  EXPECT_EQ(cfg.get_value("auth", "user_id", 0), engine::ConfigValue(42));
+  EXPECT_EQ(cfg.get_value("device", "id", "").to_text(), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(cfg.get_value("popup", "dismissed_popup_id", ""), engine::ConfigValue("p7"));
+  EXPECT_EQ(cfg.get_value("audio", "music_volume", 0), engine::ConfigValue(-20.0));
+  EXPECT_EQ(cfg.get_value("save", "player_score", -1), engine::ConfigValue(0));
+  EXPECT_EQ(cfg.get_value("shop", "coins", -1), engine::ConfigValue(0));
+  EXPECT_EQ(cfg.get_value("tools", "right", -1), engine::ConfigValue(3));
+  EXPECT_EQ(cfg.get_value("sync", "local_currency_tools_dirty", true), engine::ConfigValue(false));
+}
+
+TEST_F(GlobalTest, ResetRemovesTheLegacyFiles) {
+  for (const char* f : {Global::COINS_PATH, Global::LEGACY_TOOL_USES_PATH, Global::LEGACY_BEST_PATH}) data.write(f, "x");
+  GameRun run;
+  run.global->reset_progress();
+  for (const char* f : {Global::COINS_PATH, Global::LEGACY_TOOL_USES_PATH, Global::LEGACY_BEST_PATH}) {
+    EXPECT_FALSE(data.exists(f)) << f;
+  }
+}
+
+TEST_F(GlobalTest, AudioSaveWritesOnceAfterABurst) {
+  GameRun run;
+  run.tree.step(0.0);
+  test::LogCapture log;
+  auto writes = [&] { return log.count_containing("_write_audio_settings_to_disk()"); };
+  Sounds* sounds = run.sounds();
+  for (int i = 0; i < 10; ++i) {
+    sounds->set_music_volume(-1.0 * i);
+    run.global->save_audio_settings();
+    run.tree.step(0.02);
+  }
+  EXPECT_EQ(writes(), 0);
+  run.tree.step(0.25);
+  EXPECT_EQ(writes(), 0) << "0.3 s count from the last change";
+  run.tree.step(0.06);
+  EXPECT_EQ(writes(), 1);
+  EXPECT_EQ(read_config().get_value("audio", "music_volume", 0), engine::ConfigValue(-9.0));
+  EXPECT_EQ(log.count_containing("[Global] load_err=7 save_err=0"), 1) << "no file yet: not found";
+  run.tree.advance(1.0);
+  EXPECT_EQ(writes(), 1);
+
+  // save_data writes the volumes too, so a pending write is dropped.
+  sounds->set_sfx_volume(-4.0);
+  run.global->save_audio_settings();
+  run.global->save_data();
+  run.tree.advance(1.0);
+  EXPECT_EQ(writes(), 1);
+  EXPECT_EQ(read_config().get_value("audio", "sfx_volume", 0), engine::ConfigValue(-4.0));
+
+  // A flush writes at once, with what the last save took, and nothing follows.
+  sounds->set_sfx_volume(-12.0);
+  run.global->save_audio_settings();
+  sounds->set_sfx_volume(-30.0);
+  run.global->flush_audio_settings();
+  EXPECT_EQ(writes(), 2);
+  EXPECT_EQ(read_config().get_value("audio", "sfx_volume", 0), engine::ConfigValue(-12.0));
+  run.tree.advance(1.0);
+  EXPECT_EQ(writes(), 2);
+}
+
+TEST_F(GlobalTest, GarbledSettingsFileIsKeptAsideAndTheGameStarts) {
+  const std::string garbled = "[save]\nplayer_score=12\n[sho";  // cut mid-write
+  data.write("save.cfg", garbled);
+  test::LogCapture log;
+  GameRun run;
+  EXPECT_EQ(run.global->player_score, 0);
+  EXPECT_EQ(run.global->rotate_left_uses, 3);
+  EXPECT_EQ(data.read("save.cfg.bad"), garbled);
+  ASSERT_FALSE(log.warnings.empty());
+  EXPECT_NE(log.warnings[0].find("[Global]"), std::string::npos);
+  run.global->save_data();
+  EXPECT_EQ(read_config().get_value("tools", "bomb", 0), engine::ConfigValue(3));
+  EXPECT_EQ(data.read("save.cfg.bad"), garbled);
+}
+
+TEST(GlobalSeasons, Arithmetic) {
+  EXPECT_EQ(Global::season_count(), 2);
+  EXPECT_EQ(Global::total_level_slots(), 100);
+  struct Case { int level; int season; };
+  for (Case c : {Case{1, 1}, {50, 1}, {51, 2}, {100, 2}, {0, 1}, {-7, 1}, {150, 2}}) {
+    EXPECT_EQ(Global::season_of_level(c.level), c.season) << c.level;
+  }
+  EXPECT_EQ(Global::season_scene_path(0), "scenes/LevelSelectScene");
+  EXPECT_EQ(Global::season_scene_path(1), "scenes/LevelSelectScene");
+  EXPECT_EQ(Global::season_scene_path(2), "scenes/LevelSelect2");
+  EXPECT_EQ(Global::season_scene_path(3), "scenes/LevelSelect2");
+}
+
+TEST_F(GlobalTest, GuestNameForm) {
+  GameRun run;
+  const std::regex form("u([0-9]|[1-9][0-9])[0-9]{14}");
+  for (int i = 0; i < 50; ++i) {
+    std::string name = run.global->_generate_username();
+    EXPECT_TRUE(std::regex_match(name, form)) << name;
+    EXPECT_TRUE(name.size() == 16 || name.size() == 17) << name;
+  }
+}
+
+TEST_F(GlobalTest, DismissedPopup) {
+  GameRun run;
+  Global& g = *run.global;
+  EXPECT_EQ(g.get_dismissed_popup_id(), "");
+  EXPECT_FALSE(g.is_popup_dismissed(""));
+  test::LogCapture log;
+  g.set_dismissed_popup_id("spring");
+  EXPECT_EQ(log.count_containing("[Global] dismissed_popup_id → \"spring\""), 1);
+  EXPECT_TRUE(g.is_popup_dismissed("spring"));
+  EXPECT_FALSE(g.is_popup_dismissed("autumn"));
+
+  data.write("save.cfg", "[popup]\ndismissed_popup_id=\"\\\"quoted\\\"\"\n");
+  EXPECT_EQ(g.get_dismissed_popup_id(), "quoted");
+  g.set_dismissed_popup_id("");
+  EXPECT_FALSE(read_config().has_section_key("popup", "dismissed_popup_id"));
+  EXPECT_FALSE(g.is_popup_dismissed(""));
+}
+
+TEST_F(GlobalTest, PauseAndCloseSaveAndPushSkippingTheScoreInLevelMode) {
+  GameRun run;
+  RecordingApi* api = run.use_recording_api();
+  run.global->coins = 5;
+  run.tree.notify_app(engine::AppNotice::Paused);
+  run.tree.step(0.0);
+  EXPECT_EQ(read_config().get_value("shop", "coins", 0), engine::ConfigValue(5));
+  ASSERT_EQ(api->pushes.size(), 1u);
+  EXPECT_EQ(api->pushes[0], std::make_pair(false, false));
+
+  singleton<LevelManager>(run.tree, LEVELMANAGER_NAME)->game_mode = "level";
+  run.tree.notify_app(engine::AppNotice::CloseRequest);
+  run.tree.step(0.0);
+  ASSERT_EQ(api->pushes.size(), 2u);
+  EXPECT_EQ(api->pushes[1], std::make_pair(true, false));
+  EXPECT_TRUE(run.tree.quit_requested());
+
+  // Without pending sessions a return from the background pushes nothing.
+  run.tree.notify_app(engine::AppNotice::Resumed);
+  run.tree.step(0.0);
+  EXPECT_EQ(api->pushes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace wobbin
