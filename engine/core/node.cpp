@@ -23,6 +23,12 @@ Node* Node::add_child_node(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   if (child->parent_) {
     log::error("[Node] add_child: '" + child->name_ + "' already has a parent: remove it first");
+    // Its parent still owns it; this handle must not free it a second time.
+    (void)child.release();
+    return nullptr;
+  }
+  if (child.get() == this || child->is_ancestor_of(this)) {
+    log::error("[Node] add_child: '" + child->name_ + "' holds '" + name_ + "': add it elsewhere");
     return nullptr;
   }
   Node* raw = child.get();
@@ -31,7 +37,8 @@ Node* Node::add_child_node(std::unique_ptr<Node> child) {
   if (tree_) {
     tree_->structure_changed();
     raw->propagate_enter(tree_);
-    raw->propagate_ready();
+    // A parent that is still entering readies the new child in its own ready pass.
+    if (ready_done_) raw->propagate_ready();
   }
   return raw;
 }
@@ -79,9 +86,7 @@ int Node::index_in_parent() const {
 Node* Node::find_child(std::string_view name, bool recursive) const {
   for (const auto& c : children_) {
     if (c->name_ == name) return c.get();
-  }
-  if (recursive) {
-    for (const auto& c : children_) {
+    if (recursive) {
       if (Node* found = c->find_child(name, true)) return found;
     }
   }
@@ -91,9 +96,15 @@ Node* Node::find_child(std::string_view name, bool recursive) const {
 Node* Node::get_node(std::string_view path) const {
   const Node* at = this;
   if (!path.empty() && path.front() == '/') {
-    if (!tree_) return nullptr;
-    at = tree_->root();
+    // Absolute paths name the top node first, as path() writes them: "/root/UI".
+    while (at->parent_) at = at->parent_;
     path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view top = path.substr(0, slash);
+    if (!top.empty()) {
+      if (top != at->name_) return nullptr;
+      path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
   }
   while (!path.empty() && at) {
     size_t slash = path.find('/');
@@ -193,7 +204,10 @@ void Node::propagate_enter(SceneTree* tree) {
   tree->node_entered(this);
   enter_tree();
   tree_entered.emit();
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_enter(tree);
+  for (size_t i = 0; i < children_.size(); ++i) {
+    // A child added by one of the hooks above has entered already.
+    if (children_[i]->tree_ != tree) children_[i]->propagate_enter(tree);
+  }
 }
 
 void Node::propagate_ready() {

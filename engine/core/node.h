@@ -36,7 +36,8 @@ class Node : public Object {
   bool is_ready() const { return ready_done_; }
 
   // Children. A child added to a node inside the tree enters it at once (enter_tree
-  // top-down, then ready bottom-up, once per node).
+  // top-down, then ready bottom-up, once per node). A node that already has a parent, or
+  // that holds this node, is refused with a null result.
   Node* add_child_node(std::unique_ptr<Node> child);
   template <class T>
   T* add_child(std::unique_ptr<T> child) {
@@ -56,8 +57,10 @@ class Node : public Object {
   Node* child(int index) const;
   int index_in_parent() const;
 
-  // Lookup. find_child searches depth-first by name; get_node follows a path of names
-  // separated by "/" ("..", "." allowed; a leading "/" starts at the root).
+  // Lookup. find_child searches depth-first by name (the first match in tree order);
+  // get_node follows a path of names separated by "/" ("..", "." allowed). An absolute
+  // path starts with the top node's name, as path() gives it: "/root/UI/Score"; "/" alone
+  // is the top node. Sibling names need not be unique: a lookup takes the first.
   Node* find_child(std::string_view name, bool recursive = true) const;
   Node* get_node(std::string_view path) const;
   template <class T>

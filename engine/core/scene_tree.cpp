@@ -62,6 +62,7 @@ void SceneTree::step(double seconds) {
 }
 
 void SceneTree::advance(double seconds, double frame_dt) {
+  if (frame_dt <= 0) frame_dt = seconds;  // a zero frame length would never get there
   double left = seconds;
   while (left > 1e-12) {
     double dt = std::min(frame_dt, left);
@@ -113,12 +114,13 @@ void SceneTree::run_timers(double delta) {
   }
   if (!tree_timers_.empty()) {
     std::vector<std::shared_ptr<SceneTreeTimer>> due;
-    for (auto& t : tree_timers_) {
-      if (!t->process_always && paused_) continue;
+    std::erase_if(tree_timers_, [&](const std::shared_ptr<SceneTreeTimer>& t) {
+      if (t->armed_frame_ == frame_ || (!t->process_always && paused_)) return false;
       t->time_left -= delta;
-      if (t->time_left <= 1e-9) due.push_back(t);
-    }
-    std::erase_if(tree_timers_, [](const auto& t) { return t->time_left <= 1e-9; });
+      if (t->time_left > 1e-9) return false;
+      due.push_back(t);
+      return true;
+    });
     for (auto& t : due) t->timeout.emit();
   }
 }
@@ -138,23 +140,26 @@ void SceneTree::flush_deferred() {
 }
 
 void SceneTree::flush_deletes() {
-  std::vector<Ref<Node>> queue;
-  queue.swap(delete_queue_);
-  for (const Ref<Node>& ref : queue) {
-    Node* n = ref.get();
-    if (!n) continue;
-    if (n == current_scene_) current_scene_ = nullptr;
-    if (Node* p = n->parent()) {
-      p->remove_child(n).reset();
-    } else if (n == leaving_scene_.get()) {
-      leaving_scene_.reset();
+  // Exit hooks of freed nodes may queue more frees; those go in this frame too.
+  for (int round = 0; round < MAX_DEFERRED_ROUNDS && !delete_queue_.empty(); ++round) {
+    std::vector<Ref<Node>> queue;
+    queue.swap(delete_queue_);
+    for (const Ref<Node>& ref : queue) {
+      Node* n = ref.get();
+      if (!n) continue;
+      if (n == current_scene_) current_scene_ = nullptr;
+      if (Node* p = n->parent()) {
+        p->remove_child(n).reset();
+      } else if (n == leaving_scene_.get()) {
+        leaving_scene_.reset();
+      }
     }
   }
   leaving_scene_.reset();
   if (pending_scene_) {
     Node* scene = root_->add_child_node(std::move(pending_scene_));
     current_scene_ = scene;
-    scene_changed.emit();
+    if (scene) scene_changed.emit();
   }
   tasks_->sweep();
 }
@@ -215,13 +220,26 @@ std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool pro
   auto t = std::make_shared<SceneTreeTimer>();
   t->time_left = seconds;
   t->process_always = process_always;
+  t->armed_frame_ = frame_;
   tree_timers_.push_back(t);
   return t;
 }
 
 Node* SceneTree::singleton(const std::string& name) const {
-  auto it = singletons_.find(name);
-  return it == singletons_.end() ? nullptr : it->second.get();
+  for (const auto& [n, ref] : singletons_) {
+    if (n == name) return ref.get();
+  }
+  return nullptr;
+}
+
+void SceneTree::register_singleton(const std::string& name, Node* node) {
+  for (auto& [n, ref] : singletons_) {
+    if (n == name) {
+      ref = Ref<Node>(node);
+      return;
+    }
+  }
+  singletons_.emplace_back(name, Ref<Node>(node));
 }
 
 std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const {
@@ -241,11 +259,16 @@ Node* SceneTree::last_in_group(const std::string& group) const {
 
 void SceneTree::node_entered(Node* node) {
   for (const std::string& g : node->groups_) group_joined(node, g);
-  if (auto* t = dynamic_cast<Timer*>(node)) timers_.push_back(Ref<Timer>(t));
+  if (auto* t = dynamic_cast<Timer*>(node)) {
+    if (t->armed_frame_ == Timer::ARM_ON_ENTER) t->armed_frame_ = frame_;
+    timers_.push_back(Ref<Timer>(t));
+  }
 }
 
 void SceneTree::node_exiting(Node* node) {
   for (const std::string& g : node->groups_) group_left(node, g);
+  // A timer that leaves and comes back within a frame must not be counted twice.
+  if (dynamic_cast<Timer*>(node)) std::erase_if(timers_, [&](const Ref<Timer>& r) { return r.get() == node; });
   if (node == current_scene_) current_scene_ = nullptr;
   structure_changed();
 }

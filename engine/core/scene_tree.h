@@ -19,11 +19,16 @@ class Timer;
 class TweenManager;
 
 // A one-shot countdown owned by the tree (for "wait 0.3 s, then ..." without a node).
+// It counts from the moment it is made: one made inside a frame starts with the next.
 class SceneTreeTimer {
  public:
   double time_left = 0.0;
   bool process_always = true;
   Signal<> timeout;
+
+ private:
+  friend class SceneTree;
+  uint64_t armed_frame_ = 0;
 };
 
 // Owns the root and the current screen and runs the frame loop:
@@ -44,10 +49,11 @@ class SceneTree {
   void frame();
   // Tests: moves the manual clock by `seconds` and runs one frame of that length.
   void step(double seconds);
-  // Tests: runs frames of `frame_dt` until `seconds` have passed.
+  // Tests: runs frames of `frame_dt` (the last one shorter) until `seconds` have passed;
+  // a frame length of zero or less makes it one frame.
   void advance(double seconds, double frame_dt = 1.0 / 60.0);
 
-  // Tree time in seconds at the start of the current frame.
+  // Tree time in seconds: the sum of the steps so far, the current frame's included.
   double time() const { return time_; }
   uint64_t ticks_msec() const { return static_cast<uint64_t>(time_ * 1000.0); }
   uint64_t frame_count() const { return frame_; }
@@ -76,23 +82,26 @@ class SceneTree {
   bool quit_requested() const { return quit_requested_; }
   int exit_code() const { return exit_code_; }
 
-  // Runs `fn` at the next idle moment of the frame loop; skipped if `owner` is gone by then.
+  // Runs `fn` at the next idle moment of the frame loop (after tasks, before frees);
+  // skipped if `owner` is gone by then. A call queued by a deferred call runs in the same
+  // flush, up to a bound that stops a call that keeps queueing itself.
   void call_deferred(std::function<void()> fn, const Node* owner = nullptr);
 
   std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = true);
 
-  // Singletons: children of the root, made at start-up in the game's order, found by name.
+  // Singletons: children of the root, made at start-up in the game's order, found by name,
+  // or by type (the first made that is one).
   template <class T>
   T* add_singleton(std::unique_ptr<T> node, const std::string& name) {
     node->set_name(name);
     T* raw = root_->add_child(std::move(node));
-    singletons_[name] = raw->handle();
+    register_singleton(name, raw);
     return raw;
   }
   Node* singleton(const std::string& name) const;
   template <class T>
   T* singleton() const {
-    for (const auto& [name, ref] : singletons_) {
+    for (const auto& [name, ref] : singletons_) {  // in the order made
       if (auto* t = dynamic_cast<T*>(ref.get())) return t;
     }
     return nullptr;
@@ -117,6 +126,7 @@ class SceneTree {
   void flush_deferred();
   void flush_deletes();
   void collect_process_list(Node* node);
+  void register_singleton(const std::string& name, Node* node);
 
   void node_entered(Node* node);
   void node_exiting(Node* node);
@@ -154,7 +164,7 @@ class SceneTree {
   std::vector<Ref<Node>> process_list_;
   bool process_list_dirty_ = true;
 
-  std::map<std::string, Ref<Node>> singletons_;
+  std::vector<std::pair<std::string, Ref<Node>>> singletons_;
   std::map<std::string, std::vector<Ref<Node>>, std::less<>> groups_;
 
   std::unique_ptr<TaskScheduler> tasks_;

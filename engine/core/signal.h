@@ -29,7 +29,9 @@ class Connection {
 enum ConnectFlags : unsigned { CONNECT_DEFAULT = 0, CONNECT_ONE_SHOT = 1 };
 
 // A typed notification. Emission runs over a snapshot of the live slots, so a slot may
-// disconnect itself, connect others or free the sender while it runs.
+// disconnect itself, connect others or free the sender while it runs; a slot connected
+// during an emit is first called by the next one. The snapshot shares each slot's callable,
+// so a slot with state of its own (a mutable lambda) keeps it from one emit to the next.
 template <class... Args>
 class Signal {
  public:
@@ -59,7 +61,7 @@ class Signal {
     for (Slot& s : snapshot) {
       if (!s.state->alive) continue;
       if (s.flags & CONNECT_ONE_SHOT) s.state->alive = false;
-      s.fn(args...);
+      (*s.fn)(args...);
     }
   }
 
@@ -78,7 +80,7 @@ class Signal {
  private:
   struct Slot {
     std::shared_ptr<ConnectionState> state;
-    Fn fn;
+    std::shared_ptr<Fn> fn;
     unsigned flags;
   };
 
@@ -86,7 +88,7 @@ class Signal {
     prune();
     auto state = std::make_shared<ConnectionState>();
     if (receiver) receiver->track_incoming(state);
-    slots_.push_back({state, std::move(fn), flags});
+    slots_.push_back({state, std::make_shared<Fn>(std::move(fn)), flags});
     return Connection(state);
   }
 

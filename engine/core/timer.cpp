@@ -1,6 +1,7 @@
 #include "engine/core/timer.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace engine {
 
@@ -21,22 +22,29 @@ void Timer::start(double seconds) {
   }
   left_ = wait_time_;
   running_ = true;
+  armed_frame_ = tree() ? tree()->frame_count() : ARM_ON_ENTER;
 }
 
 void Timer::stop() { running_ = false; }
 
 void Timer::tick(double delta) {
-  if (!running_ || !can_process()) return;
+  if (!running_ || !can_process() || armed_frame_ == tree()->frame_count()) return;
   left_ -= delta;
-  if (left_ > 1e-9) return;
-  if (one_shot_) {
-    running_ = false;
-  } else {
-    // Keep the phase: a late frame does not push later ticks back. One tick a frame at most.
-    left_ += wait_time_;
-    if (left_ <= 0) left_ = wait_time_;
+  Ref<Timer> self(this);
+  while (running_ && left_ <= 1e-9) {
+    if (one_shot_) {
+      running_ = false;
+    } else {
+      left_ += wait_time_;
+    }
+    timeout.emit();
+    // The handler may have freed, removed, stopped or restarted the timer.
+    if (!self || !is_inside_tree()) return;
+    if (running_ && wait_time_ <= 0) {
+      log::warn("[Timer] '" + name() + "' repeats with a wait time of zero or less: stopped");
+      running_ = false;
+    }
   }
-  timeout.emit();
 }
 
 }  // namespace engine
