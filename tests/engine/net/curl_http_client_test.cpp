@@ -1,0 +1,406 @@
+#include "engine/net/curl_http_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/core/core_probe.h"
+#include "engine/core/scene_tree.h"
+#include "engine/net/net_test_util.h"
+#include "support/test_server.h"
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::keep_answer;
+using wobbin::test::TestServer;
+
+// Real network time passes in these tests, so frames are run against a wall-clock limit.
+constexpr auto WALL_LIMIT = std::chrono::seconds(3);
+
+// A port bound on 127.0.0.1 that never listens: a connection to it is refused, and no
+// other program can take it while the test runs.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = -1;
+};
+
+// Holds a server handler until the test lets it go (or a cap passes, should the test fail
+// first), so a slow answer costs no more real time than the test needs.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock lock(m_);
+    cv_.wait_for(lock, std::chrono::seconds(2), [&] { return open_; });
+  }
+  void open() {
+    {
+      std::lock_guard lock(m_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+HttpRequest get(const std::string& url, double timeout = 2.0) {
+  HttpRequest r;
+  r.url = url;
+  r.timeout = timeout;
+  return r;
+}
+
+HttpRequest with(std::string method, const std::string& url, HttpHeaders headers = {}) {
+  HttpRequest r = get(url);
+  r.method = std::move(method);
+  r.headers = std::move(headers);
+  return r;
+}
+
+class NetCurl : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.running()); }
+
+  // Starts the request under `owner` (the root by default); the answer lands in the slot.
+  std::shared_ptr<std::optional<HttpResponse>> start(HttpRequest r, HttpClient* via = nullptr, Node* owner = nullptr) {
+    auto slot = std::make_shared<std::optional<HttpResponse>>();
+    start_task(owner ? owner : tree.root(), keep_answer((via ? via : client)->request(std::move(r)), slot.get()));
+    return slot;
+  }
+  // Runs frames until `done` or the wall-clock limit.
+  template <class Done>
+  bool run_until(Done done) {
+    auto deadline = Clock::now() + WALL_LIMIT;
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      tree.step(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  HttpResponse fetch(HttpRequest r, HttpClient* via = nullptr) {
+    auto slot = start(std::move(r), via);
+    EXPECT_TRUE(run_until([&] { return slot->has_value(); })) << "no answer in time";
+    return slot->value_or(HttpResponse::failure("test: no answer"));
+  }
+
+  // Declared first so it goes last: the clients (in the tree) close their connections first.
+  TestServer server;
+  SceneTree tree;
+  CurlHttpClient* client = tree.root()->make_child<CurlHttpClient>();
+};
+
+TEST_F(NetCurl, GetResumesTheTaskOnTheMainThreadDuringAFrame) {
+  server.get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Answer", "42");
+    res.set_content("hi there", "text/plain");
+  });
+  std::optional<HttpResponse> answer;
+  std::thread::id resumed_on;
+  uint64_t resumed_in_frame = 0;
+  start_task(tree.root(), [](HttpClient* c, std::string url, std::optional<HttpResponse>* out, std::thread::id* on,
+                             uint64_t* frame, SceneTree* tree) -> Task<void> {
+    *out = co_await c->request(get(url));
+    *on = std::this_thread::get_id();
+    *frame = tree->frame_count();
+  }(client, server.url("/hello"), &answer, &resumed_on, &resumed_in_frame, &tree));
+
+  EXPECT_FALSE(answer.has_value());
+  ASSERT_TRUE(run_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(resumed_on, std::this_thread::get_id());
+  EXPECT_EQ(resumed_in_frame, tree.frame_count()) << "resumed inside the last frame, not between frames";
+  EXPECT_TRUE(answer->ok()) << answer->error;
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, "hi there");
+  EXPECT_EQ(answer->headers["x-answer"], "42");
+  EXPECT_EQ(answer->headers["content-type"], "text/plain");
+}
+
+TEST_F(NetCurl, AnyStatusIsAnAnswer) {
+  server.get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("oops", "text/plain");
+  });
+  struct Case {
+    const char* path;
+    int status;
+  };
+  for (const Case& c : {Case{"/broken", 500}, Case{"/missing", 404}}) {
+    SCOPED_TRACE(c.path);
+    HttpResponse r = fetch(get(server.url(c.path)));
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST_F(NetCurl, PostSendsBodyAndHeadersAndLogsNeitherNorTheQuery) {
+  server.post("/scores", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Authorization") != "Bearer s3cret-token" ||
+        req.get_header_value("Content-Type") != "application/json") {
+      res.status = 401;
+      return;
+    }
+    auto body = nlohmann::json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || body.value("score", -1) != 1200) {
+      res.status = 400;
+      return;
+    }
+    res.status = 201;
+    res.set_content(nlohmann::json{{"rank", 3}}.dump(), "application/json");
+  });
+  test::LogCapture log;
+  HttpRequest r;
+  r.method = "POST";
+  r.url = server.url("/scores?key=query-secret");
+  r.headers = {{"Authorization", "Bearer s3cret-token"}, {"Content-Type", "application/json"}};
+  r.body = R"({"score":1200,"password":"hunter2"})";
+  r.timeout = 2.0;
+  HttpResponse answer = fetch(r);
+
+  EXPECT_TRUE(answer.ok()) << answer.error;
+  EXPECT_EQ(answer.status, 201);
+  EXPECT_EQ(nlohmann::json::parse(answer.body, nullptr, false).value("rank", 0), 3);
+  EXPECT_TRUE(log.contains("[Http] POST 127.0.0.1:" + std::to_string(server.port()) + "/scores -> 201"));
+  for (const char* secret : {"s3cret-token", "hunter2", "query-secret", "Authorization"}) {
+    EXPECT_FALSE(log.contains(secret)) << secret;
+  }
+}
+
+TEST_F(NetCurl, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
+  server.get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.get_param_value("n"), "text/plain");
+  });
+  std::vector<std::shared_ptr<std::optional<HttpResponse>>> slots;
+  for (int i = 0; i < 6; ++i) slots.push_back(start(get(server.url("/echo?n=" + std::to_string(i)))));
+  ASSERT_TRUE(run_until([&] {
+    return std::all_of(slots.begin(), slots.end(), [](const auto& s) { return s->has_value(); });
+  }));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((*slots[i])->body, std::to_string(i));
+}
+
+TEST_F(NetCurl, RefusedConnectionIsAnErrorResult) {
+  RefusingPort nobody;
+  ASSERT_GT(nobody.port(), 0);
+  HttpResponse r = fetch(get("http://127.0.0.1:" + std::to_string(nobody.port()) + "/"));
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error, http_error::CONNECTION_REFUSED);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(NetCurl, SlowServerTimesOutAtTheRequestsTimeout) {
+  auto gate = std::make_shared<Gate>();
+  server.get("/slow", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->wait();
+    res.set_content("too late", "text/plain");
+  });
+  auto began = Clock::now();
+  HttpResponse r = fetch(get(server.url("/slow"), 0.2));
+  auto took = Clock::now() - began;
+  gate->open();
+  EXPECT_EQ(r.error, http_error::TIMED_OUT);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.body, "");
+  EXPECT_GE(took, std::chrono::milliseconds(190));
+  EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+// Refusals are answered at once, before any frame, so nothing reached the network thread.
+TEST_F(NetCurl, RefusesWithoutAnyTransfer) {
+  std::string port = std::to_string(server.port());
+  struct Case {
+    HttpRequest request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {get("file:///etc/passwd"), http_error::UNSUPPORTED_SCHEME},
+      {get("ftp://127.0.0.1:" + port + "/"), http_error::UNSUPPORTED_SCHEME},
+      {get("gopher://127.0.0.1:" + port + "/"), http_error::UNSUPPORTED_SCHEME},
+      {get("javascript:alert(1)"), http_error::UNSUPPORTED_SCHEME},
+      {get("127.0.0.1:" + port + "/hello"), http_error::INVALID_URL},
+      {get("/hello"), http_error::INVALID_URL},
+      {get(""), http_error::INVALID_URL},
+      {get("http://"), http_error::INVALID_URL},
+      {get("https://:" + port + "/hello"), http_error::INVALID_URL},
+      {get("http://bad host/"), http_error::INVALID_URL},
+      {with("GET\r\nX-Evil: 1", server.url("/hello")), http_error::INVALID_METHOD},
+      {with("get", server.url("/hello")), http_error::INVALID_METHOD},
+      {with("GET", server.url("/hello"), {{"X-Id", "1\r\nX-Evil: 1"}}), http_error::INVALID_HEADER},
+      {with("GET", server.url("/hello"), {{"Bad Name", "1"}}), http_error::INVALID_HEADER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.method + " " + c.request.url);
+    auto slot = start(c.request);
+    ASSERT_TRUE(slot->has_value());
+    EXPECT_EQ((*slot)->error, c.error);
+    EXPECT_EQ((*slot)->status, 0);
+    EXPECT_EQ((*slot)->body, "");
+  }
+}
+
+TEST_F(NetCurl, SchemeIsCaseInsensitive) {
+  server.get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+  HttpResponse r = fetch(get("HTTP://127.0.0.1:" + std::to_string(server.port()) + "/hello"));
+  EXPECT_EQ(r.status, 200) << r.error;
+}
+
+TEST_F(NetCurl, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHttp) {
+  server.get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
+  server.get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("new", "text/plain"); });
+  server.get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("file:///etc/passwd");
+  });
+  struct Case {
+    const char* path;
+    bool follow;
+    int status;
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"/old", false, 302, "", ""},
+      {"/old", true, 200, "new", ""},
+      {"/to-file", true, 0, "", http_error::UNSUPPORTED_SCHEME},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.follow ? " followed" : ""));
+    HttpRequest r = get(server.url(c.path));
+    r.follow_redirects = c.follow;
+    HttpResponse got = fetch(r);
+    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.body, c.body);
+    if (c.status == 302) {
+      EXPECT_EQ(got.headers["location"], "/new");
+    }
+  }
+}
+
+TEST_F(NetCurl, FreeingTheClientCancelsRequestsInFlightAtOnce) {
+  auto gate = std::make_shared<Gate>();
+  server.get("/slow", [gate](const httplib::Request&, httplib::Response&) { gate->wait(); });
+  auto slot = start(get(server.url("/slow"), 5.0));
+  // Let the transfer begin on the network thread.
+  tree.step(1.0 / 60.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  auto began = Clock::now();
+  tree.root()->remove_child(client).reset();
+  client = nullptr;
+  auto took = Clock::now() - began;
+  tree.step(1.0 / 60.0);
+  gate->open();
+
+  EXPECT_LT(took, std::chrono::milliseconds(500)) << "the network thread waited for the transfer";
+  ASSERT_TRUE(slot->has_value());
+  EXPECT_EQ((*slot)->error, http_error::CANCELLED);
+}
+
+TEST_F(NetCurl, AnAnswerForAFreedOwnerIsDropped) {
+  auto gate = std::make_shared<Gate>();
+  server.get("/slow", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->wait();
+    res.set_content("late", "text/plain");
+  });
+  test::LogCapture log;
+  Node* screen = tree.root()->make_child<Node>("Screen");
+  bool resumed = false;
+  bool frame_freed = false;
+  start_task(screen, [](HttpClient* c, std::string url, bool* resumed, bool* freed) -> Task<void> {
+    test::FrameGuard guard(freed);
+    co_await c->request(get(url));
+    *resumed = true;
+  }(client, server.url("/slow"), &resumed, &frame_freed));
+  screen->queue_free();
+  tree.step(1.0 / 60.0);
+  EXPECT_TRUE(frame_freed);
+
+  gate->open();
+  ASSERT_TRUE(run_until([&] { return log.contains("/slow -> 200"); }));
+  tree.step(1.0 / 60.0);
+  EXPECT_FALSE(resumed);
+}
+
+// Outside the tree nothing would drain its answers: it says so rather than leave the task waiting.
+TEST_F(NetCurl, AClientOutsideTheTreeAnswersAtOnce) {
+  test::LogCapture log;
+  CurlHttpClient loose;
+  auto slot = start(get(server.url("/hello")), &loose);
+  ASSERT_TRUE(slot->has_value());
+  EXPECT_EQ((*slot)->error, http_error::CANCELLED);
+  EXPECT_TRUE(log.contains("[Http] request on a client outside the tree"));
+}
+
+TEST(NetCurlTls, CertificateIsVerified) {
+  TestServer server(TestServer::Scheme::Https);
+  ASSERT_TRUE(server.running());
+  server.get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("tls", "text/plain"); });
+  std::string port = std::to_string(server.port());
+  struct Case {
+    const char* name;
+    bool trusted;
+    std::string url;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"trusted", true, server.url("/hello"), 200, ""},
+      {"unknown issuer", false, server.url("/hello"), 0, http_error::CERTIFICATE_NOT_TRUSTED},
+      {"other host name", true, "https://localhost:" + port + "/hello", 0, http_error::CERTIFICATE_NOT_TRUSTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneTree tree;
+    CurlHttpClient::Options options;
+    if (c.trusted) options.extra_ca_pem = server.ca_pem();
+    auto* client = tree.root()->make_child<CurlHttpClient>(options);
+    std::optional<HttpResponse> answer;
+    start_task(tree.root(), keep_answer(client->request(get(c.url)), &answer));
+    auto deadline = Clock::now() + WALL_LIMIT;
+    while (!answer && Clock::now() < deadline) {
+      tree.step(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->error, c.error);
+    EXPECT_EQ(answer->status, c.status);
+    EXPECT_EQ(answer->body, c.status == 200 ? "tls" : "");
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "support/test_server.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <chrono>
+
+namespace wobbin::test {
+
+namespace {
+
+constexpr const char* HOST = "127.0.0.1";
+constexpr auto START_LIMIT = std::chrono::seconds(5);
+
+template <class Ready>
+bool wait_until(Ready ready) {
+  auto deadline = std::chrono::steady_clock::now() + START_LIMIT;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+bool add_extension(X509* cert, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  if (!ext) return false;
+  bool ok = X509_add_ext(cert, ext, -1) == 1;
+  X509_EXTENSION_free(ext);
+  return ok;
+}
+
+// A fresh self-signed certificate for 127.0.0.1 valid for an hour, and its PEM text.
+struct Identity {
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
+  std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
+  std::string pem;
+};
+
+Identity make_identity() {
+  Identity id;
+  id.key.reset(EVP_EC_gen("P-256"));
+  id.cert.reset(X509_new());
+  X509* x = id.cert.get();
+  if (!id.key || !x) return {};
+  X509_set_version(x, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+  X509_gmtime_adj(X509_getm_notBefore(x), -60);
+  X509_gmtime_adj(X509_getm_notAfter(x), 3600);
+  X509_set_pubkey(x, id.key.get());
+  X509_NAME* name = X509_get_subject_name(x);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("wobbin test"), -1,
+                             -1, 0);
+  X509_set_issuer_name(x, name);
+  if (!add_extension(x, NID_subject_alt_name, "IP:127.0.0.1") ||
+      !add_extension(x, NID_basic_constraints, "critical,CA:TRUE") ||
+      X509_sign(x, id.key.get(), EVP_sha256()) == 0) {
+    return {};
+  }
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  if (!bio || PEM_write_bio_X509(bio.get(), x) != 1) return {};
+  char* data = nullptr;
+  long len = BIO_get_mem_data(bio.get(), &data);
+  id.pem.assign(data, static_cast<size_t>(len));
+  return id;
+}
+
+}  // namespace
+
+TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
+  if (scheme == Scheme::Https) {
+    Identity id = make_identity();
+    if (id.pem.empty()) return;
+    // The server's TLS context takes its own references to both.
+    server_ = std::make_unique<httplib::SSLServer>(id.cert.get(), id.key.get());
+    ca_pem_ = id.pem;
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+  if (!server_->is_valid()) return;
+
+  server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("GET", req, res); });
+  server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("POST", req, res); });
+
+  // cpp-httplib 0.11 cannot say when it is ready: bind first, so the port is known and
+  // taken, then listen on a thread and wait until it runs, since stop() before that is lost.
+  port_ = server_->bind_to_any_port(HOST);
+  if (port_ < 0) return;
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  running_ = wait_until([this] { return server_->is_running(); });
+}
+
+TestServer::~TestServer() {
+  if (!thread_.joinable()) return;
+  wait_until([this] { return server_->is_running(); });
+  server_->stop();
+  thread_.join();
+}
+
+std::string TestServer::base_url() const {
+  return std::string(scheme_ == Scheme::Https ? "https://" : "http://") + HOST + ":" + std::to_string(port_);
+}
+
+void TestServer::get(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{"GET", path}] = std::move(handler);
+}
+
+void TestServer::post(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{"POST", path}] = std::move(handler);
+}
+
+void TestServer::dispatch(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+  Handler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = routes_.find({method, req.path});
+    if (it != routes_.end()) handler = it->second;
+  }
+  if (!handler) {
+    res.status = 404;
+    return;
+  }
+  handler(req, res);
+}
+
+}  // namespace wobbin::test
