@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+using MaterialParam = std::variant<double, Color, Vec2>;
+
+// The game's shader effects as small C++ effects on an item's own quads, set through named
+// parameters as the game set its shader uniforms. Any mix may be on at once:
+//   "opacity"         float, 1      multiplies alpha
+//   "tint"            Color, white  multiplies colour
+//   "greyscale"       float, 0      0..1 mix towards a cached greyscale copy of the texture
+//   "clip_position"   Vec2          with "clip_size": clips to that rectangle in the item's
+//   "clip_size"       Vec2          local units (on once a size is set)
+//   "shine_progress"  float         0..1 sweeps a bright band left to right across the
+//   "shine_width"     float, 0.25   item's rect (width as a share of it); drawn as an extra
+//   "shine_color"     Color         additive quad; on once a progress is set
+// A material may be shared by many items.
+class Material {
+ public:
+  static std::shared_ptr<Material> make() { return std::make_shared<Material>(); }
+
+  // False (with a "[Material]" warning) for an unknown name or a value of the wrong type.
+  bool set_param(std::string_view name, MaterialParam value);
+  // So a whole number (set_param("opacity", 1)) is taken as a real.
+  bool set_param(std::string_view name, double value) { return set_param(name, MaterialParam(value)); }
+  std::optional<MaterialParam> get_param(std::string_view name) const;
+
+  double opacity() const { return opacity_; }
+  const Color& tint() const { return tint_; }
+  double greyscale() const { return greyscale_; }
+  bool has_clip() const { return clip_size_.has_value(); }
+  Rect2 clip_rect() const { return {clip_position_, clip_size_.value_or(Vec2{})}; }
+  bool has_shine() const { return shine_progress_.has_value(); }
+  double shine_progress() const { return shine_progress_.value_or(0.0); }
+  double shine_width() const { return shine_width_; }
+  const Color& shine_color() const { return shine_color_; }
+
+ private:
+  double opacity_ = 1.0;
+  Color tint_;
+  double greyscale_ = 0.0;
+  Vec2 clip_position_;
+  std::optional<Vec2> clip_size_;
+  std::optional<double> shine_progress_;
+  double shine_width_ = 0.25;
+  Color shine_color_{1.0, 1.0, 1.0, 0.6};
+};
+
+}  // namespace engine

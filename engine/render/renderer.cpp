@@ -1,0 +1,150 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/camera_2d.h"
+#include "engine/render/canvas_item.h"
+#include "engine/render/canvas_walker.h"
+#include "engine/render/headless_backend.h"
+#include "engine/render/sdl_backend.h"
+
+namespace engine {
+
+std::unique_ptr<Renderer> Renderer::create_sdl(SDL_Window* window, bool vsync) {
+  auto backend = SdlBackend::create(window, vsync);
+  if (!backend) return nullptr;
+  return std::unique_ptr<Renderer>(new Renderer(std::move(backend), false));
+}
+
+std::unique_ptr<Renderer> Renderer::create_headless(int width, int height) {
+  return std::unique_ptr<Renderer>(new Renderer(std::make_unique<HeadlessBackend>(Vec2i{width, height}), true));
+}
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend, bool headless)
+    : backend_(std::move(backend)), headless_(headless) {
+  Image white = Image::create(8, 8);
+  white.fill(Color{});
+  white_ = std::make_unique<Texture>(std::move(white));
+  viewport_ = Viewport::fit(backend_->output_pixels(), backend_->window_size());
+}
+
+// The white texture goes before the backend it may be uploaded to.
+Renderer::~Renderer() { white_.reset(); }
+
+bool Renderer::update_viewport() {
+  Viewport v = Viewport::fit(backend_->output_pixels(), backend_->window_size());
+  if (v == viewport_) return false;
+  viewport_ = v;
+  viewport_changed.emit();
+  return true;
+}
+
+void Renderer::resize_headless(int width, int height) {
+  if (!headless_) return;
+  static_cast<HeadlessBackend&>(*backend_).resize({width, height});
+  update_viewport();
+}
+
+bool Renderer::paced_by_vsync() const { return backend_->paced_by_vsync(); }
+
+SDL_Renderer* Renderer::sdl_renderer() const { return backend_->sdl_renderer(); }
+
+void Renderer::collect(Node& root, const Viewport& view, const Camera2D* camera, const CanvasItem* root_parent) {
+  const Transform2D to_pixels = view.logical_to_pixel();
+  const Transform2D world = camera ? to_pixels * camera->canvas_transform() : to_pixels;
+  list_.clear();
+  CanvasWalker walker(list_, white_.get());
+  walker.collect(root, to_pixels, world, view.scale, root_parent);
+  list_.sort();
+  stats_.items = walker.items();
+}
+
+void Renderer::submit(FrameStats& stats) {
+  const auto commands = list_.commands();
+  const auto vertices = list_.vertices();
+  stats.quads = static_cast<int>(commands.size());
+  stats.batches = 0;
+  stats.clips = 0;
+  auto same_clip = [this](int a, int b) { return a == b || (a >= 0 && b >= 0 && list_.clip(a) == list_.clip(b)); };
+  int applied_clip = -1;
+  size_t i = 0;
+  while (i < commands.size()) {
+    const DrawCommand& first = commands[i];
+    size_t j = i + 1;
+    while (j < commands.size() && commands[j].texture == first.texture && commands[j].blend == first.blend &&
+           same_clip(commands[j].clip, first.clip)) {
+      ++j;
+    }
+    if (!same_clip(first.clip, applied_clip)) {
+      backend_->set_clip(first.clip >= 0 ? &list_.clip(first.clip) : nullptr);
+      applied_clip = first.clip;
+      ++stats.clips;
+    }
+    indices_.clear();
+    for (size_t k = i; k < j; ++k) {
+      // Two triangles sharing the top-left to bottom-right diagonal: the software renderer
+      // recognises such a pair as a rectangle and copies it as a plain blit.
+      int v = static_cast<int>(commands[k].first_vertex);
+      indices_.insert(indices_.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    }
+    backend_->draw(first.texture, first.blend, vertices, indices_);
+    ++stats.batches;
+    i = j;
+  }
+  stats.uploads = backend_->take_uploads();
+}
+
+void Renderer::draw_tree(SceneTree& tree) {
+  update_viewport();
+  Camera2D* camera = Camera2D::current_in(tree);
+  if (camera) camera->update_scroll(viewport_.visible);
+  collect(*tree.root(), viewport_, camera);
+  backend_->begin(clear_color_);
+  submit(stats_);
+}
+
+void Renderer::present() { backend_->present(); }
+
+std::optional<Image> Renderer::read_back() { return backend_->read_pixels(); }
+
+std::optional<Image> Renderer::render_off_screen(Node& root, const Viewport& view, const Camera2D* camera,
+                                                 const CanvasItem* root_parent, const Color& background) {
+  if (headless_) return std::nullopt;
+  if (!backend_->begin_target(view.pixels)) return std::nullopt;
+  FrameStats kept = stats_;
+  collect(root, view, camera, root_parent);
+  backend_->begin(background);
+  FrameStats off;
+  submit(off);
+  stats_ = kept;
+  return backend_->end_target();
+}
+
+std::optional<Image> Renderer::render_to_image(SceneTree& tree, const Rect2& logical_rect, double scale,
+                                               const Color& background) {
+  if (!logical_rect.has_area()) {
+    log::warn("[Render] render_to_image needs a rect with an area");
+    return std::nullopt;
+  }
+  // The camera as it is on screen, so the picture matches what the player sees.
+  Camera2D* camera = Camera2D::current_in(tree);
+  if (camera) camera->update_scroll(viewport_.visible);
+  return render_off_screen(*tree.root(), Viewport::of_rect(logical_rect, scale), camera, nullptr, background);
+}
+
+std::optional<Image> Renderer::render_node_to_image(Node& subtree, const Rect2& rect, double scale,
+                                                    const Color& background) {
+  if (!rect.has_area()) {
+    log::warn("[Render] render_node_to_image needs a rect with an area");
+    return std::nullopt;
+  }
+  // Placed as in its canvas: the walk starts under its parent item, brought up to date.
+  const CanvasItem* parent = nullptr;
+  if (auto* item = dynamic_cast<CanvasItem*>(&subtree)) {
+    parent = item->parent_item();
+    if (parent) parent->global_transform();
+  }
+  return render_off_screen(subtree, Viewport::of_rect(rect, scale), nullptr, parent, background);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+
+namespace engine {
+
+class Picture;
+
+enum class BlendMode : uint8_t { Blend, Add };
+
+// A renderer that holds uploads of textures. A texture hands its uploads back when it dies;
+// that may happen on any thread, so the renderer frees them later on its own.
+class TextureUploadOwner {
+ public:
+  virtual ~TextureUploadOwner() = default;
+  virtual void release_upload(void* handle) = 0;
+};
+
+// Pixels to draw, shared by the items that show them and independent of any renderer:
+// each renderer uploads a texture on first use and again after its content changed
+// (a label redrawn). Pixels are kept with straight alpha and drawn with ordinary blending.
+// Logical size is pixel size / scale, so a picture drawn at 1.5 pixels per unit covers
+// the same area as at 1.
+class Texture {
+ public:
+  explicit Texture(Image image, double scale = 1.0);
+  explicit Texture(const Picture& picture);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  static std::shared_ptr<Texture> from_image(Image image, double scale = 1.0);
+  static std::shared_ptr<Texture> from_picture(const Picture& picture);
+
+  // New content; renderers upload it again before its next use.
+  void set_image(Image image, double scale = 1.0);
+  void set_picture(const Picture& picture);
+
+  Vec2 size() const { return size_; }
+  Vec2i pixel_size() const { return image_.size(); }
+  double scale() const { return scale_; }
+  const Image& image() const { return image_; }
+  // Grows by one on every content change.
+  uint64_t version() const { return version_; }
+
+  // Derived copies for materials, made on first use and remade after a content change:
+  // the luminance of each pixel, and white with the original alpha (for additive shine).
+  const Texture& greyscale() const;
+  const Texture& silhouette() const;
+
+  // For renderers: what one renderer uploaded, found by that renderer's key.
+  struct Upload {
+    const TextureUploadOwner* key = nullptr;
+    std::weak_ptr<TextureUploadOwner> owner;
+    void* handle = nullptr;
+    uint64_t version = 0;
+  };
+  Upload* find_upload(const TextureUploadOwner* key) const;
+  Upload& add_upload(const std::shared_ptr<TextureUploadOwner>& owner, void* handle) const;
+
+ private:
+  Image image_;
+  double scale_ = 1.0;
+  Vec2 size_;
+  uint64_t version_ = 1;
+  mutable std::vector<Upload> uploads_;
+  mutable std::unique_ptr<Texture> greyscale_;
+  mutable std::unique_ptr<Texture> silhouette_;
+  mutable uint64_t greyscale_from_ = 0;
+  mutable uint64_t silhouette_from_ = 0;
+};
+
+// Rec. 601 luminance, the weights the game's greyscale effect used.
+inline double luminance(const Color& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+}  // namespace engine
