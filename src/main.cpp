@@ -1,9 +1,9 @@
-#include <SDL.h>
-
 #include "engine/core/log.h"
+#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/user_data.h"
 #include "engine/platform/app_shell.h"
+#include "engine/render/renderer.h"
 #include "src/core/singletons.h"
 
 int main(int, char**) {
@@ -12,21 +12,19 @@ int main(int, char**) {
 
   engine::AppShell shell;
   if (!shell.init(engine::AppConfig{})) return 1;
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window());
+  if (!renderer) return 1;
+  renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
 
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
   wobbin::register_singletons(tree);
 
-  SDL_Renderer* renderer = SDL_CreateRenderer(shell.window(), -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(shell.window(), -1, 0);
-  shell.set_present(
-      [renderer] {
-        if (!renderer) return;
-        SDL_SetRenderDrawColor(renderer, 0x3b, 0x2f, 0x6b, 0xff);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-      },
-      renderer != nullptr);
+  engine::Renderer* r = renderer.get();
+  tree.set_draw_callback([r, &tree] { r->draw_tree(tree); });
+  shell.set_present([r] { r->present(); }, r->paced_by_vsync());
+  shell.set_screen_to_logical([r](engine::Vec2 p) { return r->window_to_logical(p); });
+
   int code = shell.run(tree);
-  if (renderer) SDL_DestroyRenderer(renderer);
+  engine::SceneTemplates::shared().wait_all();
   return code;
 }
