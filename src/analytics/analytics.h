@@ -12,7 +12,9 @@ class Analytics : public engine::Node {
   Analytics() : Node("ANALYTICS") {}
 
   // The app is exiting; `via` is "window_close" or "exit_menu".
-  void on_app_exit(const std::string& via);
+  virtual void on_app_exit(const std::string& via);
+  // Closes the view of the current screen and starts timing `screen_name`.
+  virtual void enter_screen(const std::string& screen_name);
 };
 
 }  // namespace wobbin

@@ -17,6 +17,10 @@ class Sounds : public engine::Node {
   void set_sfx_volume(double volume_db);
   // Takes the volumes saved in Global.
   void apply_saved_audio_settings();
+
+  virtual void play_menu_open_sound() {}
+  virtual void play_menu_close_sound() {}
+  virtual void play_button_press_sound() {}
 };
 
 }  // namespace wobbin

@@ -4,6 +4,7 @@
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
+#include "src/core/scene_cache.h"
 #include "src/levels/level_manager.h"
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
@@ -12,6 +13,7 @@ namespace wobbin {
 
 void register_singletons(engine::SceneTree& tree) {
   tree.add_singleton(std::make_unique<Global>(), GLOBAL);
+  tree.add_singleton(std::make_unique<SceneCache>(), SCENE_CACHE);
   tree.add_singleton(std::make_unique<GameManager>(), GAME_MANAGER);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);

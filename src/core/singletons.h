@@ -9,6 +9,7 @@ namespace wobbin {
 
 // The singletons' names, as every script reaches them.
 inline constexpr const char* GLOBAL = "Global";
+inline constexpr const char* SCENE_CACHE = "SceneCache";
 inline constexpr const char* GAME_MANAGER = "GameManager";
 inline constexpr const char* API_NAME = "API";
 inline constexpr const char* ANALYTICS_NAME = "ANALYTICS";
