@@ -9,7 +9,9 @@ namespace engine {
 // Keys the game names; anything else arrives as Key::Other with its platform code.
 enum class Key { Other, Escape, Back, Enter, Space, F9, F10, Left, Right, Up, Down };
 
-enum class InputType { Key, PointerButton, PointerMotion };
+// PointerWheel carries the wheel's turn in `wheel` (notches; positive y is away from the
+// player, which scrolls up) at the pointer's position.
+enum class InputType { Key, PointerButton, PointerMotion, PointerWheel };
 
 // One input event, from the mouse, a touch or the keyboard. Positions are in the
 // logical viewport's units. `handled` stops the event from reaching later receivers.
@@ -28,6 +30,7 @@ struct InputEvent {
   bool is_touch = false;
   Vec2 position;
   Vec2 relative;
+  Vec2 wheel;
 
   bool handled = false;
 
@@ -60,6 +63,14 @@ struct InputEvent {
     e.button = button_down ? 1 : 0;
     return e;
   }
+  static InputEvent pointer_wheel(Vec2 pos, Vec2 delta) {
+    InputEvent e;
+    e.type = InputType::PointerWheel;
+    e.position = pos;
+    e.wheel = delta;
+    return e;
+  }
+  bool is_pointer() const { return type != InputType::Key; }
 };
 
 // Notices from the application's host: the window's close button, being sent to the

@@ -183,6 +183,8 @@ void collect_input_receivers(Node* n, std::vector<Ref<Node>>& out) {
 }  // namespace
 
 void SceneTree::dispatch_input(InputEvent& event) {
+  window_input.emit(event);
+  if (event.handled) return;
   // Last drawn first: reverse tree order.
   std::vector<Ref<Node>> order;
   collect_input_receivers(root_.get(), order);
@@ -191,6 +193,8 @@ void SceneTree::dispatch_input(InputEvent& event) {
     if (!n || !n->tree_ || !n->input_enabled_ || n->queued_for_deletion_ || !n->can_process()) continue;
     n->input(event);
   }
+  if (!event.handled && gui_phase_) gui_phase_->handle(event);
+  if (!event.handled) unhandled_input.emit(event);
 }
 
 void SceneTree::notify_node(Node* node, AppNotice notice) {

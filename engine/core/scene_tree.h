@@ -18,6 +18,14 @@ namespace engine {
 class Timer;
 class TweenManager;
 
+// A phase of input handling that a higher layer adds (the GUI's pointer routing). The tree
+// owns it and runs it after the nodes' input(), while the event is not handled.
+class InputPhase {
+ public:
+  virtual ~InputPhase() = default;
+  virtual void handle(InputEvent& event) = 0;
+};
+
 // A one-shot countdown owned by the tree (for "wait 0.3 s, then ..." without a node).
 // It counts from the moment it is made: one made inside a frame starts with the next.
 class SceneTreeTimer {
@@ -69,8 +77,16 @@ class SceneTree {
   Signal<> scene_changed;
 
   // Input from the platform, dispatched at the start of the next frame (or now).
+  // Each event goes through these phases in order, each only while it is not handled:
+  // window_input (the root window's notice, where the back button is caught), the nodes'
+  // input() (last drawn first), the GUI phase, then unhandled_input.
   void push_input(const InputEvent& event);
   void dispatch_input(InputEvent& event);
+  Signal<InputEvent&> window_input;
+  Signal<InputEvent&> unhandled_input;
+  // Replaces the GUI phase; the GUI installs itself when its first control enters.
+  void set_gui_phase(std::unique_ptr<InputPhase> phase) { gui_phase_ = std::move(phase); }
+  InputPhase* gui_phase() const { return gui_phase_.get(); }
   // Sent to every node and to the notice signal; a close request quits unless the game
   // took over quitting (set_auto_accept_quit(false)).
   void notify_app(AppNotice notice);
@@ -170,6 +186,8 @@ class SceneTree {
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
   std::function<void()> draw_;
+  // Last, so it goes first and after the nodes (it holds only weak handles on them).
+  std::unique_ptr<InputPhase> gui_phase_;
 };
 
 }  // namespace engine
