@@ -4,7 +4,10 @@
 #include "engine/io/user_data.h"
 #include "engine/platform/app_shell.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/gui_router.h"
 #include "src/core/singletons.h"
+#include "src/scenes/scenes.h"
 
 int main(int, char**) {
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
@@ -16,7 +19,13 @@ int main(int, char**) {
   if (!renderer) return 1;
   renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
 
+  // Pictures are drawn at the window's real pixel scale, so they stay sharp.
+  engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
+  renderer->viewport_changed.connect([r = renderer.get()] { engine::TextureLibrary::shared().set_scale(r->pixel_scale()); });
+
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
+  engine::GuiRouter::of(tree).follow(*renderer);
+  wobbin::register_scenes();
   wobbin::register_singletons(tree);
 
   engine::Renderer* r = renderer.get();

@@ -104,11 +104,20 @@ void AppShell::handle_event(SceneTree& tree, const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      InputEvent e = InputEvent::pointer_motion(
-          to_logical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-          Vec2{static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel)},
-          (event.motion.state & SDL_BUTTON_LMASK) != 0);
+      Vec2 at = to_logical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      Vec2 before = to_logical(static_cast<float>(event.motion.x - event.motion.xrel),
+                               static_cast<float>(event.motion.y - event.motion.yrel));
+      InputEvent e = InputEvent::pointer_motion(at, Vec2{at.x - before.x, at.y - before.y},
+                                                (event.motion.state & SDL_BUTTON_LMASK) != 0);
       tree.push_input(e);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
+      tree.push_input(InputEvent::pointer_wheel(to_logical(static_cast<float>(x), static_cast<float>(y)),
+                                                Vec2{event.wheel.preciseX * flip, event.wheel.preciseY * flip}));
       break;
     }
     default:
