@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/text/text_layout.h"
+
 namespace wobbin::paint {
 
 using engine::Color;
@@ -78,6 +80,21 @@ void candy_button(cairo_t* cr, engine::Vec2 size, const Color& base, double radi
   cairo_set_line_width(cr, 2);
   set_color(cr, darker(base, 0.2));
   cairo_stroke(cr);
+}
+
+void text_centered(cairo_t* cr, std::string_view text, const engine::TextStyle& style, const engine::Rect2& box) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const double scale = m.xx > 0 ? m.xx : 1.0;
+  engine::TextStyle centred = style;
+  centred.align = engine::TextAlign::Center;
+  engine::TextLayout layout(text, centred, scale);
+  engine::Vec2 size = layout.size();
+  engine::Vec2 origin{box.position.x + (box.size.x - size.x) / 2, box.position.y + (box.size.y - size.y) / 2};
+  cairo_save(cr);
+  cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+  layout.draw(cr, origin);
+  cairo_restore(cr);
 }
 
 }  // namespace wobbin::paint

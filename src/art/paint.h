@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <string_view>
+
 #include "engine/core/math.h"
+#include "engine/text/text_style.h"
 
 namespace wobbin::paint {
 
@@ -33,5 +36,8 @@ void soft_shadow(cairo_t* cr, double x, double y, double w, double h, double r, 
 void card(cairo_t* cr, engine::Vec2 size, double radius, const engine::Color& rim = palette::kPanelRim);
 // A glossy candy button filling `size` with room for its lower lip.
 void candy_button(cairo_t* cr, engine::Vec2 size, const engine::Color& base, double radius = -1.0);
+
+// Text centred in `box` (logical units of a scaled picture), sharp at the picture's scale.
+void text_centered(cairo_t* cr, std::string_view text, const engine::TextStyle& style, const engine::Rect2& box);
 
 }  // namespace wobbin::paint

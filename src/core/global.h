@@ -2,13 +2,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "engine/core/signal.h"
 #include "engine/core/timer.h"
+
+namespace engine {
+class BaseButton;
+class Control;
+class HSlider;
+class TextureButton;
+}  // namespace engine
 
 namespace wobbin {
 
@@ -72,6 +82,33 @@ class Global : public engine::Node {
   void set_dismissed_popup_id(const std::string& popup_id);
   bool is_popup_dismissed(const std::string& popup_id) const;
 
+  // Screen helpers shared by every screen.
+  // The one back-button slot: a new handler replaces the old one; it is skipped once
+  // its owner is gone.
+  void register_back_handler(engine::Node* owner, std::function<void()> action);
+  void unregister_back_handler();
+  bool has_back_handler() const;
+
+  void show_overlay(engine::Control* overlay, std::function<void()> on_close = {}, double duration = 0.25);
+  void hide_overlay(engine::Control* overlay, double duration = 0.2);
+
+  void cut_input_below(engine::Control* reference, engine::Control* root);
+  void restore_input_recursive(engine::Control* element);
+  void disable_background_nodes(const std::vector<engine::Control*>& elements, bool disable);
+
+  void dismiss_panel(engine::Control* panel, std::function<void()> on_finished = {}, double duration = 0.25);
+
+  void add_button_animation(engine::BaseButton* button);
+  void add_button_hover_press(engine::BaseButton* button);
+
+  void toggle_sound_button(engine::TextureButton* button, engine::HSlider* slider, double default_value = 65.0);
+  void update_sound_icon(engine::TextureButton* button, engine::HSlider* slider);
+  void sync_sound_sliders(engine::HSlider* music_slider, engine::HSlider* sfx_slider);
+
+  // Volume sliders run 0..100; 0 is silence (minus infinity decibels).
+  static double slider_to_db(double value);
+  static double db_to_slider(double volume_db);
+
  protected:
   void enter_tree() override;
   void ready() override;
@@ -84,7 +121,13 @@ class Global : public engine::Node {
   bool level_mode() const;
   int64_t* tool_count(const std::string& id);
 
+  void on_window_input(engine::InputEvent& event);
+
   engine::Timer* audio_timer_ = nullptr;
+  std::function<void()> back_action_;
+  engine::Ref<engine::Node> back_owner_;
+  bool back_connected_ = false;
+  bool back_connecting_ = false;
 };
 
 }  // namespace wobbin

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/input_event.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/canvas_item.h"
 #include "engine/io/files.h"
 #include "engine/io/user_data.h"
 
@@ -67,6 +69,32 @@ class DataFolder {
 
  private:
   std::string path_;
+};
+
+// Pointer and key input pushed into a tree, one frame per event (as a finger would).
+struct Pointer {
+  engine::SceneTree& tree;
+  double frame = 1.0 / 60.0;
+
+  void press(engine::Vec2 p, int button = 1) { send(engine::InputEvent::pointer_button(p, true, button)); }
+  void release(engine::Vec2 p, int button = 1) { send(engine::InputEvent::pointer_button(p, false, button)); }
+  void move(engine::Vec2 p, bool down) { send(engine::InputEvent::pointer_motion(p, {}, down)); }
+  void tap(engine::Vec2 p, int button = 1) {
+    press(p, button);
+    release(p, button);
+  }
+  void key(engine::Key k) {
+    send(engine::InputEvent::key_event(k, true));
+    send(engine::InputEvent::key_event(k, false));
+  }
+  void send(const engine::InputEvent& e) {
+    tree.push_input(e);
+    tree.step(frame);
+  }
+  // The centre of an item whose local rect is (0, 0, size), in viewport units.
+  static engine::Vec2 centre(const engine::CanvasItem& item, engine::Vec2 size) {
+    return item.screen_transform().xform(size * 0.5);
+  }
 };
 
 }  // namespace wobbin::test

@@ -1,0 +1,23 @@
+#include "src/scenes/scenes.h"
+
+#include "engine/core/scene_templates.h"
+#include "engine/render/texture_library.h"
+#include "src/art/ui_art.h"
+#include "src/core/busy_overlay.h"
+#include "src/core/leave_app_confirm.h"
+
+namespace wobbin {
+
+void register_scenes() {
+  register_ui_art();
+  auto& templates = engine::SceneTemplates::shared();
+  templates.register_template(
+      LeaveAppConfirm::SCENE_PATH, [] { return LeaveAppConfirm::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(
+            {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE}, progress);
+      });
+  templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
+}
+
+}  // namespace wobbin
