@@ -113,6 +113,25 @@ DealResult PieceDeal::create_random_pieces(const Shapes& shapes, const BoardGrid
     for (int i = 1; i < Tray::SLOTS; ++i) dealer.put(i, dealer.draw());
   }
 
+  // The random picks can all miss a board with only small gaps left; ending the run
+  // while a piece of the pool would fit is wrong, so slot 0 then takes the first shape
+  // and rotation of the pool that fits.
+  if (!state.tray.at_least_one_placeable(grid)) {
+    dealer.reset_exclusions();
+    for (const ShapeDef* def : dealer.pool()) {
+      int rotation = -1;
+      for (int r = 0; r < 4 && rotation < 0; ++r) {
+        if (dealer.fits(*def, r)) rotation = r;
+      }
+      if (rotation < 0) continue;
+      DrawnSlot slot{def, rotation, dealer.random_color()};
+      dealer.put(0, slot);
+      dealer.remember(*def);
+      result.last_resort = true;
+      break;
+    }
+  }
+
   state.score_multiplier = multiplier_for(state.tray.block_min_scores);
   result.score_multiplier = state.score_multiplier;
   result.placeable = state.tray.placeable_flags(grid);

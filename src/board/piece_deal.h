@@ -18,6 +18,8 @@ struct DealResult {
   bool used_fallback = false;
   // In the fallback: a pick fitted and went into slot 0.
   bool fallback_fitted = false;
+  // No random pick fitted, so the first fitting shape of the pool went into slot 0.
+  bool last_resort = false;
   double score_multiplier = 1.0;
   // The tray shading after the deal, per slot.
   std::array<bool, Tray::SLOTS> placeable{};
@@ -25,7 +27,7 @@ struct DealResult {
 
 // Deals the three tray pieces from the catalogue's weighted pools, with a random rotation
 // and colour each, keeping recent names and mirror twins apart and insisting that at
-// least one piece fits the board as it stands. Randomness is engine::rng(), an integer
+// least one piece fits the board as it stands (when any shape of the pool can). Randomness is engine::rng(), an integer
 // modulo the list size, so a seeded test replays a deal exactly. Pictures are the
 // component's: it builds them from the tray afterwards.
 class PieceDeal {

@@ -181,9 +181,14 @@ std::vector<engine::Vec2i> parse_layout(std::string_view text) {
     const std::string_view cell = text.substr(0, end);
     const auto comma = cell.find(',');
     engine::Vec2i value;
-    std::from_chars(cell.data(), cell.data() + comma, value.x);
-    std::from_chars(cell.data() + comma + 1, cell.data() + cell.size(), value.y);
-    cells.push_back(value);
+    // Both parts whole integers, or the cell is skipped rather than landing on 0.
+    if (comma != std::string_view::npos && comma > 0) {
+      const char* mid = cell.data() + comma;
+      const char* last = cell.data() + cell.size();
+      auto [px, ex] = std::from_chars(cell.data(), mid, value.x);
+      auto [py, ey] = std::from_chars(mid + 1, last, value.y);
+      if (ex == std::errc() && px == mid && ey == std::errc() && py == last && mid + 1 != last) cells.push_back(value);
+    }
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return cells;

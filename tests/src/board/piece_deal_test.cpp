@@ -212,6 +212,26 @@ TEST_F(PieceDealTest, ADealOnACrowdedBoardAlwaysOffersAPieceThatFits) {
   }
 }
 
+TEST_F(PieceDealTest, AOneCellHoleIsAlwaysOfferedItsPiece) {
+  // The random picks mostly miss a single hole; the deal must still offer the piece that fits.
+  Sketch holed;
+  holed.fill("111111111");
+  holed[4] = "1111.1111";
+  int last_resorts = 0;
+  for (const char* mode : {"endless", "level"}) {
+    state.game_mode = mode;
+    state.score = 6000;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+      grid = sketch_board(holed);
+      const DealResult result = deal(seed);
+      last_resorts += result.last_resort;
+      ASSERT_TRUE(state.tray.at_least_one_placeable(grid)) << mode << " seed " << seed;
+      if (result.last_resort) EXPECT_TRUE(result.placeable[0]);
+    }
+  }
+  EXPECT_GT(last_resorts, 0);
+}
+
 TEST_F(PieceDealTest, ABoardWithNoRoomFallsBackAndLeavesSlotZeroEmpty) {
   Sketch full;
   full.fill("111111111");
