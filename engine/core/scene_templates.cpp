@@ -109,13 +109,15 @@ void SceneTemplates::clear() {
   loads_.clear();
 }
 
-void change_scene(SceneTree& tree, const PackedScene& scene) {
+void SceneTree::change_scene(const PackedScene& scene) {
   std::unique_ptr<Node> instance = scene.instantiate();
   if (!instance) {
     log::error("[Scenes] the screen template '" + scene.path() + "' made nothing");
     return;
   }
-  tree.change_scene_to_node(std::move(instance));
+  change_scene_to_node(std::move(instance));
 }
+
+void change_scene(SceneTree& tree, const PackedScene& scene) { tree.change_scene(scene); }
 
 }  // namespace engine

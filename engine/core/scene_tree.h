@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class PackedScene;
 class Timer;
 class TweenManager;
 
@@ -73,6 +74,8 @@ class SceneTree {
   // Screens. The old screen leaves at once (its exit runs now); the new one is added at the
   // end of the frame, after the old one is freed, and scene_changed is sent then.
   void change_scene_to_node(std::unique_ptr<Node> scene);
+  // The same with a new instance of a loaded template (see scene_templates.h).
+  void change_scene(const PackedScene& scene);
   Node* current_scene() const { return current_scene_; }
   Signal<> scene_changed;
 

@@ -5,6 +5,7 @@
 #include "src/art/ui_art.h"
 #include "src/core/busy_overlay.h"
 #include "src/core/leave_app_confirm.h"
+#include "src/scenes/placeholder_scenes.h"
 
 namespace wobbin {
 
@@ -18,6 +19,7 @@ void register_scenes() {
             {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE}, progress);
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
+  register_placeholder_scenes();
 }
 
 }  // namespace wobbin
