@@ -1,3 +1,4 @@
+#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
@@ -6,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
+#include "src/audio/sounds.h"
 #include "src/core/singletons.h"
 #include "src/scenes/scenes.h"
 
@@ -25,6 +27,7 @@ int main(int, char**) {
 
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
   engine::GuiRouter::of(tree).follow(*renderer);
+  wobbin::Sounds::backend_factory = [] { return engine::SdlMixerBackend::open(); };
   wobbin::register_scenes();
   wobbin::register_singletons(tree);
 

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include "engine/audio/audio_backend.h"
 #include "engine/core/node.h"
+
+namespace engine {
+class AudioServer;
+}
 
 namespace wobbin {
 
@@ -10,8 +18,16 @@ class Sounds : public engine::Node {
  public:
   Sounds() : Node("SOUNDAUTOLOAD") {}
 
+  // The device the game's sound goes to; tests put a recording one here. Without it the
+  // service runs silent.
+  static inline std::function<std::unique_ptr<engine::AudioBackend>()> backend_factory;
+
   double music_volume = -10.0;
   double sfx_volume = 0.0;
+  bool music_muted = false;
+  bool sfx_muted = false;
+
+  engine::AudioServer* audio_server() const { return server_; }
 
   void set_music_volume(double volume_db);
   void set_sfx_volume(double volume_db);
@@ -21,6 +37,24 @@ class Sounds : public engine::Node {
   virtual void play_menu_open_sound() {}
   virtual void play_menu_close_sound() {}
   virtual void play_button_press_sound() {}
+
+  // Board effects; the sound catalogue plays them, this service is silent so far.
+  virtual void play_pickup_sound() {}
+  virtual void play_drop_sound() {}
+  virtual void play_piece_return_sound() {}
+  virtual void play_clean_sound() {}
+  virtual void play_wrong_sound() {}
+
+  // Music of the game screen and its ducking; silent so far.
+  virtual void play_game_music(double /*duration*/ = 0.5) {}
+  virtual void restore_music(double /*duration*/ = 0.5) {}
+ protected:
+  void enter_tree() override;
+
+ private:
+  void apply_volumes();
+
+  engine::AudioServer* server_ = nullptr;
 };
 
 }  // namespace wobbin
