@@ -8,7 +8,9 @@
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
 #include "src/audio/sounds.h"
+#include "src/core/scene_cache.h"
 #include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
 #include "src/scenes/scenes.h"
 
 int main(int, char**) {
@@ -30,6 +32,14 @@ int main(int, char**) {
   wobbin::Sounds::backend_factory = [] { return engine::SdlMixerBackend::open(); };
   wobbin::register_scenes();
   wobbin::register_singletons(tree);
+
+  // Straight into an endless run until the boot screen leads there.
+  if (auto* levels = wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)) {
+    levels->game_mode = "endless";
+  }
+  if (auto game = engine::SceneTemplates::shared().load(wobbin::SceneCache::PATH_GAME)) {
+    engine::change_scene(tree, *game);
+  }
 
   engine::Renderer* r = renderer.get();
   tree.set_draw_callback([r, &tree] { r->draw_tree(tree); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/node.h"
 
 namespace wobbin {
@@ -11,6 +14,19 @@ class AchievementManager : public engine::Node {
 
   // Locks every tier again and forgets all progress; saves.
   void reset_achievements();
+
+  // Progress reports from the board. Until the catalogue exists they record nothing.
+  virtual void report_game_started() {}
+  virtual void report_score(int64_t /*current_score*/) {}
+  virtual void report_level_score(int64_t /*current_score*/) {}
+  virtual void report_coins_total(int64_t /*total_coins*/) {}
+  virtual void report_economical(int64_t /*score*/, bool /*tools_used*/) {}
+  virtual void report_special(const std::string& /*id*/) {}
+  virtual void report_color_row() {}
+  virtual void report_combo() {}
+
+  // Unlocks, without popups, the score and coin cups the saved best score and coins reach.
+  virtual void grant_score_coin_cups_silent() {}
 };
 
 }  // namespace wobbin

@@ -47,6 +47,7 @@ class Sounds : public engine::Node {
 
   // Music of the game screen and its ducking; silent so far.
   virtual void play_game_music(double /*duration*/ = 0.5) {}
+  virtual void play_menu_music(double /*duration*/ = 0.5) {}
   virtual void restore_music(double /*duration*/ = 0.5) {}
  protected:
   void enter_tree() override;

@@ -10,12 +10,14 @@ namespace wobbin {
 // The singletons' names, as every script reaches them.
 inline constexpr const char* GLOBAL = "Global";
 inline constexpr const char* SCENE_CACHE = "SceneCache";
+inline constexpr const char* VERSION_CODE_NAME = "VersionCode";
 inline constexpr const char* GAME_MANAGER = "GameManager";
 inline constexpr const char* API_NAME = "API";
 inline constexpr const char* ANALYTICS_NAME = "ANALYTICS";
 inline constexpr const char* LEVELMANAGER_NAME = "LEVELMANAGER";
 inline constexpr const char* ACHIEVEMENTS_NAME = "ACHIEVEMENTS";
 inline constexpr const char* SOUNDAUTOLOAD_NAME = "SOUNDAUTOLOAD";
+inline constexpr const char* WOBBIN_ONBOARDING_NAME = "WobbinOnboarding";
 
 // A singleton by name, or null when it is absent (callers skip their call then).
 template <class T>

@@ -2,15 +2,19 @@
 
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
+#include "src/art/board_art.h"
 #include "src/art/ui_art.h"
+#include "src/board/game.h"
 #include "src/core/busy_overlay.h"
 #include "src/core/leave_app_confirm.h"
+#include "src/core/scene_cache.h"
 #include "src/scenes/placeholder_scenes.h"
 
 namespace wobbin {
 
 void register_scenes() {
   register_ui_art();
+  register_board_art();
   auto& templates = engine::SceneTemplates::shared();
   templates.register_template(
       LeaveAppConfirm::SCENE_PATH, [] { return LeaveAppConfirm::build(); },
@@ -19,6 +23,7 @@ void register_scenes() {
             {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE}, progress);
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
+  templates.register_template(Game::SCENE_PATH, [] { return Game::build(); }, Game::prepare);
   register_placeholder_scenes();
 }
 

@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "engine/core/input_event.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_item.h"
 #include "engine/io/files.h"
@@ -91,10 +94,63 @@ struct Pointer {
     tree.push_input(e);
     tree.step(frame);
   }
+  // Press at `from`, move in `steps` frames to `to` with the button held, release there.
+  void drag(engine::Vec2 from, engine::Vec2 to, int steps = 6) {
+    press(from);
+    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<double>(i) / steps), true);
+    release(to);
+  }
   // The centre of an item whose local rect is (0, 0, size), in viewport units.
   static engine::Vec2 centre(const engine::CanvasItem& item, engine::Vec2 size) {
     return item.screen_transform().xform(size * 0.5);
   }
 };
+
+// Runs frames of `dt` until `done()` holds, at most `max_frames`; true when it held.
+template <class Done>
+bool step_until(engine::SceneTree& tree, Done done, int max_frames = 600, double dt = 1.0 / 60.0) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (done()) return true;
+    tree.step(dt);
+  }
+  return done();
+}
+
+// Puts a test double in place of the singleton `name`; the old one is freed first.
+template <class T>
+T* replace_singleton(engine::SceneTree& tree, const char* name, std::unique_ptr<T> node) {
+  if (engine::Node* old = tree.singleton(name)) old->queue_free();
+  tree.step(0.0);
+  return tree.add_singleton(std::move(node), name);
+}
+
+// A one-way gate between a test and a worker thread: a screen preparer waits on it until
+// the test opens it, so the test decides when background preparation ends.
+class Gate {
+ public:
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+// Makes a registered screen template the current screen; null when it cannot be loaded.
+inline engine::Node* open_screen(engine::SceneTree& tree, const std::string& path) {
+  auto scene = engine::SceneTemplates::shared().load(path);
+  if (!scene) return nullptr;
+  engine::change_scene(tree, *scene);
+  tree.step(0.0);
+  return tree.current_scene();
+}
 
 }  // namespace wobbin::test

@@ -1,0 +1,751 @@
+// The board's set-up, its HUD binding, the run start and restart, leaving the run, and
+// the labels and saving it keeps up to date.
+#include "src/board/tile_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_server.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/render/canvas_props.h"
+#include "engine/render/texture_library.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/art/board_art.h"
+#include "src/audio/sounds.h"
+#include "src/board/board_tile_set.h"
+#include "src/board/piece_deal.h"
+#include "src/core/global.h"
+#include "src/core/scene_cache.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+#include "src/onboarding/wobbin_onboarding.h"
+#include "src/online/api.h"
+
+namespace wobbin {
+
+using engine::Control;
+using engine::Vec2i;
+
+const std::map<std::string, int> TileMap::TOOL_PRICES = {{"left", 50}, {"right", 50}, {"bomb", 100}, {"undo", 100}};
+const std::map<std::string, std::string> TileMap::TOOL_ICONS = {{"left", "assets/Tools/RotateLeft.webp"},
+                                                                {"right", "assets/Tools/RotateRight.webp"},
+                                                                {"bomb", "assets/Tools/Bomb.webp"},
+                                                                {"undo", "assets/Tools/Undo.webp"}};
+
+namespace {
+
+constexpr const char* ICE_HIT_SOUND = "assets/Sounds/Hitice.wav";
+constexpr const char* ICE_BREAK_SOUND = "assets/Sounds/Brokingice.wav";
+
+template <class T>
+engine::Ref<T> ref_of(engine::Node* node) {
+  return engine::Ref<T>(dynamic_cast<T*>(node));
+}
+
+// A direct child by name, then a named element anywhere below it (the layout boxes in
+// between belong to the screen template).
+engine::Node* child_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, false) : nullptr; }
+engine::Node* below_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, true) : nullptr; }
+
+void hide_item(engine::CanvasItem* item) {
+  if (item) item->hide();
+}
+
+bool level_mode_of(const engine::Node* from) {
+  auto* levels = singleton<LevelManager>(from, LEVELMANAGER_NAME);
+  return levels && levels->game_mode == "level";
+}
+
+}  // namespace
+
+TileMap::TileMap() : BoardTileLayer("MainTileMap") {}
+
+TileMap::~TileMap() = default;
+
+std::optional<Tile> TileMap::get_cell(Vec2i cell) const { return grid_.tile_at(cell); }
+
+void TileMap::set_cell(Vec2i cell, Tile tile) {
+  if (!BoardGrid::in_play_area(cell)) return;
+  grid_.set_tile(cell, tile);
+  _board_changed();
+}
+
+void TileMap::erase_cell(Vec2i cell) {
+  if (!grid_.is_filled(cell)) return;
+  grid_.erase_tile(cell);
+  _board_changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void TileMap::ready() {
+  // The fonts: the game's regular and black weights of its one Persian family.
+  _custom_font.size = 20;
+  _custom_font.bold = false;
+  _encourage_font.size = 28;
+  _encourage_font.bold = true;
+
+  // The ice players, on "SFX" when the bus exists; a missing sound leaves them silent.
+  auto* server = engine::AudioServer::find(this);
+  const std::string bus = server && server->get_bus_index("SFX") >= 0 ? "SFX" : "Master";
+  auto make_player = [&](const char* name, const char* sound) {
+    auto* player = make_child<engine::AudioStreamPlayer>(name);
+    player->set_bus(bus);
+    if (server && server->library().has(sound)) player->set_stream(server->library().get(sound));
+    return engine::Ref<engine::AudioStreamPlayer>(player);
+  };
+  _ice_hit_player = make_player("IceHitPlayer", ICE_HIT_SOUND);
+  _ice_break_player = make_player("IceBreakPlayer", ICE_BREAK_SOUND);
+
+  // The layers, the shape catalogue and the ghost's half opacity.
+  if (!tile_set()) set_tile_set(BoardTileSet::make_default());
+  highlight_layer = make_child<BoardTileLayer>("HighlightLayer");
+  highlight_layer->set_tile_set(tile_set());
+  _get_shapes_res();
+  set_modulate(modulate().with_alpha(1.0));
+  preview_block_layer = make_child<BoardTileLayer>("PreviewBlockLayer");
+  preview_block_layer->set_tile_set(tile_set());
+  preview_block_shader = engine::Material::make();
+  preview_block_shader->set_param("opacity", 0.5);
+  preview_block_layer->set_material(preview_block_shader);
+
+  // The block atlas; its pixels are taken on first use.
+  blocks_full_texture = engine::TextureLibrary::shared().get(board_art::BLOCKS);
+
+  // The best score; coins and tool uses are always read through the core state.
+  _load_best_score();
+  last_coin_milestone = 0;
+
+  // Piece pictures keep their size relative to the cells whatever the game area's scale.
+  double area_scale = 1.0;
+  if (auto* area = parent_item()) area_scale = area->scale().x * scale().x;
+  view_scale_ = area_scale / DRAG_VISUAL_SCALE;
+
+  // Tier rewards would be paid on the achievements' unlock notice, which the achievement
+  // service does not send yet.
+  _find_ui_nodes();
+  _setup_ui();
+  _find_block_slots();
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->attach_board(this);
+  _update_best_score_label();
+  _update_coin_label();
+  _update_back_button_state();
+  // The tool buttons' own tints, to go back to after grey and armed.
+  if (auto* b = left_rotate_button.get()) left_rotate_original_color = b->modulate();
+  if (auto* b = right_rotate_button.get()) right_rotate_original_color = b->modulate();
+  if (auto* b = bomb_button.get()) bomb_original_color = b->modulate();
+
+  // The endless HUD's controls belong to the in-game menu and the tool shop; the
+  // menu starts hidden in every mode.
+  hide_item(menu_panel.get());
+}
+
+const Shapes& TileMap::_get_shapes_res() {
+  if (!_shapes_res) _shapes_res = std::make_unique<Shapes>();
+  return *_shapes_res;
+}
+
+Control* TileMap::_get_active_hud_control() const {
+  // The screen root holds the game area (our parent) and both HUDs.
+  for (engine::Node* n = parent(); n; n = n->parent()) {
+    engine::Node* hud = child_named(n, level_mode_of(this) ? "HUDL" : "HUD");
+    if (hud) return dynamic_cast<Control*>(child_named(hud, "Control"));
+    if (child_named(n, "HUD") || child_named(n, "HUDL")) return nullptr;
+  }
+  return nullptr;
+}
+
+engine::Node* TileMap::_get_hudl() const {
+  for (engine::Node* n = parent(); n; n = n->parent()) {
+    if (engine::Node* hudl = child_named(n, "HUDL")) return hudl;
+  }
+  return nullptr;
+}
+
+void TileMap::_find_ui_nodes() {
+  Control* root = _get_active_hud_control();
+  if (!root) {
+    engine::log::warn("TileMap: Control node پیدا نشد!");
+    return;
+  }
+  const bool level = level_mode_of(this);
+  engine::Node* top = child_named(root, "Panel");
+  engine::Node* top2 = child_named(root, "Panel2");
+  engine::Node* menu = child_named(root, "MenuPanel");
+  engine::Node* over = child_named(root, "OverPanel");
+  engine::Node* tools = child_named(root, "BigPanel");
+
+  menu_panel = ref_of<Control>(menu);
+  resume_button = ref_of<engine::BaseButton>(below_named(menu, "ResumeB"));
+  main_menu_button = ref_of<engine::BaseButton>(below_named(menu, "MainB"));
+  restart_button = ref_of<engine::BaseButton>(below_named(menu, "RestartB"));
+  if (!level && over) {
+    _music_slider = ref_of<engine::HSlider>(below_named(below_named(menu, "SoundBox"), "SoundSlider"));
+    _sfx_slider = ref_of<engine::HSlider>(below_named(below_named(menu, "SoundBox2"), "SoundSlider"));
+  }
+  start_button = ref_of<engine::BaseButton>(child_named(root, "StartButton"));
+  score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer5"), "ScoreLabel"));
+  best_score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer1"), "BestScoreLabel"));
+  coin_label = ref_of<engine::Label>(below_named(level ? top2 : top, "Coin"));
+  if (level) _resource_label = ref_of<engine::Label>(below_named(below_named(top2, "BoxContainer2"), "Resource"));
+
+  engine::Node* box1 = child_named(tools, "Panel");
+  engine::Node* box2 = child_named(tools, "Panel2");
+  engine::Node* box3 = child_named(tools, "Panel3");
+  engine::Node* box4 = child_named(tools, "Panel4");
+  left_rotate_button = ref_of<engine::BaseButton>(below_named(box1, "LeftB"));
+  right_rotate_button = ref_of<engine::BaseButton>(below_named(box2, "RightB"));
+  bomb_button = ref_of<engine::BaseButton>(below_named(box3, "GranadeB"));
+  back_button = ref_of<engine::BaseButton>(below_named(box4, "BackB"));
+  _rotate_left_label = ref_of<engine::Label>(below_named(box1, "count_label_LR"));
+  _rotate_right_label = ref_of<engine::Label>(below_named(box2, "count_label_RR"));
+  _bomb_label = ref_of<engine::Label>(below_named(bomb_button.get(), "count_label_B"));
+  _undo_label = ref_of<engine::Label>(below_named(back_button.get(), "count_label_U"));
+
+  level_num_panel = ref_of<Control>(child_named(root, "LevelNum"));
+  level_number_label = ref_of<engine::Label>(below_named(level_num_panel.get(), "LevelNumberLabel"));
+  target_panel = ref_of<Control>(child_named(root, "Target"));
+  target_score_label = ref_of<engine::Label>(below_named(target_panel.get(), "TargetScoreLabel"));
+  timer_panel = ref_of<Control>(child_named(root, "TimerPanel"));
+  timer_label = ref_of<engine::Label>(below_named(timer_panel.get(), "TimerLabel"));
+  objective_panel = ref_of<Control>(child_named(root, "ObjectivePanel"));
+  objective_label = ref_of<engine::Label>(below_named(objective_panel.get(), "ObjectiveLabel"));
+  points_label_template = ref_of<Control>(child_named(root, "points_label"));
+
+  over_panel = level ? engine::Ref<Control>() : ref_of<Control>(over);
+  game_over_label = ref_of<engine::Label>(below_named(over, "GameOverLabel"));
+  if (!level) {
+    over_start_button = ref_of<engine::BaseButton>(below_named(over, "StartButton"));
+    over_main_button = ref_of<engine::BaseButton>(below_named(over, "MainB"));
+    _over_score_label = ref_of<engine::Label>(below_named(over, "MenuScoreLabel"));
+    _over_best_score_label = ref_of<engine::Label>(below_named(over, "BestScoreLabel"));
+    engine::Node* intro = child_named(root, "IntroPanel");
+    _endless_intro_panel = ref_of<Control>(intro);
+    _endless_intro_target_label = ref_of<engine::Label>(below_named(below_named(intro, "Target"), "TargetLabel"));
+    _endless_intro_story_label = ref_of<engine::Label>(below_named(intro, "StoryLabel"));
+  }
+  over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
+  over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
+  _overlay = ref_of<Control>(child_named(root, "OverLay"));
+  _encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
+  _encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
+  _encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
+  // Each encouragement label is its own container.
+  _encourage_tool_container = ref_of<Control>(_encourage_tool_label.get());
+  _encourage_score_container = ref_of<Control>(_encourage_score_label.get());
+  _encourage_combo_container = ref_of<Control>(_encourage_combo_label.get());
+}
+
+void TileMap::_setup_ui() {
+  hide_item(start_button.get());
+  hide_item(game_over_label.get());
+  hide_item(over_panel.get());
+  hide_item(points_label_template.get());
+  hide_item(over_continue_button.get());
+  hide_item(over_continue_label.get());
+  hide_item(_endless_intro_panel.get());
+  for (auto* label : {_encourage_tool_label.get(), _encourage_score_label.get(), _encourage_combo_label.get()}) {
+    hide_item(label);
+  }
+  if (auto* overlay = _overlay.get()) {
+    overlay->hide();
+    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
+    overlay->set_mouse_filter(engine::MouseFilter::Stop);
+  }
+}
+
+void TileMap::_find_block_slots() {
+  block_slots.clear();
+  block_panels.clear();
+  Control* root = _get_active_hud_control();
+  for (int i = 1; i <= Tray::SLOTS; ++i) {
+    const std::string name = "BlockSlot" + std::to_string(i);
+    auto slot = ref_of<Control>(root ? root->find_child(name) : nullptr);
+    if (!slot) continue;
+    block_slots.push_back(slot);
+    block_panels.push_back(slot);
+  }
+}
+
+void TileMap::_update_hud_for_mode() {
+  const bool level = game_mode == "level";
+  if (auto* p = level_num_panel.get()) p->set_visible(level);
+  if (auto* p = target_panel.get()) p->set_visible(level);
+  const bool timed = level && win_condition == "timed_score";
+  if (auto* p = timer_panel.get()) {
+    p->set_visible(timed);
+  } else if (auto* l = timer_label.get()) {
+    l->set_visible(timed);
+  }
+  const bool colours = level && win_condition == "color_rows";
+  if (auto* p = objective_panel.get()) {
+    p->set_visible(colours);
+  } else if (auto* l = objective_label.get()) {
+    l->set_visible(colours);
+  }
+  if (timed) _update_timer_label();
+  if (colours) _update_objective_label();
+}
+
+// ---------------------------------------------------------------------------------------
+// Cells
+
+void TileMap::_init_cell_types(const nlohmann::json& stone_positions, const nlohmann::json& ice_positions) {
+  auto parse = [](const nlohmann::json& list) {
+    std::vector<Vec2i> cells;
+    if (!list.is_array()) return cells;
+    for (const auto& entry : list) {
+      if (auto cell = _parse_cell_pos(entry)) cells.push_back(*cell);
+    }
+    return cells;
+  };
+  grid_.init_cell_types(parse(stone_positions), parse(ice_positions));
+  _board_changed();
+}
+
+std::optional<Vec2i> TileMap::_parse_cell_pos(const nlohmann::json& pos) { return BoardGrid::parse_cell_pos(pos); }
+
+bool TileMap::_damage_ice(Vec2i cell) {
+  const IceHit hit = grid_.damage_ice(cell);
+  if (hit == IceHit::not_ice) return false;
+  _board_changed();
+  if (hit == IceHit::cracked) {
+    _play_ice_hit_sound();
+    return false;
+  }
+  _play_ice_break_sound();
+  return true;
+}
+
+void TileMap::_clear_board() {
+  grid_.clear_board();
+  _board_changed();
+}
+
+void TileMap::_play_ice_hit_sound() {
+  auto* player = _ice_hit_player.get();
+  if (player && player->stream()) player->play();
+}
+
+void TileMap::_play_ice_break_sound() {
+  auto* player = _ice_break_player.get();
+  if (player && player->stream()) player->play();
+}
+
+// ---------------------------------------------------------------------------------------
+// Run start
+
+void TileMap::_disarm_tools() {
+  pending_rotation = 0;
+  pending_bomb = false;
+  for (auto& indicator : _rotate_indicators) {
+    if (auto* sprite = indicator.get()) sprite->queue_free();
+    indicator.reset();
+  }
+}
+
+engine::Task<void> TileMap::_start_endless() {
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->run_start("endless", 0);
+  _wobbin_on_run_start();
+  // A tool armed in the run before must not aim into this one.
+  _disarm_tools();
+  start_endless(grid_);
+  _board_changed();
+  if (auto* l = level_number_label.get()) l->set_text("");
+  if (auto* l = target_score_label.get()) l->set_text("");
+  _update_hud_for_mode();
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
+    bridge->run_starting(this, "endless", 0, win_condition);
+  }
+  co_await _new_game();
+}
+
+engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
+  const int n = level_data.level_number;
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->run_start("level", n);
+  _wobbin_on_run_start();
+  _disarm_tools();
+  start_level(grid_, level_data);
+  _board_changed();
+  if (auto* l = level_number_label.get()) l->set_text(level_number_text());
+  if (auto* l = target_score_label.get()) l->set_text(target_label_text());
+  _update_hud_for_mode();
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
+    bridge->run_starting(this, "level", n, win_condition);
+  }
+  co_await _new_game();
+}
+
+void TileMap::_free_tray_pictures() {
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    if (auto* sprite = block_sprites[i].get()) sprite->queue_free();
+    block_sprites[i].reset();
+    block_textures[i].reset();
+  }
+  // Every piece picture still inside a slot panel goes too.
+  for (const auto& slot : block_slots) {
+    auto* panel = slot.get();
+    if (!panel) continue;
+    for (const auto& c : panel->children()) {
+      if (dynamic_cast<engine::Sprite*>(c.get())) c->queue_free();
+    }
+  }
+}
+
+engine::Task<void> TileMap::_new_game() {
+  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) achievements->report_game_started();
+  _setup_ui();
+
+  // Counters, flags, the clock and goals, the tray and the board, in the order that matters.
+  new_game(grid_);
+  _board_changed();
+  _tray_changed();
+  _score_display = 0;
+  _score_display_running = 0;
+  _record_broken_this_game = false;
+  _near_record_shown_this_game = false;
+  _last_thousand_milestone_shown = 0;
+  _plain_clear_skip_counter = 0;
+  _last_rescue_move = -999;
+  _encourage_shuffle_bags.clear();
+  _encourage_tool_priority = _encourage_score_priority = _encourage_combo_priority = 0;
+
+  _update_tool_buttons_state();
+  _update_back_button_state();
+  is_preview_valid = false;
+  current_preview_grid = PlacementPreview::NO_GRID;
+
+  if (win_condition == "timed_score") _update_timer_label();
+  _update_objective_label();
+  _update_resource_label();
+
+  _free_tray_pictures();
+  if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
+  dragging_sprite.reset();
+  dragging = false;
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
+  active_piece_index = -1;
+
+  for (auto& sprite : _game_over_sprites) {
+    if (auto* s = sprite.get()) s->queue_free();
+  }
+  _game_over_sprites.clear();
+  if (preview_block_layer) preview_block_layer->clear();
+  if (highlight_layer) highlight_layer->clear();
+
+  _create_random_pieces();
+  _update_blocks_visibility();
+  co_await _check_and_handle_game_over();
+
+  hide_item(game_over_label.get());
+  hide_item(start_button.get());
+  if (auto* l = score_label.get()) l->set_text("0");
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->board_ready(this);
+}
+
+void TileMap::_on_restart_button_pressed() {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->restore_music();
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->set_next_run_entry("retry");
+  if (auto* panel = menu_panel.get()) {
+    panel->hide();
+    if (auto* overlay = _overlay.get()) {
+      if (auto* global = singleton<Global>(this, GLOBAL)) global->hide_overlay(overlay);
+    }
+  }
+  if (game_mode == "level" && current_level_data) {
+    start_task(this, _start_level(*current_level_data));
+  } else {
+    start_task(this, _start_endless());
+  }
+}
+
+void TileMap::_on_start_button_pressed() { start_task(this, _start_endless()); }
+
+void TileMap::maybe_start_tutorial() {
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+}
+
+void TileMap::_go_to_main_menu() {
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "quit");
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME); analytics && analytics->has_run()) {
+    analytics->run_end("quit_to_menu",
+                       {{"score", score}, {"moves", move_count}, {"board_fill_pct", grid_.board_fill_pct()}});
+  }
+  if (game_mode != "level" && score > best_score) {
+    best_score = score;
+    _save_best_score();
+    _update_best_score_label();
+  }
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) {
+    sounds->restore_music();
+    sounds->play_menu_close_sound();
+  }
+  _push_state_to_server();
+  if (auto* cache = singleton<SceneCache>(this, SCENE_CACHE)) cache->go_to_main_menu();
+}
+
+// ---------------------------------------------------------------------------------------
+// Per frame
+
+void TileMap::process(double) {
+  _drag_step();
+  // The tray shading follows the board and the tray; unchanged, it costs nothing.
+  if (board_version_ != shaded_board_version_ || tray_version_ != shaded_tray_version_) _update_blocks_visibility();
+}
+
+void TileMap::_update_blocks_visibility() {
+  ++work_.shading_passes;
+  shaded_board_version_ = board_version_;
+  shaded_tray_version_ = tray_version_;
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    auto* sprite = block_sprites[i].get();
+    if (!sprite || !tray.has_piece(i)) continue;
+    const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
+    sprite->set_modulate(sprite->modulate().with_alpha(alpha));
+  }
+}
+
+void TileMap::set_achievement_popup_active(bool active) {
+  if (active) {
+    if (++_popup_ref_count == 1) {
+      _countdown_was_active_before_popup = countdown_active;
+      countdown_active = false;
+      _cancel_drag();
+    }
+    _achievement_popup_up = true;
+    return;
+  }
+  _popup_ref_count = std::max(0, _popup_ref_count - 1);
+  if (_popup_ref_count == 0) {
+    if (_countdown_was_active_before_popup && !level_complete) countdown_active = true;
+    _countdown_was_active_before_popup = false;
+    _achievement_popup_up = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Coins and tool uses through the core state
+
+int64_t TileMap::coins() const {
+  auto* global = singleton<Global>(this, GLOBAL);
+  return global ? global->coins : 0;
+}
+
+void TileMap::set_coins(int64_t value) {
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->set_coins(value);
+}
+
+namespace {
+
+int64_t tool_uses_of(const engine::Node* from, int64_t Global::*field) {
+  auto* global = singleton<Global>(from, GLOBAL);
+  return global ? global->*field : 0;
+}
+
+void set_tool_uses_of(const engine::Node* from, int64_t Global::*field, int64_t value) {
+  auto* global = singleton<Global>(from, GLOBAL);
+  if (!global) return;
+  global->*field = value;
+  global->mark_currency_tools_dirty();
+}
+
+}  // namespace
+
+int64_t TileMap::rotate_left_uses() const { return tool_uses_of(this, &Global::rotate_left_uses); }
+void TileMap::set_rotate_left_uses(int64_t v) { set_tool_uses_of(this, &Global::rotate_left_uses, v); }
+int64_t TileMap::rotate_right_uses() const { return tool_uses_of(this, &Global::rotate_right_uses); }
+void TileMap::set_rotate_right_uses(int64_t v) { set_tool_uses_of(this, &Global::rotate_right_uses, v); }
+int64_t TileMap::bomb_uses() const { return tool_uses_of(this, &Global::bomb_uses); }
+void TileMap::set_bomb_uses(int64_t v) { set_tool_uses_of(this, &Global::bomb_uses, v); }
+int64_t TileMap::undo_uses() const { return tool_uses_of(this, &Global::undo_uses); }
+void TileMap::set_undo_uses(int64_t v) { set_tool_uses_of(this, &Global::undo_uses, v); }
+
+int TileMap::ob_tool_price(const std::string& tool) {
+  auto it = TOOL_PRICES.find(tool);
+  return it == TOOL_PRICES.end() ? 0 : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels and saving
+
+void TileMap::_update_best_score_label() {
+  _best_display = best_score;
+  if (auto* l = best_score_label.get()) l->set_text(std::to_string(best_score));
+}
+
+void TileMap::_update_coin_label() {
+  _coin_display = coins();
+  if (auto* l = coin_label.get()) l->set_text(std::to_string(_coin_display));
+}
+
+void TileMap::_animate_score_to(int new_score, double duration) {
+  if (!level_mode_of(this)) {
+    if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
+      achievements->report_level_score(new_score);
+      achievements->report_score(new_score);
+      achievements->report_economical(new_score, _tools_used_this_game);
+    }
+  }
+  if (_score_tween) _score_tween->kill();
+  _score_tween = create_tween();
+  _score_tween->tween_method<double>(
+                  [this](double value) {
+                    _score_display = static_cast<int>(value);
+                    if (auto* l = score_label.get()) l->set_text(std::to_string(_score_display));
+                    if (_score_display > _best_display) {
+                      _best_display = _score_display;
+                      if (auto* b = best_score_label.get()) b->set_text(std::to_string(_best_display));
+                    }
+                  },
+                  static_cast<double>(_score_display), static_cast<double>(new_score), duration)
+      .set_trans(engine::Trans::Quad)
+      .set_ease(engine::Ease::Out);
+}
+
+void TileMap::_animate_coin_to(int64_t new_coins, double duration) {
+  auto* label = coin_label.get();
+  if (!label) {
+    _coin_display = new_coins;
+    return;
+  }
+  if (_coin_tween) _coin_tween->kill();
+  _coin_tween = create_tween();
+  _coin_tween->tween_method<double>(
+                 [this](double value) {
+                   _coin_display = static_cast<int64_t>(value);
+                   if (auto* l = coin_label.get()) l->set_text(std::to_string(_coin_display));
+                 },
+                 static_cast<double>(_coin_display), static_cast<double>(new_coins), duration)
+      .set_trans(engine::Trans::Quad)
+      .set_ease(engine::Ease::Out);
+}
+
+void TileMap::_update_tool_buttons_state() {
+  const engine::Color grey(0.45, 0.45, 0.45, 0.55);
+  const engine::Color yellow(1.0, 1.0, 0.0, 1.0);
+  auto tint = [&](engine::BaseButton* button, int64_t uses, bool armed, const engine::Color& normal) {
+    if (!button) return;
+    const engine::Color want = uses <= 0 ? grey : armed ? yellow : normal;
+    if (button->modulate() != want) button->set_modulate(want);
+  };
+  tint(left_rotate_button.get(), rotate_left_uses(), pending_rotation == -1, left_rotate_original_color);
+  tint(right_rotate_button.get(), rotate_right_uses(), pending_rotation == 1, right_rotate_original_color);
+  tint(bomb_button.get(), bomb_uses(), pending_bomb, bomb_original_color);
+  if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(rotate_left_uses()));
+  if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(rotate_right_uses()));
+  if (auto* l = _bomb_label.get()) l->set_text(std::to_string(bomb_uses()));
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
+}
+
+void TileMap::_update_back_button_state() {
+  if (auto* button = back_button.get()) {
+    const bool uses = undo_uses() > 0;
+    button->set_disabled(uses && undo_stack.empty());
+    button->set_modulate(!uses || undo_stack.empty() ? engine::Color(0.45, 0.45, 0.45, 0.55) : engine::Color());
+  }
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
+}
+
+void TileMap::_update_timer_label() {
+  auto* label = timer_label.get();
+  if (!label) return;
+  const int s = static_cast<int>(std::ceil(time_remaining));
+  label->set_text(engine::log::format("%d:%02d", s / 60, s % 60));
+}
+
+void TileMap::_update_objective_label() {
+  auto* label = objective_label.get();
+  if (!label || win_condition != "color_rows") return;
+  std::string text;
+  for (const auto& [color, needed] : color_goals) {
+    if (!text.empty()) text += "\n";
+    auto it = color_progress.find(color);
+    text += engine::log::format("رنگ %d: %d/%d", color + 1, it == color_progress.end() ? 0 : it->second, needed);
+  }
+  label->set_text(text);
+}
+
+void TileMap::_update_resource_label() {
+  if (game_mode != "level") return;
+  // The level HUD shows time or moves left once it is built; the board's own label hides.
+  hide_item(_resource_label.get());
+}
+
+void TileMap::_load_best_score() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  best_score = global ? static_cast<int>(global->player_score) : 0;
+}
+
+void TileMap::_save_best_score() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  if (!global) return;
+  if (game_mode != "level" && best_score > global->player_score) global->player_score = best_score;
+  global->save_data();
+}
+
+void TileMap::_save_coins() {
+  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
+    achievements->report_coins_total(coins());
+  }
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
+  _push_state_to_server();
+}
+
+void TileMap::_save_tool_uses() {
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
+  _push_state_to_server();
+}
+
+void TileMap::_push_state_to_server() {
+  if (auto* api = singleton<Api>(this, API_NAME)) start_task(api, api->push_player_state());
+}
+
+bool TileMap::is_menu_panel_visible() const {
+  auto* panel = menu_panel.get();
+  return panel && panel->is_visible();
+}
+
+void TileMap::_toggle_menu_panel() {
+  // The in-game menu's open and close animations come with the menu itself; without a
+  // menu panel nothing happens.
+  auto* panel = menu_panel.get();
+  if (!panel) return;
+  auto* global = singleton<Global>(this, GLOBAL);
+  if (panel->is_visible()) {
+    panel->hide();
+    game_running = true;
+    if (global && _overlay.get()) global->hide_overlay(_overlay.get());
+  } else {
+    game_running = false;
+    countdown_active = false;
+    panel->show();
+    if (global && _overlay.get()) global->show_overlay(_overlay.get(), [this] { _toggle_menu_panel(); });
+  }
+}
+
+void TileMap::_apply_tool_button_animations() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  for (auto* button : {left_rotate_button.get(), right_rotate_button.get(), bomb_button.get(), back_button.get()}) {
+    if (!button) continue;
+    button->set_mouse_filter(engine::MouseFilter::Stop);
+    if (global) global->add_button_hover_press(button);
+  }
+}
+
+engine::Task<void> TileMap::show_endless_intro() {
+  if (!_endless_intro_panel.get()) {
+    engine::log::warn("[TileMap] Endless IntroPanel not found");
+    if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+    co_return;
+  }
+  // The intro's drop-in and hold come with its panel; until then play starts at once.
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+}
+
+}  // namespace wobbin

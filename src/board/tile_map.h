@@ -1,0 +1,379 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/tween.h"
+#include "engine/audio/audio_stream_player.h"
+#include "engine/core/task.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/text/text_style.h"
+#include "engine/ui/base_button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/h_slider.h"
+#include "engine/ui/label.h"
+#include "src/board/board_grid.h"
+#include "src/board/board_tile_layer.h"
+#include "src/board/move_result.h"
+#include "src/board/placement_preview.h"
+#include "src/board/preset_piece.h"
+#include "src/board/run_state.h"
+#include "src/board/shapes.h"
+
+namespace wobbin {
+
+// The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
+// layer shows the cells of the play area, with the drop preview drawn on two child layers
+// above it. It owns a run: the grid and cell types (BoardGrid), the run state with the tray
+// (RunState, whose fields it keeps under their own names), the drag, the HUD elements it
+// drives, and the pictures of the pieces.
+//
+// The rules live in the plain classes beside it (BoardGrid, PieceDeal, Snap,
+// PlacementMove, RunState); this component forwards to them, then plays what they decided:
+// tiles, sounds, reports, animations and labels. Every change of the grid or the tray goes
+// through here and bumps a version, so the per-frame update does no fit test and no layer
+// redraw while neither has changed.
+//
+// Cells are tile cells (play area columns 0..8, rows 4..12) unless a name says board-local.
+class TileMap : public BoardTileLayer, public RunState {
+ public:
+  static constexpr int COLS = BoardGrid::COLS;
+  static constexpr int ROWS = BoardGrid::ROWS;
+  static constexpr engine::Vec2i PLAY_AREA_START = BoardGrid::PLAY_AREA_START;
+  static constexpr engine::Vec2i PLAY_AREA_END = BoardGrid::PLAY_AREA_END;
+  static constexpr int CELL_SIZE = BoardGrid::CELL_SIZE;
+  static constexpr int CELL_NORMAL = BoardGrid::CELL_NORMAL;
+  static constexpr int CELL_STONE = BoardGrid::CELL_STONE;
+  static constexpr int CELL_ICE = BoardGrid::CELL_ICE;
+  static constexpr int ICE_MAX_DURABILITY = BoardGrid::ICE_MAX_DURABILITY;
+  static constexpr int tile_id = BoardGrid::tile_id;
+  static constexpr int green_tile_id = BoardGrid::green_tile_id;
+  static constexpr int stone_tile_id = BoardGrid::stone_tile_id;
+  static constexpr int ice_tile_id = BoardGrid::ice_tile_id;
+  static constexpr int ice_broken_tile_id = BoardGrid::ice_broken_tile_id;
+
+  // Scale of piece pictures that move in screen space, for a game area drawn at the same
+  // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
+  static constexpr double DRAG_VISUAL_SCALE = 0.58;
+  static constexpr double TRAY_PIECE_SCALE = 0.3;
+  static constexpr double DRAG_LIFT_SCALE = 0.45;
+  static constexpr double DRAG_SCALE = 0.4;
+
+  static const std::map<std::string, int> TOOL_PRICES;
+  static const std::map<std::string, std::string> TOOL_ICONS;
+  static constexpr int BUY_MIN_QTY = 1;
+  static constexpr int BUY_MAX_QTY = 5;
+
+  static constexpr int SCORE_TIER1_MAX = 1500;
+  static constexpr int SCORE_TIER2_MAX = 4000;
+  static constexpr int PLAIN_CLEAR_COOLDOWN = 3;
+  static constexpr double RESCUE_FILL_RATIO = 0.7;
+  static constexpr int RESCUE_COOLDOWN_MOVES = 5;
+  static constexpr double WOBBIN_TALK_SEC = 0.9;
+  static constexpr int REJECT_ANGRY_STREAK = 3;
+  static constexpr int REJECT_STREAK_WINDOW_MS = 6000;
+
+  static constexpr const char* CENTER_CROSS_TEXT = "⚡ یه تیر و دو نشون! +300 ⚡";
+
+  // What the per-frame update and the moves cost, counted since the board was made.
+  struct WorkCounters {
+    // Placeability tests of a tray piece over the whole board, and drop snaps.
+    uint64_t fit_tests = 0;
+    uint64_t shading_passes = 0;
+    uint64_t preview_updates = 0;
+  };
+
+  TileMap();
+  ~TileMap() override;
+
+  // --- Grid (the main layer) ---
+  const BoardGrid& grid() const { return grid_; }
+  const BoardGrid::CellTable& cell_types() const { return grid_.cell_types(); }
+  const BoardGrid::CellTable& ice_durability() const { return grid_.ice_durability(); }
+  std::optional<Tile> get_cell(engine::Vec2i cell) const override;
+  void set_cell(engine::Vec2i cell, Tile tile) override;
+  void erase_cell(engine::Vec2i cell) override;
+  using BoardTileLayer::set_cell;
+
+  // --- Run set-up ---
+  engine::Task<void> _start_endless();
+  engine::Task<void> _start_level(LevelRecord level_data);
+  engine::Task<void> _new_game();
+  void _on_restart_button_pressed();
+  void _on_start_button_pressed();
+  void _go_to_main_menu();
+  void maybe_start_tutorial();
+  // Board-local positions as level records write them.
+  void _init_cell_types(const nlohmann::json& stone_positions,
+                        const nlohmann::json& ice_positions = nlohmann::json::array());
+  static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
+  // True when the ice broke; the broken cell's tile is left for the caller.
+  bool _damage_ice(engine::Vec2i cell);
+  void _clear_board();
+  void _update_blocks_visibility();
+  void _update_hud_for_mode();
+  void _find_ui_nodes();
+  void _setup_ui();
+  void _find_block_slots();
+  engine::Control* _get_active_hud_control() const;
+  engine::Node* _get_hudl() const;
+  const Shapes& _get_shapes_res();
+  void _play_ice_hit_sound();
+  void _play_ice_break_sound();
+
+  // --- Deal and piece pictures ---
+  void _create_random_pieces();
+  bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
+  bool _can_place_piece_data(const ShapeCells& piece);
+  bool _can_block_be_placed(int i);
+  bool _at_least_one_placeable();
+  int _get_shape_index_from_def(const ShapeDef& def);
+  void _create_block_sprite(int i);
+  void recenter_block_shapes();
+  void recenter_tool_labels();
+  std::shared_ptr<engine::Texture> _get_block_texture(int i);
+  std::shared_ptr<engine::Texture> _get_block_texture_from_data(const ShapeCells& piece, engine::Vec2i color);
+  std::shared_ptr<engine::Texture> _get_texture_from_atlas(engine::Vec2i coords);
+  const engine::Image* _get_atlas_image();
+
+  // --- Drag, snap and preview ---
+  PlacementPreview _calculate_preview_from_sprite();
+  void _update_preview_from_data(const PlacementPreview& preview);
+  void _clear_preview();
+  void _cancel_drag();
+  // Viewport point to the tile cell under it.
+  engine::Vec2i _screen_pos_to_map(engine::Vec2 screen_pos) const;
+  bool _is_over_panel(int i) const;
+  bool _is_over_sprite(int i) const;
+  bool _is_screen_pos_over_board(engine::Vec2 screen_pos) const;
+  void _on_drop_rejected(bool on_board);
+
+  // --- The move ---
+  // Runs the placement of slot s at anchor a; completes when the board takes input again.
+  engine::Task<void> _place_piece(int s, engine::Vec2i a);
+  engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
+  void _lock_piece_at_grid(engine::Vec2i pos);
+  bool _is_row_same_color(int y) const { return grid_.is_row_same_color(y); }
+  bool _is_col_same_color(int x) const { return grid_.is_col_same_color(x); }
+  void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
+  bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
+  void _check_coin_milestone();
+  engine::Task<void> _check_and_handle_game_over();
+  void _safe_play_sound(const std::string& sound_name);
+  void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
+  double _board_fill_ratio() const { return grid_.board_fill_ratio(); }
+  bool _board_empty_after_clear(const std::vector<int>& rows, const std::vector<int>& cols) const {
+    return grid_.board_empty_after_clear(rows, cols);
+  }
+
+  // --- HUD labels and saving ---
+  void _update_best_score_label();
+  void _update_coin_label();
+  void _animate_score_to(int new_score, double duration = 0.5);
+  void _animate_coin_to(int64_t new_coins, double duration = 0.6);
+  void _update_tool_buttons_state();
+  void _update_back_button_state();
+  void _update_timer_label();
+  void _update_objective_label();
+  void _update_resource_label();
+  void _load_best_score();
+  void _save_best_score();
+  void _save_coins();
+  void _save_tool_uses();
+  void _push_state_to_server();
+  bool is_menu_panel_visible() const;
+  void _toggle_menu_panel();
+  void _apply_tool_button_animations();
+  engine::Task<void> show_endless_intro();
+  void set_achievement_popup_active(bool active);
+
+  // Coins and tool uses live in the core state; these read and write it there.
+  int64_t coins() const;
+  void set_coins(int64_t value);
+  int64_t rotate_left_uses() const;
+  void set_rotate_left_uses(int64_t value);
+  int64_t rotate_right_uses() const;
+  void set_rotate_right_uses(int64_t value);
+  int64_t bomb_uses() const;
+  void set_bomb_uses(int64_t value);
+  int64_t undo_uses() const;
+  void set_undo_uses(int64_t value);
+
+  // --- Board-local queries and presets for the tutorial ---
+  static int ob_tool_price(const std::string& tool);
+  engine::Vec2i ob_screen_to_local(engine::Vec2 position) const;
+  bool ob_is_free_cell(engine::Vec2i cell) const { return grid_.ob_is_free_cell(cell); }
+  bool ob_is_filled_normal(engine::Vec2i cell) const { return grid_.ob_is_filled_normal(cell); }
+  engine::Vec2i ob_any_filled_cell() const { return grid_.ob_any_filled_cell(); }
+  std::vector<engine::Vec2i> ob_piece_cells_local(int slot, engine::Vec2i grid_pos) const;
+  bool ob_would_clear(int slot, engine::Vec2i grid_pos) const;
+  std::vector<engine::Vec2i> ob_find_spot(int slot) const;
+  void ob_fill_cells(const std::vector<engine::Vec2i>& cells, int color_index);
+  void ob_set_deal(const std::vector<PresetPiece>& pieces);
+
+  // Our screen units per unit of the layout the board's effect sizes were made for: the
+  // game area's scale over DRAG_VISUAL_SCALE. Piece pictures in screen space use it, so
+  // they keep their size relative to the board's cells.
+  double view_scale() const { return view_scale_; }
+  const WorkCounters& work_counters() const { return work_; }
+
+  // --- Fields of the board beyond the run state ---
+  // Tray pictures, per slot, and the slot panels of the active HUD.
+  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> block_sprites{};
+  std::array<std::shared_ptr<engine::Texture>, Tray::SLOTS> block_textures{};
+  std::vector<engine::Ref<engine::Control>> block_slots;
+  std::vector<engine::Ref<engine::Control>> block_panels;
+
+  bool is_placing = false;
+  bool is_rotating = false;
+  int active_piece_index = -1;
+  bool dragging = false;
+  engine::Vec2 drag_offset_pixel;
+  engine::Ref<engine::Sprite> dragging_sprite;
+  engine::Vec2i current_preview_grid = PlacementPreview::NO_GRID;
+  bool is_preview_valid = false;
+
+  int _popup_ref_count = 0;
+  bool _achievement_popup_up = false;
+  bool _countdown_was_active_before_popup = false;
+  bool _ob_paused = false;
+  bool _undo_in_progress = false;
+
+  engine::Color left_rotate_original_color;
+  engine::Color right_rotate_original_color;
+  engine::Color bomb_original_color;
+  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> _rotate_indicators{};
+  double _indicator_spin_speed = 180.0;
+  double _indicator_spin_dir = 1.0;
+
+  int _score_display = 0;
+  int64_t _coin_display = 0;
+  int _best_display = 0;
+  std::shared_ptr<engine::Tween> _score_tween;
+  std::shared_ptr<engine::Tween> _coin_tween;
+  int _score_display_running = 0;
+  std::vector<engine::Ref<engine::Sprite>> _game_over_sprites;
+
+  bool _encourage_enabled = true;
+  engine::Ref<engine::Label> _encourage_tool_label, _encourage_score_label, _encourage_combo_label;
+  engine::Ref<engine::Control> _encourage_tool_container, _encourage_score_container, _encourage_combo_container;
+  std::shared_ptr<engine::Tween> _encourage_tool_tween, _encourage_score_tween, _encourage_combo_tween;
+  int _encourage_tool_priority = 0, _encourage_score_priority = 0, _encourage_combo_priority = 0;
+  int _encourage_score_gen = 0, _encourage_combo_gen = 0;
+  std::map<std::string, std::vector<std::string>> _encourage_shuffle_bags;
+  bool _record_broken_this_game = false;
+  bool _near_record_shown_this_game = false;
+  int _last_thousand_milestone_shown = 0;
+  int _plain_clear_skip_counter = 0;
+  int _last_rescue_move = -999;
+  int64_t _last_reject_ms = 0;
+
+  // Resources of the set-up.
+  std::shared_ptr<engine::Texture> blocks_full_texture;
+  std::optional<engine::Image> _blocks_full_image;
+  double _blocks_full_image_scale = 1.0;
+  std::map<std::string, std::shared_ptr<engine::Texture>> _block_texture_cache;
+  engine::TextStyle _custom_font;
+  engine::TextStyle _encourage_font;
+  engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
+  engine::Ref<engine::AudioStreamPlayer> _ice_break_player;
+
+  // Drop preview layers, children of the board.
+  BoardTileLayer* highlight_layer = nullptr;
+  BoardTileLayer* preview_block_layer = nullptr;
+  std::shared_ptr<engine::Material> preview_block_shader;
+
+  // HUD elements, each optional.
+  engine::Ref<engine::Control> menu_panel;
+  engine::Ref<engine::BaseButton> resume_button, main_menu_button, restart_button;
+  engine::Ref<engine::HSlider> _music_slider, _sfx_slider;
+  engine::Ref<engine::BaseButton> start_button;
+  engine::Ref<engine::Label> score_label, best_score_label, coin_label, _resource_label;
+  engine::Ref<engine::BaseButton> left_rotate_button, right_rotate_button, bomb_button, back_button;
+  engine::Ref<engine::Label> _rotate_left_label, _rotate_right_label, _bomb_label, _undo_label;
+  engine::Ref<engine::Control> level_num_panel;
+  engine::Ref<engine::Label> level_number_label;
+  engine::Ref<engine::Control> target_panel;
+  engine::Ref<engine::Label> target_score_label;
+  engine::Ref<engine::Control> timer_panel;
+  engine::Ref<engine::Label> timer_label;
+  engine::Ref<engine::Control> objective_panel;
+  engine::Ref<engine::Label> objective_label;
+  engine::Ref<engine::Control> points_label_template;
+  engine::Ref<engine::Control> over_panel;
+  engine::Ref<engine::Label> game_over_label;
+  engine::Ref<engine::BaseButton> over_start_button, over_main_button;
+  engine::Ref<engine::Label> _over_score_label, _over_best_score_label;
+  engine::Ref<engine::BaseButton> over_continue_button;
+  engine::Ref<engine::Label> over_continue_label;
+  engine::Ref<engine::Control> _endless_intro_panel;
+  engine::Ref<engine::Label> _endless_intro_target_label, _endless_intro_story_label;
+  engine::Ref<engine::Control> _overlay;
+
+ protected:
+  void ready() override;
+  void process(double delta) override;
+  void input(engine::InputEvent& event) override;
+  uint64_t content_version() const override { return board_version_; }
+
+ private:
+  void _board_changed() { ++board_version_; }
+  void _tray_changed() { ++tray_version_; }
+  void _lift_piece(int i);
+  void _on_drop();
+  void _drag_step();
+  void _reset_preview_state();
+  // Tile under the drag picture's first cell, when a piece is lifted.
+  std::optional<engine::Vec2i> _drag_first_cell_tile() const;
+  void _free_tray_pictures();
+  void _show_fade_pictures(const std::vector<FadeCell>& fades);
+  void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
+  void _play_move_feedback(const MoveResult& result);
+  void _report_move(const MoveResult& result);
+  void _disarm_tools();
+  // The mascot's cues; the screen has no mascot yet, so they find none and skip.
+  void _wobbin_on_run_start() {}
+  void _wobbin_on_combo(int) {}
+  // The level's objective after a move, while the cleared lines' tiles are still there;
+  // true when it ended the level.
+  bool _check_level_goal(const MoveResult& result);
+  // The level's end by its move limit; the level's end panels are not on the screen yet.
+  void _end_level_out_of_moves() {}
+  void _show_flash(engine::Vec2i cell);
+  // Where new screen-space pictures go: the active HUD root, else the board.
+  engine::CanvasItem* _screen_layer_parent();
+  // The pointer as the input handler last saw it, in viewport units.
+  engine::Vec2 pointer_position() const { return pointer_position_; }
+
+  BoardGrid grid_;
+  std::unique_ptr<Shapes> _shapes_res;
+  uint64_t board_version_ = 1;
+  uint64_t tray_version_ = 1;
+  uint64_t shaded_board_version_ = 0;
+  uint64_t shaded_tray_version_ = 0;
+  // The preview drawn last, so an unmoved drag does no snap.
+  struct PreviewKey {
+    int slot = -1;
+    int rotation = -1;
+    engine::Vec2i tile{-9999, -9999};
+    uint64_t board_version = 0;
+    bool operator==(const PreviewKey&) const = default;
+  };
+  PreviewKey preview_key_;
+  engine::Vec2 pointer_position_;
+  std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;
+  double view_scale_ = 1.0;
+  WorkCounters work_;
+};
+
+}  // namespace wobbin

@@ -1,0 +1,355 @@
+// The move: from a valid drop to the board taking input again. PlacementMove decides what
+// the move does; this plays it out in the same order (tiles, sounds, reports, labels,
+// the fade of cleared cells, the new tray) and closes with the game-over test.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/canvas_props.h"
+#include "engine/text/text_layout.h"
+#include "engine/render/viewport.h"
+#include "engine/ui/gui_router.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "engine/render/texture_library.h"
+#include "src/art/board_art.h"
+#include "src/art/paint.h"
+#include "src/audio/sounds.h"
+#include "src/board/placement_move.h"
+#include "src/board/tile_map.h"
+#include "src/core/singletons.h"
+#include "src/onboarding/wobbin_onboarding.h"
+
+namespace wobbin {
+
+using engine::Vec2;
+using engine::Vec2i;
+
+namespace {
+
+Vec2 screen_position(const engine::CanvasItem& item) { return item.screen_transform().origin(); }
+
+engine::Rect2 visible_rect_of(const engine::Node& node) {
+  const engine::GuiRouter* router = node.tree() ? engine::GuiRouter::find(*node.tree()) : nullptr;
+  return router ? router->visible_rect() : engine::Rect2(Vec2{}, engine::Viewport::kDesignSize);
+}
+
+}  // namespace
+
+engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
+  _reject_streak = 0;
+  is_placing = true;
+  co_await _animate_block_placement(s, a);
+
+  const int64_t now_ms = tree() ? static_cast<int64_t>(tree()->ticks_msec()) : 0;
+  std::optional<MoveResult> move = PlacementMove::apply(grid_, *this, s, a, now_ms);
+  if (!move) {
+    // The slot changed under the fly-in: the piece goes back to the tray.
+    if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
+    dragging_sprite.reset();
+    if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->show();
+    is_placing = false;
+    _reset_preview_state();
+    active_piece_index = -1;
+    co_return;
+  }
+  MoveResult& r = *move;
+  _board_changed();
+  _safe_play_sound("drop");
+
+  auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME);
+  if (analytics) {
+    analytics->run_count("pieces_placed");
+    analytics->run_action();
+  }
+  _update_resource_label();
+
+  if (r.undo_cleared) _safe_play_sound("clean");
+  _update_back_button_state();
+
+  for (const IceHitRecord& hit : r.ice_hits) {
+    if (hit.broke) {
+      _play_ice_break_sound();
+    } else {
+      _play_ice_hit_sound();
+    }
+  }
+
+  if (r.center_cross) {
+    _show_center_combo_text(CENTER_CROSS_TEXT, engine::Color(1.0, 0.84, 0.0));
+    _animate_score_to(r.score_after_center_cross, 0.35);
+  }
+  if (r.lines_cleared() > 0) _wobbin_on_combo(combo_count);
+  _report_move(r);
+  _play_move_feedback(r);
+  _pay_coin_milestones(r.coin_milestones);
+  if (r.best_score_raised) {
+    _save_best_score();
+    _update_best_score_label();
+  }
+
+  const bool won = _check_level_goal(r);
+  if (!won && move_limit_reached()) _end_level_out_of_moves();
+
+  PlacementMove::finish(grid_, *this, r);
+  _board_changed();
+  _tray_changed();
+  if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
+  dragging_sprite.reset();
+  if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->queue_free();
+  block_sprites[s].reset();
+  block_textures[s].reset();
+  if (!r.fade_list.empty()) {
+    _show_fade_pictures(r.fade);
+    _update_blocks_visibility();
+  }
+
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
+    bridge->piece_placed(this, r.piece_placed_info());
+  }
+
+  if (r.new_tray_due) {
+    _update_back_button_state();
+    _free_tray_pictures();
+    _create_random_pieces();
+  }
+
+  _update_blocks_visibility();
+  is_placing = false;
+  co_await _check_and_handle_game_over();
+  _reset_preview_state();
+  active_piece_index = -1;
+}
+
+engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
+  const ShapeCells* piece = tray.current_piece(s);
+  std::shared_ptr<engine::Texture> texture = Tray::valid_slot(s) ? block_textures[s] : nullptr;
+  if (!piece || piece->empty() || !texture) co_return;
+
+  int min_x = piece->front().x, max_x = min_x, min_y = piece->front().y, max_y = min_y;
+  for (Vec2i c : *piece) {
+    min_x = std::min(min_x, c.x);
+    max_x = std::max(max_x, c.x);
+    min_y = std::min(min_y, c.y);
+    max_y = std::max(max_y, c.y);
+  }
+  const double cell = CELL_SIZE;
+  const Vec2 centre_local{(a.x + (min_x + max_x + 1) * 0.5) * cell, (a.y + (min_y + max_y + 1) * 0.5) * cell};
+  const engine::Transform2D to_screen = screen_transform();
+  const Vec2 target = to_screen.xform(centre_local);
+  const double cell_on_screen = to_screen.xform({cell, 0}).distance_to(to_screen.xform({0, 0}));
+  const double target_scale = cell_on_screen / cell;
+
+  auto* parent = _screen_layer_parent();
+  auto* sprite = parent->make_child<engine::Sprite>("PlacingPiece", texture);
+  sprite->set_z_index(90);
+  auto local = [parent](Vec2 screen) { return parent->to_local(screen); };
+  // Scales on screen, turned into the parent's units.
+  const double parent_scale = std::max(1e-9, parent->screen_transform().basis_xform({1, 0}).length());
+  Vec2 start = target;
+  double start_scale = DRAG_VISUAL_SCALE * view_scale_;
+  if (auto* dragged = dragging_sprite.get()) {
+    start = screen_position(*dragged);
+    start_scale = dragged->screen_transform().basis_xform({1, 0}).length();
+    dragged->hide();
+  }
+  sprite->set_position(local(start));
+  sprite->set_scale(Vec2(1, 1) * (start_scale / parent_scale));
+  auto tween = create_tween();
+  tween->set_parallel(true);
+  tween->tween_property(engine::prop::position(*sprite), local(target), 0.12).set_ease(engine::Ease::Out);
+  tween->tween_property(engine::prop::scale(*sprite), Vec2(1, 1) * (target_scale / parent_scale), 0.12)
+      .set_ease(engine::Ease::Out);
+  co_await engine::wait_for(tween->finished);
+  sprite->queue_free();
+}
+
+void TileMap::_lock_piece_at_grid(Vec2i pos) {
+  const ShapeCells* piece = tray.current_piece(active_piece_index);
+  if (!piece || !tray.block_colors[active_piece_index]) return;
+  for (Vec2i offset : *piece) set_cell(pos + offset, BoardGrid::block_tile(*tray.block_colors[active_piece_index]));
+}
+
+void TileMap::_report_move(const MoveResult& r) {
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
+    analytics->run_count("rows_cleared", r.rows_cleared());
+    analytics->run_count("cols_cleared", r.cols_cleared());
+    analytics->run_max("combo_max", r.combo_count);
+  }
+  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
+    if (r.report_cross_clear) achievements->report_special("cross_clear");
+    if (r.report_multi_row) achievements->report_special("multi_row");
+    for (size_t i = 0; i < r.same_color_lines.size(); ++i) achievements->report_color_row();
+    if (r.report_combo) achievements->report_combo();
+  }
+}
+
+void TileMap::_play_move_feedback(const MoveResult& r) {
+  // The flying point numbers belong to the score feedback; until it is on the board the
+  // counter counts straight to the move's score.
+  _score_display_running = r.score;
+  _animate_score_to(r.score, 0.5);
+}
+
+bool TileMap::_check_level_goal(const MoveResult& r) {
+  // Only colour objectives move here; the level's end comes with the level run.
+  if (game_mode == "level" && win_condition == "color_rows") _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
+  return false;
+}
+
+bool TileMap::_check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared) {
+  const bool done = check_color_goals_on_clear(grid_, rows_cleared, cols_cleared);
+  if (!color_goals.empty()) _update_objective_label();
+  return done;
+}
+
+void TileMap::_check_coin_milestone() { _pay_coin_milestones(check_coin_milestone()); }
+
+void TileMap::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones) {
+  if (milestones.empty()) return;
+  int earned = 0;
+  for (const CoinMilestone& m : milestones) {
+    set_coins(coins() + m.coins);
+    earned += m.coins;
+  }
+  _save_coins();
+  _animate_coin_to(coins());
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
+    analytics->track("coins_earned",
+                     {{"amount", earned}, {"source", "score_milestone"}, {"balance", coins()}, {"at_score", score}});
+    analytics->run_count("coins_earned", earned);
+  }
+}
+
+void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {
+  if (cells.empty()) return;
+  std::vector<Vec2i> order = cells;
+  if (center_cell != Vec2i{-1, -1}) {
+    auto distance = [&](Vec2i c) { return std::abs(c.x - center_cell.x) + std::abs(c.y - center_cell.y); };
+    std::stable_sort(order.begin(), order.end(), [&](Vec2i p, Vec2i q) { return distance(p) < distance(q); });
+  }
+  std::vector<FadeCell> fades;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Vec2i cell = order[i];
+    if (grid_.cell_type(cell) != CELL_NORMAL) continue;
+    const auto tile = grid_.tile_at(cell);
+    if (!tile) continue;
+    fades.push_back({cell, static_cast<int>(i), tile->atlas});
+    erase_cell(cell);
+  }
+  _show_fade_pictures(fades);
+  _update_blocks_visibility();
+}
+
+void TileMap::_show_fade_pictures(const std::vector<FadeCell>& fades) {
+  for (const FadeCell& f : fades) {
+    auto texture = _get_texture_from_atlas(f.atlas);
+    if (!texture) continue;
+    auto* sprite = make_child<engine::Sprite>("FadeCell", texture);
+    sprite->set_position(map_to_local(f.cell));
+    sprite->set_scale({0.85, 0.85});
+    sprite->set_z_index(50);
+    auto tween = sprite->create_tween();
+    tween->tween_interval(f.order * 0.01);
+    tween->tween_property(engine::prop::scale(*sprite), Vec2(0, 0), 0.1)
+        .set_trans(engine::Trans::Quad)
+        .set_ease(engine::Ease::In);
+    tween->tween_callback([ref = engine::Ref<engine::Sprite>(sprite)] {
+      if (auto* s = ref.get()) s->queue_free();
+    });
+  }
+}
+
+void TileMap::_show_flash(Vec2i cell) {
+  auto texture = engine::TextureLibrary::shared().get(board_art::FLASH);
+  if (!texture) return;
+  auto* sprite = make_child<engine::Sprite>("FillFlash", texture);
+  sprite->set_position(map_to_local(cell));
+  sprite->set_scale({0.3, 0.3});
+  sprite->set_z_index(60);
+  auto tween = sprite->create_tween();
+  tween->set_parallel(true);
+  tween->tween_property(engine::prop::scale(*sprite), Vec2(2.2, 2.2), 0.3);
+  tween->tween_property(engine::prop::opacity(*sprite), 0.0, 0.3);
+  tween->chain().tween_callback([ref = engine::Ref<engine::Sprite>(sprite)] {
+    if (auto* s = ref.get()) s->queue_free();
+  });
+}
+
+engine::Task<void> TileMap::_check_and_handle_game_over() {
+  if (!game_running || is_placing) co_return;
+  if (_at_least_one_placeable()) co_return;
+
+  std::string pieces = "[";
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    if (i) pieces += ", ";
+    const ShapeCells* piece = tray.current_piece(i);
+    pieces += piece ? "unplaceable(cells=" + std::to_string(piece->size()) + ")" : "null";
+  }
+  pieces += "]";
+  engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", move_count, score, game_mode.c_str(),
+                     pieces.c_str());
+  _disarm_tools();
+  _update_tool_buttons_state();
+  game_running = false;
+  _cancel_drag();
+  _revive_bonus_kind = "moves";
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "no_moves");
+  // The end of the run on screen (the darkened board, the over panel, the revive) follows
+  // from here once the game-over screen is built.
+}
+
+void TileMap::_safe_play_sound(const std::string& sound_name) {
+  auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
+  if (!sounds) return;
+  if (sound_name == "drop") {
+    sounds->play_drop_sound();
+  } else if (sound_name == "wrong") {
+    sounds->play_wrong_sound();
+  } else if (sound_name == "clean") {
+    sounds->play_clean_sound();
+  }
+}
+
+void TileMap::_show_center_combo_text(const std::string& text, engine::Color col) {
+  auto* parent = _screen_layer_parent();
+  const engine::Rect2 visible = visible_rect_of(*this);
+  const double vs = view_scale_, margin = 14 * vs;
+  const Vec2 anchor = screen_transform().xform(map_to_local({4, 8}));
+
+  engine::TextStyle style;
+  style.bold = true;
+  style.color = col;
+  style.align = engine::TextAlign::Center;
+  style.outline = engine::TextOutline{5 * vs, paint::darker(col, 0.55)};
+  style.shadow = engine::TextShadow{{0, 3 * vs}, engine::Color(0, 0, 0, 0.35)};
+  double size = 28 * vs;
+  auto* label = parent->make_child<engine::Label>("CenterComboText");
+  label->set_z_index(120);
+  label->set_mouse_filter(engine::MouseFilter::Ignore);
+  for (;;) {
+    style.size = size;
+    label->set_style(style);
+    label->set_text(text);
+    if (label->text_size().x <= visible.size.x - 2 * margin || size <= 12 * vs) break;
+    size -= 1;
+  }
+  const double w = std::max(1.0, label->text_size().x);
+  const double left = std::clamp(anchor.x - w / 2, visible.position.x + margin,
+                                 std::max(visible.position.x + margin, visible.end().x - w - margin));
+  label->set_size({w, size * 1.4});
+  label->set_position(parent->to_local({left, anchor.y - 100 * vs}));
+
+  auto tween = label->create_tween();
+  tween->set_parallel(true);
+  tween->tween_property(engine::prop::position(*label), parent->to_local({left, anchor.y - 130 * vs}), 2.0)
+      .set_trans(engine::Trans::Quad)
+      .set_ease(engine::Ease::Out);
+  tween->tween_property(engine::prop::opacity(*label), 0.0, 0.5).set_delay(1.5);
+  tween->chain().tween_callback([ref = engine::Ref<engine::Label>(label)] {
+    if (auto* l = ref.get()) l->queue_free();
+  });
+}
+
+}  // namespace wobbin

@@ -1,0 +1,151 @@
+// The game screen mid-run, drawn by the software renderer into a hidden window, saved for
+// a look by eye and checked for layout facts: where the board, its marks and the tray are.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
+#include "game_screen_fixture.h"
+
+namespace wobbin::testing_board {
+namespace {
+
+using engine::Rgba8;
+using engine::Vec2;
+using engine::Vec2i;
+
+class BoardPictureTest : public GameScreenTest {
+ protected:
+  void open_window(int width, int height) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("board picture", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    renderer = engine::Renderer::create_sdl(window_, false);
+    ASSERT_NE(renderer, nullptr);
+    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
+    engine::GuiRouter::of(tree).follow(*renderer);
+    tree.set_draw_callback([this] { renderer->draw_tree(tree); });
+  }
+
+  void TearDown() override {
+    tree.set_draw_callback({});
+    if (auto* scene = tree.current_scene()) scene->queue_free();
+    tree.step(0.0);
+    renderer.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::TextureLibrary::shared().set_scale(1.0);
+  }
+
+  // A board in the middle of a run: stones, whole and cracked ice, blocks of every colour,
+  // and a lifted piece held where it completes a row.
+  void set_up_mid_run() {
+    TileMap* b = board();
+    b->_init_cell_types(nlohmann::json::array({"0,8", "8,0"}), nlohmann::json::array({"4,0", "6,6", "2,2"}));
+    b->_damage_ice(BoardGrid::to_tile({2, 2}));
+    const char* rows[9] = {
+        "...3.....",  //
+        "..33..7..",  //
+        "0...1177.",  //
+        "00..5....",  //
+        "0111222..",  //
+        "...8.6...",  //
+        "..88.6...",  //
+        "44...6...",  //
+        ".4..3355.",
+    };
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        if (rows[r][c] >= '0' && rows[r][c] <= '8') b->ob_fill_cells({{c, r}}, rows[r][c] - '0');
+      }
+    }
+    b->ob_set_deal({{"corner", 1, 5, {}}, {"t", 0, 8, {}}, {"big_l", 0, 0, {}}});
+    tree.advance(0.4);  // the fill flashes fade
+    b->score = 1280;
+    b->_animate_score_to(1280, 0.01);
+    tree.advance(0.1);
+    // "corner" turned once covers (0,0), (1,0), (1,1): at (7, 8) it fills row 8's last two.
+    pointer.press(slot_centre(0));
+    tree.advance(0.25);
+    const Vec2 over = pointer_for_first_cell({7, 8});
+    pointer.move(over, true);
+    pointer.move(over, true);
+  }
+
+  engine::Image frame() {
+    renderer->draw_tree(tree);
+    std::optional<engine::Image> image = renderer->read_back();
+    EXPECT_TRUE(image.has_value());
+    return image ? std::move(*image) : engine::Image{};
+  }
+
+  void save(const engine::Image& image, const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "board";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(image.save_png((dir / name).string()), engine::Error::OK);
+  }
+
+  Rgba8 pixel_at_cell(const engine::Image& image, Vec2i cell, Vec2 within = {0.5, 0.5}) {
+    const Vec2 local{(cell.x + within.x) * TileMap::CELL_SIZE, (cell.y + within.y) * TileMap::CELL_SIZE};
+    const Vec2 p = renderer->viewport().to_pixel(board()->screen_transform().xform(local));
+    return image.get_pixel8(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  std::unique_ptr<engine::Renderer> renderer;
+
+ private:
+  SDL_Window* window_ = nullptr;
+};
+
+bool greenish(Rgba8 p) { return p.g > 110 && p.g > p.r + 35 && p.g > p.b + 30; }
+
+TEST_F(BoardPictureTest, TheBoardMidRunAt1080x1920) {
+  open_window(1080, 1920);
+  ASSERT_DOUBLE_EQ(renderer->pixel_scale(), 1.5);
+  ASSERT_NE(open_game(), nullptr);
+  set_up_mid_run();
+  TileMap* b = board();
+  ASSERT_TRUE(b->is_preview_valid);
+  ASSERT_EQ(b->current_preview_grid, Vec2i(7, 8));
+  const engine::Image shot = frame();
+  save(shot, "board_mid_run_1080x1920.png");
+
+  // The board is centred: its play area spans 576 units from x 72, i.e. pixels 108..972.
+  const Vec2 top_left = renderer->viewport().to_pixel(b->screen_transform().xform({0, 4 * 64.0}));
+  EXPECT_NEAR(top_left.x, 108, 1);
+  EXPECT_NEAR(top_left.x * 2 + 576 * 1.5, 1080, 2);
+
+  // Row 8 would clear: its filled cells are marked green, and so is the ghost where the
+  // lifted piece does not cover it; a red block off the row keeps its colour, and an
+  // empty well stays dark.
+  for (int x : {0, 1, 3, 6}) EXPECT_TRUE(greenish(pixel_at_cell(shot, {x, 8}))) << x;
+  EXPECT_TRUE(greenish(pixel_at_cell(shot, {8, 9}, {0.75, 0.8})));
+  const Rgba8 red = pixel_at_cell(shot, {0, 7});
+  EXPECT_GT(red.r, 200);
+  EXPECT_LT(red.g, 140);
+  const Rgba8 well = pixel_at_cell(shot, {1, 4});
+  EXPECT_LT(well.r + well.g + well.b, 200);
+
+  // The tray lies below the board, and the dragged piece is drawn above it.
+  const Vec2 board_bottom = renderer->viewport().to_pixel(b->screen_transform().xform({0, 13 * 64.0}));
+  const engine::Control* slot = b->block_slots[0].get();
+  const Vec2 slot_top = renderer->viewport().to_pixel(slot->screen_transform().xform({0, 0}));
+  EXPECT_GT(slot_top.y, board_bottom.y);
+  EXPECT_LT(slot_top.y + slot->size().y * 1.5, 1920);
+}
+
+TEST_F(BoardPictureTest, TheSameBoardAt540x960) {
+  open_window(540, 960);
+  ASSERT_NE(open_game(), nullptr);
+  set_up_mid_run();
+  const engine::Image shot = frame();
+  save(shot, "board_mid_run_540x960.png");
+  for (int x : {0, 1, 3, 6}) EXPECT_TRUE(greenish(pixel_at_cell(shot, {x, 8}))) << x;
+}
+
+}  // namespace
+}  // namespace wobbin::testing_board

@@ -1,0 +1,364 @@
+// The game screen played through pointer events: lift, drag with the snapped ghost and
+// the would-clear marks, drop, clear, score; and the returns and refusals around it.
+#include <gtest/gtest.h>
+
+#include "engine/render/renderer.h"
+#include "game_screen_fixture.h"
+#include <nlohmann/json.hpp>
+
+#include "src/core/global.h"
+#include "src/onboarding/wobbin_onboarding.h"
+
+namespace wobbin::testing_board {
+namespace {
+
+using engine::Vec2;
+using engine::Vec2i;
+
+// Board-local row 4 is tile row 8; its first six cells get colour 2.
+void fill_row_but_three(TileMap& b) {
+  b.ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
+}
+
+std::vector<Vec2i> cells_of(const BoardTileLayer& layer, int source) {
+  std::vector<Vec2i> cells;
+  for (Vec2i c : layer.get_used_cells()) {
+    if (layer.get_cell_source_id(c) == source) cells.push_back(c);
+  }
+  return cells;
+}
+
+std::vector<Vec2i> row_cells(int y, int from, int to) {
+  std::vector<Vec2i> cells;
+  for (int x = from; x <= to; ++x) cells.push_back({x, y});
+  return cells;
+}
+
+TEST_F(GameScreenTest, TheScreenStartsAnEndlessRunWithAFullTrayAndTakesTheBackKey) {
+  test::LogCapture log;
+  Game* game = open_game();
+  ASSERT_NE(game, nullptr);
+  TileMap* b = board();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->game_running);
+  EXPECT_EQ(b->game_mode, "endless");
+  ASSERT_EQ(b->block_slots.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(b->tray.has_piece(i)) << i;
+    ASSERT_NE(b->block_sprites[i].get(), nullptr) << i;
+    EXPECT_EQ(b->block_sprites[i]->parent(), b->block_slots[i].get());
+  }
+  EXPECT_TRUE(game->hud_root()->is_visible());
+  EXPECT_FALSE(game->hudl()->is_visible());
+  EXPECT_EQ(b->score_label->text(), "0");
+  EXPECT_EQ(count("game_music"), 1);
+  EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->has_back_handler());
+  // The tray pictures are centred once the board is, and the board is in the middle.
+  EXPECT_EQ(log.count_containing("Recentered all 3 block shapes"), 1);
+  EXPECT_DOUBLE_EQ(game->game_area()->position().x, 72.0);
+  // Without a tutorial add-on play is announced once the intro is over.
+  auto* bridge = singleton<WobbinOnboarding>(tree, WOBBIN_ONBOARDING_NAME);
+  EXPECT_EQ(bridge->attached_board(), b);
+  EXPECT_EQ(bridge->play_ready_count(), 1);
+
+  tree.change_scene_to_node(std::make_unique<engine::Node>("Elsewhere"));
+  tree.step(0.0);
+  EXPECT_FALSE(singleton<Global>(tree, GLOBAL)->has_back_handler());
+  EXPECT_EQ(bridge->attached_board(), nullptr);
+}
+
+TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineAndScores) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  fill_row_but_three(*b);
+  b->ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
+  ASSERT_NE(b->block_sprites[0].get(), nullptr);
+
+  pointer.press(slot_centre(0));
+  ASSERT_TRUE(b->dragging);
+  EXPECT_EQ(b->active_piece_index, 0);
+  EXPECT_FALSE(b->block_sprites[0]->is_visible());
+  ASSERT_NE(b->dragging_sprite.get(), nullptr);
+  EXPECT_EQ(count("pickup"), 1);
+  EXPECT_FALSE(singleton<Global>(tree, GLOBAL)->hover_enabled);
+  tree.advance(0.25);  // the lift's scale settles
+
+  // Over the three free cells of the row: the ghost there, all green, and the six
+  // filled cells of the row marked green too.
+  const Vec2 over = pointer_for_first_cell({6, 8});
+  pointer.move(over, true);
+  pointer.move(over, true);
+  EXPECT_TRUE(b->is_preview_valid);
+  EXPECT_EQ(b->current_preview_grid, Vec2i(6, 8));
+  EXPECT_EQ(cells_of(*b->preview_block_layer, TileMap::green_tile_id), row_cells(8, 6, 8));
+  EXPECT_EQ(cells_of(*b->highlight_layer, TileMap::green_tile_id), row_cells(8, 0, 5));
+  EXPECT_DOUBLE_EQ(b->preview_block_layer->material()->opacity(), 0.5);
+
+  // Over a row that stays open: the ghost in the piece's colour and no marks.
+  pointer.move(pointer_for_first_cell({2, 10}), true);
+  EXPECT_EQ(b->current_preview_grid, Vec2i(2, 10));
+  EXPECT_EQ(cells_of(*b->preview_block_layer, TileMap::tile_id), row_cells(10, 2, 4));
+  EXPECT_EQ(b->preview_block_layer->get_cell_atlas_coords({3, 10}), Vec2i(2, 0));
+  EXPECT_TRUE(b->highlight_layer->get_used_cells().empty());
+
+  pointer.move(over, true);
+  pointer.release(over);
+  EXPECT_FALSE(b->dragging);
+  EXPECT_TRUE(b->is_placing);
+  tree.advance(1.0);
+
+  // Placed, cleared and scored: 6 for the cells, 20 for the row, 60 for one colour.
+  EXPECT_FALSE(b->is_placing);
+  EXPECT_EQ(b->active_piece_index, -1);
+  EXPECT_FALSE(b->is_preview_valid);
+  for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
+  EXPECT_EQ(b->score, 86);
+  EXPECT_EQ(b->score_label->text(), "86");
+  EXPECT_EQ(b->move_count, 1);
+  EXPECT_EQ(b->combo_count, 1);
+  EXPECT_FALSE(b->tray.has_piece(0));
+  EXPECT_EQ(b->block_sprites[0].get(), nullptr);
+  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
+  EXPECT_TRUE(b->preview_block_layer->get_used_cells().empty());
+  EXPECT_TRUE(b->highlight_layer->get_used_cells().empty());
+  EXPECT_EQ(count("drop"), 1);
+  EXPECT_EQ(count("clean"), 1);
+  EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->hover_enabled);
+  EXPECT_EQ(b->best_score, 86);
+  EXPECT_EQ(b->best_score_label->text(), "86");
+}
+
+TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  // Row 8 and column 4 full but for their crossing cell, all in colour 6.
+  std::vector<Vec2i> cells;
+  for (int i = 0; i < 9; ++i) {
+    if (i == 4) continue;
+    cells.push_back({i, 4});
+    cells.push_back({4, i});
+  }
+  b->ob_fill_cells(cells, 6);
+  b->ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  drop_first_cell_at(0, {4, 8});
+  // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.
+  EXPECT_EQ(b->score, 542);
+  EXPECT_EQ(b->score_label->text(), "542");
+  EXPECT_EQ(b->grid().filled_count(), 0);
+  auto* text = b->_get_active_hud_control()->find_child_as<engine::Label>("CenterComboText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), TileMap::CENTER_CROSS_TEXT);
+  tree.advance(2.0);
+  EXPECT_EQ(b->_get_active_hud_control()->find_child("CenterComboText"), nullptr);
+}
+
+TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  singleton<Global>(tree, GLOBAL)->set_coins(15);
+  b->score = 995;
+  b->ob_set_deal({{"three", 0, 1, {}}});
+  drop_first_cell_at(0, {0, 6});
+  EXPECT_EQ(b->score, 1001);
+  EXPECT_EQ(b->last_coin_milestone, 1000);
+  EXPECT_EQ(b->coins(), 35);
+  EXPECT_EQ(b->coin_label->text(), "35");
+}
+
+TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->_init_cell_types(nlohmann::json::array(), nlohmann::json::array({"0,4"}));
+  b->ob_fill_cells({{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 3);
+  b->ob_set_deal({{"three", 0, 3, {}}, {"single", 0, 1, {}}});
+  drop_first_cell_at(0, {6, 8});
+  EXPECT_EQ(b->get_cell_source_id({0, 8}), TileMap::ice_broken_tile_id);
+  EXPECT_EQ(b->grid().durability({0, 8}), 1);
+  for (int x = 1; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
+  // P 6 and the row's 20; cracked ice shares colour 0's atlas, so the row is not one colour.
+  EXPECT_EQ(b->score, 26);
+}
+
+TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->ob_set_deal({{"three", 0, 1, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
+  b->combo_count = 2;
+  const Vec2 from = slot_centre(1);
+  pointer.drag(from, from + Vec2(0, 60));
+  tree.step(1.0 / 60);
+  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->is_placing);
+  EXPECT_EQ(b->active_piece_index, -1);
+  EXPECT_EQ(b->combo_count, 0);
+  EXPECT_TRUE(b->tray.has_piece(1));
+  ASSERT_NE(b->block_sprites[1].get(), nullptr);
+  EXPECT_TRUE(b->block_sprites[1]->is_visible());
+  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
+  EXPECT_EQ(count("return"), 1);
+  EXPECT_EQ(count("drop"), 0);
+  EXPECT_EQ(b->move_count, 0);
+}
+
+TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  // A checkerboard: no two neighbouring cells are free, so only a single cell fits.
+  std::vector<Vec2i> checker;
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      if ((r + c) % 2 == 0) checker.push_back({c, r});
+    }
+  }
+  b->ob_fill_cells(checker, 4);
+  b->ob_set_deal({{"o", 0, 1, {}}, {"single", 0, 2, {}}, {"two_h", 0, 3, {}}});
+  tree.step(1.0 / 60);
+  EXPECT_DOUBLE_EQ(b->block_sprites[0]->modulate().a, 0.5);
+  EXPECT_DOUBLE_EQ(b->block_sprites[1]->modulate().a, 1.0);
+  EXPECT_DOUBLE_EQ(b->block_sprites[2]->modulate().a, 0.5);
+
+  pointer.press(slot_centre(0));
+  EXPECT_FALSE(b->dragging);
+  EXPECT_EQ(count("pickup"), 0);
+  pointer.release(slot_centre(0));
+  pointer.press(slot_centre(1));
+  EXPECT_TRUE(b->dragging);
+  EXPECT_EQ(b->active_piece_index, 1);
+}
+
+TEST_F(GameScreenTest, TheLastPieceOfATrayBringsANewDeal) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->ob_set_deal({{"single", 0, 2, {}}});
+  ASSERT_TRUE(b->tray.has_piece(0));
+  ASSERT_FALSE(b->tray.has_piece(1));
+  pointer.press(slot_centre(0));
+  tree.advance(0.25);
+  const Vec2 over = pointer_for_first_cell({4, 8});
+  pointer.move(over, true);
+  pointer.release(over);
+  tree.advance(0.5);
+  EXPECT_EQ(b->move_count, 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(b->tray.has_piece(i)) << i;
+    EXPECT_NE(b->block_sprites[i].get(), nullptr) << i;
+  }
+  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_TRUE(b->grid().is_filled({4, 8}));
+}
+
+TEST_F(GameScreenTest, ARestartDisarmsAToolThatWasArmed) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->pending_bomb = true;
+  b->pending_rotation = -1;
+  b->score = 120;
+  b->_on_restart_button_pressed();
+  tree.advance(0.1);
+  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_EQ(b->pending_rotation, 0);
+  EXPECT_EQ(b->score, 0);
+  EXPECT_TRUE(b->game_running);
+}
+
+TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  std::vector<Vec2i> all;
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      if (r != 4 || c != 4) all.push_back({c, r});
+    }
+  }
+  test::LogCapture log;
+  b->ob_fill_cells(all, 0);
+  b->ob_set_deal({{"o", 0, 1, {}}, {"three", 0, 2, {}}});
+  engine::start_task(b, b->_check_and_handle_game_over());
+  tree.step(1.0 / 60);
+  EXPECT_FALSE(b->game_running);
+  EXPECT_EQ(log.count_containing("[TileMap] GAME OVER — move=0 score=0 mode=endless pieces=["
+                                 "unplaceable(cells=4), unplaceable(cells=3), null]"),
+            1);
+  pointer.press(slot_centre(0));
+  EXPECT_FALSE(b->dragging);
+}
+
+TEST_F(GameScreenTest, IdleFramesDoNoFitTestsAndNoLayerRedraws) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  auto renderer = engine::Renderer::create_headless(720, 1280);
+  renderer->draw_tree(tree);
+  const auto work = b->work_counters();
+  const int redraws = b->redraw_count() + b->preview_block_layer->redraw_count() + b->highlight_layer->redraw_count();
+  for (int i = 0; i < 30; ++i) {
+    tree.step(1.0 / 60);
+    renderer->draw_tree(tree);
+  }
+  EXPECT_EQ(b->work_counters().fit_tests, work.fit_tests);
+  EXPECT_EQ(b->work_counters().shading_passes, work.shading_passes);
+  EXPECT_EQ(b->redraw_count() + b->preview_block_layer->redraw_count() + b->highlight_layer->redraw_count(), redraws);
+
+  // A held drag redraws the preview only when the piece moves onto another cell.
+  pointer.press(slot_centre(0));
+  tree.advance(0.25);
+  const auto before = b->work_counters();
+  for (int i = 0; i < 10; ++i) {
+    tree.step(1.0 / 60);
+    renderer->draw_tree(tree);
+  }
+  EXPECT_EQ(b->work_counters().preview_updates, before.preview_updates);
+  EXPECT_EQ(b->work_counters().fit_tests, before.fit_tests);
+}
+
+TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
+  LevelRecord level;
+  level.level_number = 7;
+  level.max_score = 500;
+  level.stone_cells = {{4, 4}, {9, 0}};
+  level.ice_cells = {{0, 0}, {4, 4}};
+  singleton<LevelManager>(tree, LEVELMANAGER_NAME)->current_level_data = level;
+  Game* game = open_game("level");
+  ASSERT_NE(game, nullptr);
+  TileMap* b = board();
+  EXPECT_EQ(b->game_mode, "level");
+  EXPECT_EQ(b->level_target_score, 500);
+  EXPECT_TRUE(game->hudl()->is_visible());
+  EXPECT_FALSE(game->hud_root()->is_visible());
+  // A cell listed as stone and ice is stone; a cell off the board is skipped.
+  EXPECT_EQ(b->get_cell_source_id({4, 8}), TileMap::stone_tile_id);
+  EXPECT_EQ(b->cell_types()[4][4], TileMap::CELL_STONE);
+  EXPECT_EQ(b->ice_durability()[4][4], 0);
+  EXPECT_EQ(b->get_cell_source_id({0, 4}), TileMap::ice_tile_id);
+  EXPECT_EQ(b->grid().filled_count(), 2);
+  // The level HUD has no tray slots yet: the pieces are dealt without pictures.
+  EXPECT_TRUE(b->block_slots.empty());
+  EXPECT_TRUE(b->tray.has_piece(0));
+  EXPECT_EQ(b->block_sprites[0].get(), nullptr);
+}
+
+TEST_F(GameScreenTest, TheBoardIsCentredOnTheVisibleWidth) {
+  Game* game = open_game();
+  ASSERT_NE(game, nullptr);
+  struct Case {
+    double scale;
+    double board_x;
+    double offset;
+    double expected_x;
+  };
+  const Case cases[] = {
+      {0.58, 0.0, 0.0, 192.96},
+      {1.0, 0.0, 0.0, 72.0},
+      {1.0, 10.0, 0.0, 62.0},
+      {0.5, 0.0, 25.0, 241.0},
+  };
+  for (const Case& c : cases) {
+    game->game_area()->set_scale({c.scale, c.scale});
+    game->board()->set_position({c.board_x, 0});
+    game->board_center_offset_x = c.offset;
+    game->_recenter_game_area();
+    EXPECT_NEAR(game->game_area()->position().x, c.expected_x, 1e-9) << c.scale << " " << c.board_x;
+  }
+}
+
+}  // namespace
+}  // namespace wobbin::testing_board
