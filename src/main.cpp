@@ -4,13 +4,14 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/user_data.h"
 #include "engine/platform/app_shell.h"
+#include "engine/platform/rewarded_ads.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
 #include "src/audio/sounds.h"
-#include "src/core/scene_cache.h"
+#include "src/core/boot_screen.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
+#include "src/online/advert_manager.h"
 #include "src/scenes/scenes.h"
 
 int main(int, char**) {
@@ -30,15 +31,13 @@ int main(int, char**) {
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
   engine::GuiRouter::of(tree).follow(*renderer);
   wobbin::Sounds::backend_factory = [] { return engine::SdlMixerBackend::open(); };
+  wobbin::AdvertManager::plugin_factory = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
   wobbin::register_scenes();
   wobbin::register_singletons(tree);
 
-  // Straight into an endless run until the boot screen leads there.
-  if (auto* levels = wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)) {
-    levels->game_mode = "endless";
-  }
-  if (auto game = engine::SceneTemplates::shared().load(wobbin::SceneCache::PATH_GAME)) {
-    engine::change_scene(tree, *game);
+  // The boot screen is the first screen; it leads to the main menu.
+  if (auto boot = engine::SceneTemplates::shared().load(wobbin::BootScreen::SCENE_PATH)) {
+    engine::change_scene(tree, *boot);
   }
 
   engine::Renderer* r = renderer.get();

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/node.h"
+#include "engine/core/signal.h"
 
 namespace wobbin {
 
@@ -24,6 +27,12 @@ class AchievementManager : public engine::Node {
   virtual void report_special(const std::string& /*id*/) {}
   virtual void report_color_row() {}
   virtual void report_combo() {}
+  // "rotate", "bomb" or "undo"; both rotate directions report "rotate".
+  virtual void report_tool_used(const std::string& /*tool_type*/) {}
+
+  // Sent during a report for every tier that unlocks, before its popup is queued:
+  // achievement id, tier index and the tier's data (its "reward_coins" among them).
+  engine::Signal<const std::string&, int, const nlohmann::json&> achievement_unlocked;
 
   // Unlocks, without popups, the score and coin cups the saved best score and coins reach.
   virtual void grant_score_coin_cups_silent() {}

@@ -26,6 +26,7 @@ class Analytics : public engine::Node {
   virtual bool has_run() const { return false; }
   virtual void run_count(const std::string& /*key*/, int /*amount*/ = 1) {}
   virtual void run_max(const std::string& /*key*/, int /*value*/) {}
+  virtual void run_set(const std::string& /*key*/, const nlohmann::json& /*value*/) {}
   virtual void run_action() {}
   virtual void run_end(const std::string& /*result*/, const nlohmann::json& /*params*/ = nlohmann::json::object()) {}
 

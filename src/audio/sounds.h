@@ -44,11 +44,17 @@ class Sounds : public engine::Node {
   virtual void play_piece_return_sound() {}
   virtual void play_clean_sound() {}
   virtual void play_wrong_sound() {}
+  virtual void play_rotate_sound() {}
+  virtual void play_bomb_sound() {}
+  virtual void play_gameover_sound() {}
+  virtual void play_cost_coin_sound() {}
+  virtual void play_minus_plus_sound() {}
 
   // Music of the game screen and its ducking; silent so far.
   virtual void play_game_music(double /*duration*/ = 0.5) {}
   virtual void play_menu_music(double /*duration*/ = 0.5) {}
   virtual void restore_music(double /*duration*/ = 0.5) {}
+  virtual void duck_music(double /*target_db*/ = -30.0, double /*duration*/ = 0.3) {}
  protected:
   void enter_tree() override;
 

@@ -7,6 +7,7 @@
 #include "src/core/scene_cache.h"
 #include "src/core/version_code.h"
 #include "src/levels/level_manager.h"
+#include "src/online/advert_manager.h"
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
@@ -20,6 +21,7 @@ void register_singletons(engine::SceneTree& tree) {
   tree.add_singleton(std::make_unique<GameManager>(), GAME_MANAGER);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);
+  tree.add_singleton(std::make_unique<AdvertManager>(), ADVERT_MANAGER);
   tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
   tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
   tree.add_singleton(std::make_unique<Sounds>(), SOUNDAUTOLOAD_NAME);

@@ -14,6 +14,7 @@ inline constexpr const char* VERSION_CODE_NAME = "VersionCode";
 inline constexpr const char* GAME_MANAGER = "GameManager";
 inline constexpr const char* API_NAME = "API";
 inline constexpr const char* ANALYTICS_NAME = "ANALYTICS";
+inline constexpr const char* ADVERT_MANAGER = "AdvertManager";
 inline constexpr const char* LEVELMANAGER_NAME = "LEVELMANAGER";
 inline constexpr const char* ACHIEVEMENTS_NAME = "ACHIEVEMENTS";
 inline constexpr const char* SOUNDAUTOLOAD_NAME = "SOUNDAUTOLOAD";

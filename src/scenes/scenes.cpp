@@ -3,10 +3,13 @@
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
 #include "src/art/board_art.h"
+#include "src/art/menu_art.h"
 #include "src/art/ui_art.h"
 #include "src/board/game.h"
+#include "src/core/boot_screen.h"
 #include "src/core/busy_overlay.h"
 #include "src/core/leave_app_confirm.h"
+#include "src/core/main_menu.h"
 #include "src/core/scene_cache.h"
 #include "src/scenes/placeholder_scenes.h"
 
@@ -24,6 +27,17 @@ void register_scenes() {
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
   templates.register_template(Game::SCENE_PATH, [] { return Game::build(); }, Game::prepare);
+  register_menu_art();
+  templates.register_template(
+      BootScreen::SCENE_PATH, [] { return BootScreen::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(menu_art::boot_paths(), progress);
+      });
+  templates.register_template(
+      SceneCache::PATH_MAIN_MENU, [] { return mainmenu::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(menu_art::menu_paths(), progress);
+      });
   register_placeholder_scenes();
 }
 

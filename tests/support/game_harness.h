@@ -2,12 +2,14 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,18 @@ T* replace_singleton(engine::SceneTree& tree, const char* name, std::unique_ptr<
   if (engine::Node* old = tree.singleton(name)) old->queue_free();
   tree.step(0.0);
   return tree.add_singleton(std::move(node), name);
+}
+
+// Waits on the wall clock for work on other threads (background screen preparation),
+// without moving the tree's clock; false when it did not come within `seconds`.
+template <class Done>
+bool wait_for_threads(Done done, double seconds = 10.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 // A one-way gate between a test and a worker thread: a screen preparer waits on it until
