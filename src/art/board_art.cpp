@@ -8,6 +8,8 @@
 
 #include "engine/render/texture_library.h"
 #include "src/art/paint.h"
+#include "src/art/panel_art.h"
+#include "src/art/tool_art.h"
 
 namespace wobbin {
 namespace {
@@ -338,8 +340,11 @@ void paint_flash(cairo_t* cr, Vec2 size) {
 namespace board_art {
 
 std::vector<std::string> all_paths() {
-  return {BLOCKS,   GREEN,           STONE,       ICE,       ICE_BROKEN, BOARD_FRAME,
-          TRAY_SLOT, GAME_BACKGROUND, SCORE_PANEL, BEST_PILL, COIN_PILL,  FLASH};
+  std::vector<std::string> paths = {BLOCKS,    GREEN,           STONE,       ICE,       ICE_BROKEN, BOARD_FRAME,
+                                    TRAY_SLOT, GAME_BACKGROUND, SCORE_PANEL, BEST_PILL, COIN_PILL,  FLASH};
+  for (auto& p : tool_art::all_paths()) paths.push_back(p);
+  for (auto& p : panel_art::all_paths()) paths.push_back(p);
+  return paths;
 }
 
 engine::Color block_color(int index) {
@@ -363,6 +368,8 @@ void register_board_art() {
   lib.register_picture(board_art::BEST_PILL, board_art::PILL_SIZE, paint_best_pill);
   lib.register_picture(board_art::COIN_PILL, board_art::PILL_SIZE, paint_coin_pill);
   lib.register_picture(board_art::FLASH, {kCell, kCell}, paint_flash);
+  register_tool_art();
+  register_panel_art();
 }
 
 }  // namespace wobbin

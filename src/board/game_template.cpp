@@ -6,10 +6,15 @@
 #include "engine/render/viewport.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/color_rect.h"
+#include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
 #include "src/art/board_art.h"
 #include "src/art/paint.h"
+#include "src/art/panel_art.h"
+#include "src/art/tool_art.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/game.h"
 #include "src/board/tile_map.h"
@@ -69,6 +74,158 @@ engine::Label* number_label(engine::Node* parent, const std::string& name, const
   return label;
 }
 
+engine::TextureButton* picture_button(engine::Node* parent, const std::string& name, const char* path, const Rect2& r,
+                                      const char* disabled = nullptr) {
+  auto& lib = engine::TextureLibrary::shared();
+  auto* button = parent->make_child<engine::TextureButton>(name, lib.get(path));
+  if (disabled) button->set_texture_disabled(lib.get(disabled));
+  button->set_ignore_texture_size(true);
+  button->set_stretch_mode(engine::StretchMode::Scale);
+  place(button, r);
+  return button;
+}
+
+engine::Label* text_label(engine::Node* parent, const std::string& name, std::string_view text, const Rect2& r,
+                          double size, const engine::Color& color, bool outlined = false) {
+  auto* label = parent->make_child<engine::Label>(name, text);
+  engine::TextStyle style;
+  style.size = size;
+  style.bold = true;
+  style.color = color;
+  style.align = engine::TextAlign::Center;
+  if (outlined) {
+    style.outline = engine::TextOutline{size * 0.08, paint::darker(color, 0.6)};
+    style.shadow = engine::TextShadow{{0, size * 0.06}, engine::Color(0.05, 0.02, 0.18, 0.45)};
+  }
+  label->set_style(style);
+  label->set_vertical_alignment(engine::VerticalAlignment::Center);
+  label->set_mouse_filter(engine::MouseFilter::Ignore);
+  place(label, r);
+  return label;
+}
+
+// A card picture that stops the pointer, so a tap on it never reaches the overlay below.
+engine::TextureRect* card(Control* root, const std::string& name, const char* path, const Rect2& r) {
+  auto* panel = root->make_child<engine::TextureRect>(name, engine::TextureLibrary::shared().get(path));
+  panel->set_ignore_texture_size(true);
+  panel->set_stretch_mode(engine::StretchMode::Scale);
+  panel->set_mouse_filter(engine::MouseFilter::Stop);
+  place_in_design(panel, r);
+  return panel;
+}
+
+void title(engine::Node* panel, std::string_view text, double width) {
+  text_label(panel, "Title", text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), 40, engine::Color(1, 1, 1, 1),
+             true);
+}
+
+// One tool of the bar: its box, its round button and the count on a badge at the button's
+// foot. The rotate counts sit in the box, the bomb and undo counts in their buttons, with
+// the same place on screen either way.
+void tool_box(Control* bar, int index, const char* box_name, const char* button_name, const char* icon,
+              const char* label_name, bool label_in_button) {
+  const double box_w = 170, button = 104, box_h = 112;
+  auto* box = bar->make_child<Control>(box_name);
+  box->set_mouse_filter(engine::MouseFilter::Ignore);
+  place(box, Rect2(index * box_w, 6, box_w, box_h));
+  auto* b = picture_button(box, button_name, icon, Rect2((box_w - button) / 2, box_h - button, button, button));
+  engine::Node* holder = label_in_button ? static_cast<engine::Node*>(b) : box;
+  const Vec2 badge = tool_art::BADGE_SIZE;
+  const Vec2 parent_size = label_in_button ? Vec2(button, button) : Vec2(box_w, box_h);
+  const Rect2 at((parent_size.x - badge.x) / 2, parent_size.y - badge.y - 6, badge.x, badge.y);
+  picture(holder, std::string("CountBadge"), tool_art::COUNT_BADGE, at);
+  auto* count = number_label(holder, label_name, at, 22, engine::Color(0.55, 0.05, 0.2));
+  count->set_text("3");
+}
+
+void sound_row(Control* panel, const char* name, double y, std::string_view heading, const char* on, const char* off) {
+  auto* row = panel->make_child<Control>(name);
+  row->set_mouse_filter(engine::MouseFilter::Ignore);
+  place(row, Rect2(40, y, 480, 118));
+  picture_button(row, "SoundIcon", on, Rect2(372, 15, 88, 88), off);
+  auto* caption = text_label(row, "Caption", heading, Rect2(24, 8, 330, 40), 30, paint::palette::kInk);
+  engine::TextStyle style = caption->style();
+  style.align = engine::TextAlign::Start;
+  caption->set_style(style);
+  auto* slider = row->make_child<engine::HSlider>("SoundSlider");
+  slider->set_step(0.0);
+  slider->set_min(0.0);
+  slider->set_max(100.0);
+  engine::StyleBox track;
+  track.bg_color = engine::Color(0.86, 0.82, 0.96);
+  track.corner_radius = 8;
+  track.border_width = 2;
+  track.border_color = engine::Color(0.72, 0.64, 0.92);
+  slider->set_track_style(track);
+  engine::StyleBox fill;
+  fill.bg_color = engine::Color(0.55, 0.36, 0.98);
+  fill.corner_radius = 8;
+  slider->set_fill_style(fill);
+  engine::StyleBox grabber = slider->grabber_style();
+  grabber.border_color = engine::Color(0.47, 0.3, 0.92);
+  slider->set_grabber_style(grabber);
+  slider->set_track_height(16);
+  slider->set_grabber_size(42);
+  place(slider, Rect2(24, 58, 330, 48));
+}
+
+// The in-game menu: its sound rows and the resume, restart and main-menu buttons.
+void build_menu_panel(Control* root) {
+  const Vec2 size = panel_art::MENU_PANEL_SIZE;
+  auto* panel = card(root, "MenuPanel", panel_art::MENU_PANEL, Rect2((720 - size.x) / 2, 250, size.x, size.y));
+  title(panel, "بازی متوقف شد", size.x);
+  sound_row(panel, "SoundBox", 124, "موسیقی", panel_art::MUSIC_ON, panel_art::MUSIC_OFF);
+  sound_row(panel, "SoundBox2", 242, "صداها", panel_art::SFX_ON, panel_art::SFX_OFF);
+  const Vec2 b = panel_art::WIDE_BUTTON_SIZE;
+  const double x = (size.x - b.x) / 2;
+  picture_button(panel, "ResumeB", panel_art::BUTTON_RESUME, Rect2(x, 390, b.x, b.y));
+  picture_button(panel, "RestartB", panel_art::BUTTON_RESTART, Rect2(x, 505, b.x, b.y));
+  picture_button(panel, "MainB", panel_art::BUTTON_MAIN, Rect2(x, 620, b.x, b.y));
+}
+
+// The endless game-over panel: the run's score, the record, the revive offer and the way on.
+void build_over_panel(Control* root) {
+  const Vec2 size = panel_art::OVER_PANEL_SIZE;
+  auto* panel = card(root, "OverPanel", panel_art::OVER_PANEL, Rect2((720 - size.x) / 2, 240, size.x, size.y));
+  text_label(panel, "GameOverLabel", "بازی تموم شد!", Rect2(0, 16, size.x, panel_art::HEADER_HEIGHT - 24), 42,
+             engine::Color(1, 1, 1, 1), true);
+  text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, 136, size.x - 88, 40), 30, paint::palette::kInk);
+  number_label(panel, "MenuScoreLabel", Rect2(44, 172, size.x - 88, 96), 84, engine::Color(0.2, 0.08, 0.48));
+  const Vec2 pill = board_art::PILL_SIZE;
+  auto* best = picture(panel, "BestBox", board_art::BEST_PILL, Rect2((size.x - pill.x) / 2, 282, pill.x, pill.y));
+  number_label(best, "BestScoreLabel", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 32, paint::palette::kInk);
+  text_label(panel, "ContinueLabel", "", Rect2(30, 390, size.x - 60, 52), 30, paint::palette::kInk);
+  const Vec2 c = panel_art::CONTINUE_BUTTON_SIZE;
+  picture_button(panel, "ContinueB", panel_art::BUTTON_CONTINUE, Rect2((size.x - c.x) / 2, 448, c.x, c.y));
+  const Vec2 h = panel_art::HALF_BUTTON_SIZE;
+  // Right to left: the way on first, on the right.
+  picture_button(panel, "StartButton", panel_art::BUTTON_PLAY_AGAIN, Rect2(size.x - 40 - h.x, 596, h.x, h.y));
+  picture_button(panel, "MainB", panel_art::BUTTON_HOME, Rect2(40, 596, h.x, h.y));
+}
+
+// The endless tool shop: one tool, a quantity of 1 to 5 and its price in coins.
+void build_buy_popup(Control* root) {
+  const Vec2 size = panel_art::SHOP_PANEL_SIZE;
+  auto* panel = card(root, "BuyToolPopup", panel_art::SHOP_PANEL, Rect2((720 - size.x) / 2, 290, size.x, size.y));
+  title(panel, "خرید ابزار", size.x);
+  const Vec2 close = panel_art::CLOSE_BUTTON_SIZE;
+  picture_button(panel, "CloseButton", panel_art::BUTTON_CLOSE, Rect2(size.x - close.x - 18, 16, close.x, close.y));
+  picture(panel, "ToolIcon", tool_art::BOMB, Rect2((size.x - 150) / 2, 131, 150, 150));
+  const Vec2 step = panel_art::ROUND_BUTTON_SIZE;
+  picture_button(panel, "MinusButton", panel_art::BUTTON_MINUS, Rect2(78, 328, step.x, step.y),
+                 panel_art::BUTTON_MINUS_DISABLED);
+  number_label(panel, "QtyLabel", Rect2(170, 318, size.x - 340, 100), 52, engine::Color(0.2, 0.08, 0.48));
+  picture_button(panel, "PlusButton", panel_art::BUTTON_PLUS, Rect2(size.x - 78 - step.x, 328, step.x, step.y),
+                 panel_art::BUTTON_PLUS_DISABLED);
+  const Vec2 plate = panel_art::PRICE_PLATE_SIZE;
+  auto* price = picture(panel, "PriceBox", panel_art::PRICE_PLATE, Rect2((size.x - plate.x) / 2, 440, plate.x, plate.y));
+  picture(price, "CoinIcon", tool_art::COIN_ICON, Rect2(14, 9, 48, 48));
+  number_label(price, "CostCoin", Rect2(64, 0, plate.x - 80, plate.y - 6), 36, paint::palette::kInk);
+  const Vec2 buy = panel_art::BUY_BUTTON_SIZE;
+  picture_button(panel, "BuyButton", panel_art::BUTTON_BUY, Rect2((size.x - buy.x) / 2, 540, buy.x, buy.y),
+                 panel_art::BUTTON_BUY_DISABLED);
+}
+
 std::unique_ptr<engine::CanvasLayer> build_background() {
   auto layer = std::make_unique<engine::CanvasLayer>("Background", kBackgroundLayer);
   auto* sky = layer->make_child<engine::TextureRect>(
@@ -116,6 +273,9 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   auto* score = picture(top, "BoxContainer5", board_art::SCORE_PANEL, Rect2((720 - plaque.x) / 2, 80, plaque.x, plaque.y));
   number_label(score, "ScoreLabel", Rect2(0, 0, plaque.x, plaque.y - 10), 58, engine::Color(0.2, 0.08, 0.48));
 
+  const Vec2 menu = tool_art::MENU_BUTTON_SIZE;
+  picture_button(top, "MenuButton", tool_art::MENU_BUTTON, Rect2(54, 92, menu.x, menu.y));
+
   auto* tray = root->make_child<Control>("Tray");
   tray->set_mouse_filter(engine::MouseFilter::Ignore);
   place_in_design(tray, Rect2(0, 930, 720, board_art::TRAY_SLOT_SIZE.y));
@@ -125,6 +285,26 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
     picture(tray, "BlockSlot" + std::to_string(i + 1), board_art::TRAY_SLOT,
             Rect2(gap + i * (slot.x + gap), 0, slot.x, slot.y));
   }
+
+  const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
+  auto* bar = root->make_child<engine::TextureRect>("BigPanel", engine::TextureLibrary::shared().get(tool_art::TOOL_BAR));
+  bar->set_ignore_texture_size(true);
+  bar->set_stretch_mode(engine::StretchMode::Scale);
+  bar->set_mouse_filter(engine::MouseFilter::Ignore);
+  place_in_design(bar, Rect2((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y));
+  tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
+  tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
+  tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);
+  tool_box(bar, 3, "Panel4", "BackB", tool_art::UNDO, "count_label_U", true);
+
+  // Above the play elements and below the panels, in drawing order.
+  auto* overlay = root->make_child<engine::ColorRect>("OverLay", engine::Color(0.05, 0.02, 0.14, 0.62));
+  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  overlay->hide();
+  build_buy_popup(root);
+  build_over_panel(root);
+  // The menu last, so it stays on top of a game-over panel that comes up under it.
+  build_menu_panel(root);
   return layer;
 }
 

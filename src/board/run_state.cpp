@@ -62,7 +62,7 @@ void RunState::new_game(BoardGrid& grid) {
   pending_rotation = 0;
   pending_bomb = false;
 
-  game_running = true;
+  game_running.begin_run();
   if (win_condition == "timed_score") {
     time_remaining = time_limit_seconds;
     countdown_active = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/board/board_grid.h"
+#include "src/board/game_running.h"
 #include "src/board/tray.h"
 #include "src/board/undo_record.h"
 #include "src/levels/level_record.h"
@@ -52,7 +53,8 @@ struct RunState {
   int _best_at_game_start = 0;
   int move_count = 0;
   int combo_count = 0;
-  bool game_running = false;
+  // Derived from the pauses in force and the run's end; see GameRunning.
+  GameRunning game_running;
   int last_coin_milestone = 0;
   int64_t _lightning_start_ms = 0;
 

@@ -1,5 +1,5 @@
 // The board's set-up, its HUD binding, the run start and restart, leaving the run, and
-// the labels and saving it keeps up to date.
+// the per-frame update.
 #include "src/board/tile_map.h"
 
 #include <algorithm>
@@ -29,7 +29,6 @@ namespace wobbin {
 using engine::Control;
 using engine::Vec2i;
 
-const std::map<std::string, int> TileMap::TOOL_PRICES = {{"left", 50}, {"right", 50}, {"bomb", 100}, {"undo", 100}};
 const std::map<std::string, std::string> TileMap::TOOL_ICONS = {{"left", "assets/Tools/RotateLeft.webp"},
                                                                 {"right", "assets/Tools/RotateRight.webp"},
                                                                 {"bomb", "assets/Tools/Bomb.webp"},
@@ -125,8 +124,13 @@ void TileMap::ready() {
   if (auto* area = parent_item()) area_scale = area->scale().x * scale().x;
   view_scale_ = area_scale / DRAG_VISUAL_SCALE;
 
-  // Tier rewards would be paid on the achievements' unlock notice, which the achievement
-  // service does not send yet.
+  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME);
+      achievements && !_achievement_connection.connected()) {
+    _achievement_connection = achievements->achievement_unlocked.connect(
+        this, [this](const std::string& id, int tier, const nlohmann::json& data) {
+          _on_achievement_unlocked(id, tier, data);
+        });
+  }
   _find_ui_nodes();
   _setup_ui();
   _find_block_slots();
@@ -139,9 +143,10 @@ void TileMap::ready() {
   if (auto* b = right_rotate_button.get()) right_rotate_original_color = b->modulate();
   if (auto* b = bomb_button.get()) bomb_original_color = b->modulate();
 
-  // The endless HUD's controls belong to the in-game menu and the tool shop; the
-  // menu starts hidden in every mode.
+  // The endless HUD's controls belong to the board: the tool shop, the tools, the menu.
+  if (!level_mode_of(this)) _wire_endless_controls();
   hide_item(menu_panel.get());
+  _setup_sound_toggles();
 }
 
 const Shapes& TileMap::_get_shapes_res() {
@@ -212,6 +217,7 @@ void TileMap::_find_ui_nodes() {
   target_score_label = ref_of<engine::Label>(below_named(target_panel.get(), "TargetScoreLabel"));
   timer_panel = ref_of<Control>(child_named(root, "TimerPanel"));
   timer_label = ref_of<engine::Label>(below_named(timer_panel.get(), "TimerLabel"));
+  if (auto* l = timer_label.get()) _timer_label_color = l->style().color;
   objective_panel = ref_of<Control>(child_named(root, "ObjectivePanel"));
   objective_label = ref_of<engine::Label>(below_named(objective_panel.get(), "ObjectiveLabel"));
   points_label_template = ref_of<Control>(child_named(root, "points_label"));
@@ -230,6 +236,8 @@ void TileMap::_find_ui_nodes() {
   }
   over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
   over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
+  if (auto* b = over_continue_button.get()) b->pressed.connect(this, [this] { _on_continue_ad_pressed(); });
+  if (!level) menu_button = ref_of<engine::BaseButton>(below_named(top, "MenuButton"));
   _overlay = ref_of<Control>(child_named(root, "OverLay"));
   _encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
   _encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
@@ -342,10 +350,7 @@ void TileMap::_play_ice_break_sound() {
 void TileMap::_disarm_tools() {
   pending_rotation = 0;
   pending_bomb = false;
-  for (auto& indicator : _rotate_indicators) {
-    if (auto* sprite = indicator.get()) sprite->queue_free();
-    indicator.reset();
-  }
+  _remove_rotate_indicators();
 }
 
 engine::Task<void> TileMap::_start_endless() {
@@ -401,6 +406,10 @@ engine::Task<void> TileMap::_new_game() {
   _setup_ui();
 
   // Counters, flags, the clock and goals, the tray and the board, in the order that matters.
+  // Waits of the run before (its game over, revive or undo) see the new serial and stop.
+  ++_run_serial;
+  _undo_in_progress = false;
+  is_rotating = false;
   new_game(grid_);
   _board_changed();
   _tray_changed();
@@ -430,10 +439,7 @@ engine::Task<void> TileMap::_new_game() {
   if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
   active_piece_index = -1;
 
-  for (auto& sprite : _game_over_sprites) {
-    if (auto* s = sprite.get()) s->queue_free();
-  }
-  _game_over_sprites.clear();
+  _clear_game_over_sprites();
   if (preview_block_layer) preview_block_layer->clear();
   if (highlight_layer) highlight_layer->clear();
 
@@ -450,12 +456,7 @@ engine::Task<void> TileMap::_new_game() {
 void TileMap::_on_restart_button_pressed() {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->restore_music();
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->set_next_run_entry("retry");
-  if (auto* panel = menu_panel.get()) {
-    panel->hide();
-    if (auto* overlay = _overlay.get()) {
-      if (auto* global = singleton<Global>(this, GLOBAL)) global->hide_overlay(overlay);
-    }
-  }
+  if (menu_panel.get()) _close_menu_panel();
   if (game_mode == "level" && current_level_data) {
     start_task(this, _start_level(*current_level_data));
   } else {
@@ -491,8 +492,11 @@ void TileMap::_go_to_main_menu() {
 // ---------------------------------------------------------------------------------------
 // Per frame
 
-void TileMap::process(double) {
+void TileMap::process(double delta) {
   _drag_step();
+  if (pending_rotation != 0) _spin_rotate_indicators(delta);
+  _update_tool_buttons_state();
+  _update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.
   if (board_version_ != shaded_board_version_ || tray_version_ != shaded_tray_version_) _update_blocks_visibility();
 }
@@ -513,6 +517,7 @@ void TileMap::set_achievement_popup_active(bool active) {
   if (active) {
     if (++_popup_ref_count == 1) {
       _countdown_was_active_before_popup = countdown_active;
+      game_running.pause(RunPause::achievement_popup);
       countdown_active = false;
       _cancel_drag();
     }
@@ -521,6 +526,8 @@ void TileMap::set_achievement_popup_active(bool active) {
   }
   _popup_ref_count = std::max(0, _popup_ref_count - 1);
   if (_popup_ref_count == 0) {
+    // Lifts only the popups' own pause: a run that ended meanwhile stays ended.
+    game_running.resume(RunPause::achievement_popup);
     if (_countdown_was_active_before_popup && !level_complete) countdown_active = true;
     _countdown_was_active_before_popup = false;
     _achievement_popup_up = false;
@@ -567,185 +574,6 @@ void TileMap::set_undo_uses(int64_t v) { set_tool_uses_of(this, &Global::undo_us
 int TileMap::ob_tool_price(const std::string& tool) {
   auto it = TOOL_PRICES.find(tool);
   return it == TOOL_PRICES.end() ? 0 : it->second;
-}
-
-// ---------------------------------------------------------------------------------------
-// Labels and saving
-
-void TileMap::_update_best_score_label() {
-  _best_display = best_score;
-  if (auto* l = best_score_label.get()) l->set_text(std::to_string(best_score));
-}
-
-void TileMap::_update_coin_label() {
-  _coin_display = coins();
-  if (auto* l = coin_label.get()) l->set_text(std::to_string(_coin_display));
-}
-
-void TileMap::_animate_score_to(int new_score, double duration) {
-  if (!level_mode_of(this)) {
-    if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-      achievements->report_level_score(new_score);
-      achievements->report_score(new_score);
-      achievements->report_economical(new_score, _tools_used_this_game);
-    }
-  }
-  if (_score_tween) _score_tween->kill();
-  _score_tween = create_tween();
-  _score_tween->tween_method<double>(
-                  [this](double value) {
-                    _score_display = static_cast<int>(value);
-                    if (auto* l = score_label.get()) l->set_text(std::to_string(_score_display));
-                    if (_score_display > _best_display) {
-                      _best_display = _score_display;
-                      if (auto* b = best_score_label.get()) b->set_text(std::to_string(_best_display));
-                    }
-                  },
-                  static_cast<double>(_score_display), static_cast<double>(new_score), duration)
-      .set_trans(engine::Trans::Quad)
-      .set_ease(engine::Ease::Out);
-}
-
-void TileMap::_animate_coin_to(int64_t new_coins, double duration) {
-  auto* label = coin_label.get();
-  if (!label) {
-    _coin_display = new_coins;
-    return;
-  }
-  if (_coin_tween) _coin_tween->kill();
-  _coin_tween = create_tween();
-  _coin_tween->tween_method<double>(
-                 [this](double value) {
-                   _coin_display = static_cast<int64_t>(value);
-                   if (auto* l = coin_label.get()) l->set_text(std::to_string(_coin_display));
-                 },
-                 static_cast<double>(_coin_display), static_cast<double>(new_coins), duration)
-      .set_trans(engine::Trans::Quad)
-      .set_ease(engine::Ease::Out);
-}
-
-void TileMap::_update_tool_buttons_state() {
-  const engine::Color grey(0.45, 0.45, 0.45, 0.55);
-  const engine::Color yellow(1.0, 1.0, 0.0, 1.0);
-  auto tint = [&](engine::BaseButton* button, int64_t uses, bool armed, const engine::Color& normal) {
-    if (!button) return;
-    const engine::Color want = uses <= 0 ? grey : armed ? yellow : normal;
-    if (button->modulate() != want) button->set_modulate(want);
-  };
-  tint(left_rotate_button.get(), rotate_left_uses(), pending_rotation == -1, left_rotate_original_color);
-  tint(right_rotate_button.get(), rotate_right_uses(), pending_rotation == 1, right_rotate_original_color);
-  tint(bomb_button.get(), bomb_uses(), pending_bomb, bomb_original_color);
-  if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(rotate_left_uses()));
-  if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(rotate_right_uses()));
-  if (auto* l = _bomb_label.get()) l->set_text(std::to_string(bomb_uses()));
-  if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
-}
-
-void TileMap::_update_back_button_state() {
-  if (auto* button = back_button.get()) {
-    const bool uses = undo_uses() > 0;
-    button->set_disabled(uses && undo_stack.empty());
-    button->set_modulate(!uses || undo_stack.empty() ? engine::Color(0.45, 0.45, 0.45, 0.55) : engine::Color());
-  }
-  if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
-}
-
-void TileMap::_update_timer_label() {
-  auto* label = timer_label.get();
-  if (!label) return;
-  const int s = static_cast<int>(std::ceil(time_remaining));
-  label->set_text(engine::log::format("%d:%02d", s / 60, s % 60));
-}
-
-void TileMap::_update_objective_label() {
-  auto* label = objective_label.get();
-  if (!label || win_condition != "color_rows") return;
-  std::string text;
-  for (const auto& [color, needed] : color_goals) {
-    if (!text.empty()) text += "\n";
-    auto it = color_progress.find(color);
-    text += engine::log::format("رنگ %d: %d/%d", color + 1, it == color_progress.end() ? 0 : it->second, needed);
-  }
-  label->set_text(text);
-}
-
-void TileMap::_update_resource_label() {
-  if (game_mode != "level") return;
-  // The level HUD shows time or moves left once it is built; the board's own label hides.
-  hide_item(_resource_label.get());
-}
-
-void TileMap::_load_best_score() {
-  auto* global = singleton<Global>(this, GLOBAL);
-  best_score = global ? static_cast<int>(global->player_score) : 0;
-}
-
-void TileMap::_save_best_score() {
-  auto* global = singleton<Global>(this, GLOBAL);
-  if (!global) return;
-  if (game_mode != "level" && best_score > global->player_score) global->player_score = best_score;
-  global->save_data();
-}
-
-void TileMap::_save_coins() {
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-    achievements->report_coins_total(coins());
-  }
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
-  _push_state_to_server();
-}
-
-void TileMap::_save_tool_uses() {
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
-  _push_state_to_server();
-}
-
-void TileMap::_push_state_to_server() {
-  if (auto* api = singleton<Api>(this, API_NAME)) start_task(api, api->push_player_state());
-}
-
-bool TileMap::is_menu_panel_visible() const {
-  auto* panel = menu_panel.get();
-  return panel && panel->is_visible();
-}
-
-void TileMap::_toggle_menu_panel() {
-  // The in-game menu's open and close animations come with the menu itself; without a
-  // menu panel nothing happens.
-  auto* panel = menu_panel.get();
-  if (!panel) return;
-  auto* global = singleton<Global>(this, GLOBAL);
-  if (panel->is_visible()) {
-    panel->hide();
-    game_running = true;
-    if (global && _overlay.get()) global->hide_overlay(_overlay.get());
-  } else {
-    game_running = false;
-    countdown_active = false;
-    panel->show();
-    if (global && _overlay.get()) global->show_overlay(_overlay.get(), [this] { _toggle_menu_panel(); });
-  }
-}
-
-void TileMap::_apply_tool_button_animations() {
-  auto* global = singleton<Global>(this, GLOBAL);
-  for (auto* button : {left_rotate_button.get(), right_rotate_button.get(), bomb_button.get(), back_button.get()}) {
-    if (!button) continue;
-    button->set_mouse_filter(engine::MouseFilter::Stop);
-    if (global) global->add_button_hover_press(button);
-  }
-}
-
-engine::Task<void> TileMap::show_endless_intro() {
-  if (!_endless_intro_panel.get()) {
-    engine::log::warn("[TileMap] Endless IntroPanel not found");
-    if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
-    co_return;
-  }
-  // The intro's drop-in and hold come with its panel; until then play starts at once.
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
 }
 
 }  // namespace wobbin

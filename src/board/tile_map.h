@@ -22,15 +22,22 @@
 #include "engine/ui/control.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/texture_button.h"
+#include "engine/ui/texture_rect.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_tile_layer.h"
 #include "src/board/move_result.h"
 #include "src/board/placement_preview.h"
 #include "src/board/preset_piece.h"
 #include "src/board/run_state.h"
+#include "src/board/revive_rules.h"
 #include "src/board/shapes.h"
+#include "src/board/tool_rules.h"
 
 namespace wobbin {
+
+class AdvertManager;
+class LevelHudHooks;
 
 // The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
 // layer shows the cells of the play area, with the drop preview drawn on two child layers
@@ -39,7 +46,8 @@ namespace wobbin {
 // drives, and the pictures of the pieces.
 //
 // The rules live in the plain classes beside it (BoardGrid, PieceDeal, Snap,
-// PlacementMove, RunState); this component forwards to them, then plays what they decided:
+// PlacementMove, ToolRules, ReviveRules, RunState with its GameRunning pauses); this
+// component forwards to them, then plays what they decided:
 // tiles, sounds, reports, animations and labels. Every change of the grid or the tray goes
 // through here and bumps a version, so the per-frame update does no fit test and no layer
 // redraw while neither has changed.
@@ -69,10 +77,20 @@ class TileMap : public BoardTileLayer, public RunState {
   static constexpr double DRAG_LIFT_SCALE = 0.45;
   static constexpr double DRAG_SCALE = 0.4;
 
-  static const std::map<std::string, int> TOOL_PRICES;
+  static inline const std::map<std::string, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
   static const std::map<std::string, std::string> TOOL_ICONS;
-  static constexpr int BUY_MIN_QTY = 1;
-  static constexpr int BUY_MAX_QTY = 5;
+  static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
+  static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
+
+  static constexpr int REVIVE_CELLS_TO_OPEN = ReviveRules::REVIVE_CELLS_TO_OPEN;
+  static constexpr double REVIVE_TIME_BONUS_SEC = ReviveRules::REVIVE_TIME_BONUS_SEC;
+  static constexpr int REVIVE_MOVES_BONUS = ReviveRules::REVIVE_MOVES_BONUS;
+  static constexpr engine::Color AD_BUTTON_DISABLED_MODULATE{0.55, 0.55, 0.55, 1.0};
+  static constexpr engine::Color TOOL_GREY{0.45, 0.45, 0.45, 0.55};
+  static constexpr engine::Color TOOL_ARMED{1.0, 1.0, 0.0, 1.0};
+
+  static constexpr const char* CONTINUE_TEXT = "می‌خوای بازی رو ادامه بدی؟";
+  static constexpr const char* NO_CONTINUE_TEXT = "دیگه نمی‌تونی ادامه بدی ):";
 
   static constexpr int SCORE_TIER1_MAX = 1500;
   static constexpr int SCORE_TIER2_MAX = 4000;
@@ -168,15 +186,85 @@ class TileMap : public BoardTileLayer, public RunState {
   void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
   bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
   void _check_coin_milestone();
-  engine::Task<void> _check_and_handle_game_over();
   void _safe_play_sound(const std::string& sound_name);
+  // A rising, fading text at a board point (white unless told).
+  void _show_floating_text(const std::string& text, engine::Vec2 board_point,
+                           engine::Color color = engine::Color(1, 1, 1, 1));
   void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
   double _board_fill_ratio() const { return grid_.board_fill_ratio(); }
   bool _board_empty_after_clear(const std::vector<int>& rows, const std::vector<int>& cols) const {
     return grid_.board_empty_after_clear(rows, cols);
   }
 
+  // --- Game over and revive ---
+  // The game-over test and, when nothing fits, the whole end of the run; completes after
+  // the darkening and the panel.
+  engine::Task<void> _check_and_handle_game_over();
+  engine::Task<void> _animate_game_over();
+  void _clear_game_over_sprites();
+  void _show_continue_option();
+  void _refresh_ad_button(bool ad_ready);
+  void _on_continue_ad_pressed();
+  void _on_ad_ready_changed(bool is_ad_ready);
+  void _on_revive_granted();
+  void _on_revive_denied();
+  // Completes when play has resumed.
+  engine::Task<void> _start_revive();
+  engine::Task<void> _revive_close_over_panel(double duration);
+  engine::Task<void> _revive_show_popup();
+  engine::Task<void> _revive_restore_colors();
+  std::vector<engine::Vec2i> _revive_pick_cells(int count);
+  engine::Task<void> _revive_open_random_cells(int count);
+  engine::Task<void> _revive_deal_new_pieces();
+  void _revive_ensure_one_placeable();
+  AdvertManager* _get_ads() const;
+
+  // --- Tools ---
+  void _on_left_rotate_pressed();
+  void _on_right_rotate_pressed();
+  void _on_bomb_pressed();
+  void _on_back_pressed();
+  engine::Task<void> _rotate_piece(int index, int direction);
+  engine::Task<void> _explode(engine::Vec2i center);
+  engine::Task<void> _run_undo();
+  void _show_rotate_indicators();
+  void _remove_rotate_indicators();
+  bool _is_point_on_tool_button(engine::Vec2 screen_pos) const;
+  // A transparent square of side 2 × radius + 4 with a 270° arc and an arrowhead at its
+  // clockwise end, drawn at the art scale.
+  static std::shared_ptr<engine::Texture> _make_arrow_ring_texture(int radius, int thickness, int arrow_size,
+                                                                   engine::Color color);
+  // A filled disc filling a square of side 2 × radius.
+  static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color);
+
+  // --- Tool shop ---
+  void _open_buy_popup(const std::string& tool_key);
+  // True when bought; false, with nothing changed, for a tool without a price, a quantity
+  // outside BUY_MIN_QTY..BUY_MAX_QTY or too few coins.
+  bool purchase_tool_uses(const std::string& tool_key, int quantity);
+  void _find_buy_popup_nodes();
+  void _setup_buy_popup();
+  void _open_buy_popup_endless(const std::string& tool_key);
+  void _change_buy_quantity(int delta);
+  void _refresh_buy_popup_display();
+  void _on_buy_minus_pressed() { _change_buy_quantity(-1); }
+  void _on_buy_plus_pressed() { _change_buy_quantity(1); }
+  void _on_buy_button_pressed();
+  void _on_buy_popup_close_pressed();
+  void _close_buy_popup_endless();
+  void _pop_buy_panel(engine::Control* panel, double duration = 0.3);
+  bool is_buy_popup_visible() const;
+
+  // --- In-game menu ---
+  void _open_menu_panel();
+  void _close_menu_panel();
+  void _on_music_slider_changed(double value);
+  void _on_sfx_slider_changed(double value);
+  void _on_sound_changed(double value);
+  void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const nlohmann::json& tier_data);
+
   // --- HUD labels and saving ---
+  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8);
   void _update_best_score_label();
   void _update_coin_label();
   void _animate_score_to(int new_score, double duration = 0.5);
@@ -252,7 +340,7 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Color left_rotate_original_color;
   engine::Color right_rotate_original_color;
   engine::Color bomb_original_color;
-  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> _rotate_indicators{};
+  std::array<engine::Ref<engine::CanvasItem>, Tray::SLOTS> _rotate_indicators{};
   double _indicator_spin_speed = 180.0;
   double _indicator_spin_dir = 1.0;
 
@@ -263,6 +351,16 @@ class TileMap : public BoardTileLayer, public RunState {
   std::shared_ptr<engine::Tween> _coin_tween;
   int _score_display_running = 0;
   std::vector<engine::Ref<engine::Sprite>> _game_over_sprites;
+
+  // The endless tool shop.
+  engine::Ref<engine::Control> _buy_popup;
+  engine::Ref<engine::BaseButton> _buy_close_button, _buy_minus_button, _buy_plus_button, _buy_button;
+  engine::Ref<engine::TextureRect> _buy_tool_icon;
+  engine::Ref<engine::Label> _buy_qty_label, _buy_cost_label;
+  engine::Ref<engine::Control> _coin_box_container;
+  std::string _buy_current_tool;
+  int _buy_current_qty = 1;
+  int64_t _buy_current_coins = 0;
 
   bool _encourage_enabled = true;
   engine::Ref<engine::Label> _encourage_tool_label, _encourage_score_label, _encourage_combo_label;
@@ -319,6 +417,8 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Ref<engine::Control> _endless_intro_panel;
   engine::Ref<engine::Label> _endless_intro_target_label, _endless_intro_story_label;
   engine::Ref<engine::Control> _overlay;
+  engine::Ref<engine::BaseButton> menu_button;
+  engine::Ref<engine::TextureButton> _music_toggle, _sfx_toggle;
 
  protected:
   void ready() override;
@@ -341,6 +441,35 @@ class TileMap : public BoardTileLayer, public RunState {
   void _play_move_feedback(const MoveResult& result);
   void _report_move(const MoveResult& result);
   void _disarm_tools();
+  // Binds the endless HUD's controls to their handlers (the endless set-up).
+  void _wire_endless_controls();
+  void _setup_sound_toggles();
+  LevelHudHooks* _level_hud() const;
+  // Starts the use of a tool with an empty stock: the shop instead. True when it did.
+  bool _tool_needs_shop(const std::string& tool, int64_t uses);
+  void _arm_rotation(int direction, const std::string& tool);
+  // A press while a tool is armed; true when the tool took it.
+  bool _handle_armed_tool_press();
+  void _spin_rotate_indicators(double delta);
+  // A copy of a cell's atlas tile over the cell, above the board's tiles.
+  engine::Sprite* _cell_copy(engine::Vec2i cell, engine::Vec2i atlas, const char* name, int z);
+  // A disc over a cell that grows to `grow` and fades out over `seconds`.
+  void _flash_disc(engine::Vec2i cell, engine::Color color, double grow, double seconds);
+  // The run a wait began in is still the one on the board.
+  bool _same_run(uint64_t serial) const { return serial == _run_serial; }
+  // Pulses an item about its centre once (fx.pulse's curve).
+  void _pulse(engine::CanvasItem* item, double factor, double duration);
+  // The mascot's reactions; the screen has no mascot yet.
+  void _wobbin_on_lose() {}
+  void _wobbin_react(const char* /*emotion*/, double /*blend*/, double /*hold*/, int /*priority*/,
+                     const char* /*then*/) {}
+  // Tool encouragement texts come with the encouragement display.
+  void _encourage_on_left_rotate() {}
+  void _encourage_on_right_rotate() {}
+  void _encourage_on_bomb() {}
+  void _encourage_on_undo() {}
+  // A stuck level run that earned half its target ends as a win with the level run's rules.
+  void _trigger_level_complete_from_game_over(int /*stars*/) {}
   // The mascot's cues; the screen has no mascot yet, so they find none and skip.
   void _wobbin_on_run_start() {}
   void _wobbin_on_combo(int) {}
@@ -371,6 +500,12 @@ class TileMap : public BoardTileLayer, public RunState {
   };
   PreviewKey preview_key_;
   engine::Vec2 pointer_position_;
+  uint64_t _run_serial = 0;
+  bool _ad_ready_connected = false;
+  bool _ad_answers_connected = false;
+  engine::Connection _achievement_connection;
+  std::shared_ptr<engine::Tween> _menu_tween;
+  engine::Color _timer_label_color{1, 1, 1, 1};
   std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;
   double view_scale_ = 1.0;
   WorkCounters work_;

@@ -76,7 +76,10 @@ engine::CanvasItem* TileMap::_screen_layer_parent() {
 
 void TileMap::input(engine::InputEvent& event) {
   if (event.is_pointer()) pointer_position_ = event.position;
-  if (!game_running || _achievement_popup_up || is_rotating || is_placing) return;
+  // While an undo runs its piece is flying home: a placement now could deal a new tray
+  // into the very slot the undo is about to fill. The shop takes the screen's presses too.
+  if (!game_running || _achievement_popup_up || is_rotating || is_placing || _undo_in_progress) return;
+  if (is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
   if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
     if (!bridge->allow_input(this, event)) return;
   }
@@ -90,13 +93,9 @@ void TileMap::input(engine::InputEvent& event) {
 
   if (event.pressed) {
     // A tool button takes its own press.
-    for (auto* button : {left_rotate_button.get(), right_rotate_button.get(), bomb_button.get(), back_button.get()}) {
-      if (button && button->is_visible_in_tree() && button->get_rect().has_point(button->to_local(event.position))) {
-        return;
-      }
-    }
+    if (_is_point_on_tool_button(event.position)) return;
     // An armed tool takes the press for itself.
-    if (pending_bomb || pending_rotation != 0) return;
+    if (_handle_armed_tool_press()) return;
     for (int i = 0; i < Tray::SLOTS; ++i) {
       auto* sprite = block_sprites[i].get();
       if (!tray.has_piece(i) || !sprite || !sprite->texture()) continue;

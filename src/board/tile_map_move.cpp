@@ -277,29 +277,6 @@ void TileMap::_show_flash(Vec2i cell) {
   });
 }
 
-engine::Task<void> TileMap::_check_and_handle_game_over() {
-  if (!game_running || is_placing) co_return;
-  if (_at_least_one_placeable()) co_return;
-
-  std::string pieces = "[";
-  for (int i = 0; i < Tray::SLOTS; ++i) {
-    if (i) pieces += ", ";
-    const ShapeCells* piece = tray.current_piece(i);
-    pieces += piece ? "unplaceable(cells=" + std::to_string(piece->size()) + ")" : "null";
-  }
-  pieces += "]";
-  engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", move_count, score, game_mode.c_str(),
-                     pieces.c_str());
-  _disarm_tools();
-  _update_tool_buttons_state();
-  game_running = false;
-  _cancel_drag();
-  _revive_bonus_kind = "moves";
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "no_moves");
-  // The end of the run on screen (the darkened board, the over panel, the revive) follows
-  // from here once the game-over screen is built.
-}
-
 void TileMap::_safe_play_sound(const std::string& sound_name) {
   auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
   if (!sounds) return;

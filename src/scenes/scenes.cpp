@@ -6,6 +6,7 @@
 #include "src/art/menu_art.h"
 #include "src/art/ui_art.h"
 #include "src/board/game.h"
+#include "src/board/revive_popup.h"
 #include "src/core/boot_screen.h"
 #include "src/core/busy_overlay.h"
 #include "src/core/leave_app_confirm.h"
@@ -27,6 +28,7 @@ void register_scenes() {
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
   templates.register_template(Game::SCENE_PATH, [] { return Game::build(); }, Game::prepare);
+  templates.register_template(RevivePopup::SCENE_PATH, [] { return RevivePopup::build(); });
   register_menu_art();
   templates.register_template(
       BootScreen::SCENE_PATH, [] { return BootScreen::build(); },

@@ -9,7 +9,10 @@
 
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
+#include "engine/platform/rewarded_ads.h"
 #include "game_screen_fixture.h"
+#include "src/core/global.h"
+#include "src/online/advert_manager.h"
 
 namespace wobbin::testing_board {
 namespace {
@@ -96,6 +99,7 @@ class BoardPictureTest : public GameScreenTest {
   }
 
   std::unique_ptr<engine::Renderer> renderer;
+  std::function<std::unique_ptr<engine::RewardedAds>()> previous_factory_;
 
  private:
   SDL_Window* window_ = nullptr;
@@ -136,6 +140,146 @@ TEST_F(BoardPictureTest, TheBoardMidRunAt1080x1920) {
   const Vec2 slot_top = renderer->viewport().to_pixel(slot->screen_transform().xform({0, 0}));
   EXPECT_GT(slot_top.y, board_bottom.y);
   EXPECT_LT(slot_top.y + slot->size().y * 1.5, 1920);
+}
+
+TEST_F(BoardPictureTest, TheToolBarUnderTheTrayWithRotationArmed) {
+  open_window(1080, 1920);
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  set_up_mid_run();
+  pointer.release(pointer_for_first_cell({7, 8}));
+  tree.advance(1.0);
+  singleton<Global>(tree, GLOBAL)->bomb_uses = 0;
+  tap(b->left_rotate_button.get());
+  tree.advance(0.5);
+  ASSERT_EQ(b->pending_rotation, -1);
+  const engine::Image shot = frame();
+  save(shot, "board_tools_1080x1920.png");
+
+  // The four tool buttons sit in a row under the tray, inside the screen, left to right.
+  const engine::Control* slot = b->block_slots[0].get();
+  const double tray_bottom = renderer->viewport().to_pixel(slot->screen_transform().xform({0, slot->size().y})).y;
+  double last_x = -1;
+  for (auto* button : {b->left_rotate_button.get(), b->right_rotate_button.get(), b->bomb_button.get(),
+                       b->back_button.get()}) {
+    ASSERT_NE(button, nullptr);
+    const Vec2 top_left = renderer->viewport().to_pixel(button->screen_transform().xform({0, 0}));
+    const Vec2 bottom_right = renderer->viewport().to_pixel(button->screen_transform().xform(button->size()));
+    EXPECT_GT(top_left.y, tray_bottom);
+    EXPECT_LT(bottom_right.y, 1920);
+    EXPECT_GT(top_left.x, last_x);
+    last_x = bottom_right.x;
+  }
+  // Armed rotate left is tinted yellow; the empty bomb grey; a count badge shows the stock.
+  EXPECT_EQ(b->left_rotate_button->modulate(), TileMap::TOOL_ARMED);
+  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_GREY);
+  EXPECT_EQ(b->_rotate_left_label->text(), "3");
+  EXPECT_EQ(b->_bomb_label->text(), "0");
+  // The yellow ring spins over each tray slot.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(b->_rotate_indicators[i].get(), nullptr);
+    EXPECT_EQ(b->_rotate_indicators[i]->name(), "RotateIndicator");
+  }
+}
+
+TEST_F(BoardPictureTest, TheGameOverPanelAt1080x1920) {
+  previous_factory_ = AdvertManager::plugin_factory;
+  AdvertManager::plugin_factory = [] { return std::make_unique<engine::ScriptedRewardedAds>(); };
+  auto* ads = tree.add_singleton(std::make_unique<AdvertManager>(), "AdvertManager");
+  tree.step(0.0);
+  dynamic_cast<engine::ScriptedRewardedAds*>(ads->plugin())->ad()->complete_load();
+  open_window(1080, 1920);
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->best_score = 2400;
+  b->_best_at_game_start = 2400;
+  b->score = 1278;
+  set_up_last_move();
+  drop_first_cell_at(0, LAST_MOVE_CELL);
+  ASSERT_TRUE(test::step_until(tree, [b] { return b->over_panel->is_visible(); }));
+  tree.advance(1.2);
+  const engine::Image shot = frame();
+  save(shot, "game_over_panel_1080x1920.png");
+  AdvertManager::plugin_factory = previous_factory_;
+
+  EXPECT_EQ(b->_over_score_label->text(), "1280");
+  EXPECT_EQ(b->_over_best_score_label->text(), "2400");
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
+  EXPECT_FALSE(b->over_continue_button->is_disabled());
+  // The panel is centred and whole on screen.
+  const engine::Control* panel = b->over_panel.get();
+  const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
+  const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
+  EXPECT_NEAR(left.x + right.x, 1080, 2);
+  EXPECT_GT(left.y, 0);
+  EXPECT_LT(right.y, 1920);
+  // The dim covers everything outside the panel: the red bomb button is dark.
+  const engine::Control* bomb = b->bomb_button.get();
+  const Vec2 centre = renderer->viewport().to_pixel(bomb->screen_transform().xform(bomb->size() * 0.5));
+  const Rgba8 dimmed = shot.get_pixel8(static_cast<int>(centre.x), static_cast<int>(centre.y) + 30);
+  EXPECT_LT(dimmed.r, 120);
+}
+
+TEST_F(BoardPictureTest, TheToolShopAt1080x1920) {
+  open_window(1080, 1920);
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  auto* global = singleton<Global>(tree, GLOBAL);
+  global->bomb_uses = 0;
+  global->set_coins(420);
+  b->_update_coin_label();
+  tree.step(1.0 / 60);
+  tap(b->bomb_button.get());
+  tree.advance(0.4);
+  tap(b->_buy_plus_button.get());
+  tap(b->_buy_plus_button.get());
+  tree.advance(0.3);
+  ASSERT_TRUE(b->is_buy_popup_visible());
+  const engine::Image shot = frame();
+  save(shot, "tool_shop_1080x1920.png");
+
+  EXPECT_EQ(b->_buy_qty_label->text(), "x3");
+  EXPECT_EQ(b->_buy_cost_label->text(), "300");
+  const engine::Control* panel = b->_buy_popup.get();
+  const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
+  const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
+  EXPECT_NEAR(left.x + right.x, 1080, 2);
+  // The coin counter stays bright above the dim: its gold badge keeps its colour.
+  const engine::Control* coin_box = b->_coin_box_container.get();
+  ASSERT_NE(coin_box, nullptr);
+  const Vec2 badge = renderer->viewport().to_pixel(coin_box->screen_transform().xform({33, 33}));
+  const Rgba8 gold = shot.get_pixel8(static_cast<int>(badge.x), static_cast<int>(badge.y));
+  EXPECT_GT(gold.r, 200);
+  EXPECT_GT(gold.g, 130);
+  // The best-score pill across the top is dimmed.
+  const Vec2 best = renderer->viewport().to_pixel(b->best_score_label->screen_transform().xform({-20, 20}));
+  const Rgba8 dim = shot.get_pixel8(static_cast<int>(best.x), static_cast<int>(best.y));
+  EXPECT_LT(dim.r, 90);
+}
+
+TEST_F(BoardPictureTest, TheInGameMenuAt1080x1920) {
+  open_window(1080, 1920);
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  tap(b->menu_button.get());
+  tree.advance(0.5);
+  const engine::Image shot = frame();
+  save(shot, "in_game_menu_1080x1920.png");
+  const engine::Control* panel = b->menu_panel.get();
+  const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
+  const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
+  EXPECT_NEAR(left.x + right.x, 1080, 2);
+  EXPECT_GT(left.y, 0);
+  EXPECT_LT(right.y, 1920);
+  // The three buttons lie inside the card, one under another.
+  double last_bottom = left.y;
+  for (auto* button : {b->resume_button.get(), b->restart_button.get(), b->main_menu_button.get()}) {
+    const Vec2 top = renderer->viewport().to_pixel(button->screen_transform().xform({0, 0}));
+    const Vec2 bottom = renderer->viewport().to_pixel(button->screen_transform().xform(button->size()));
+    EXPECT_GE(top.y, last_bottom);
+    EXPECT_LT(bottom.y, right.y);
+    last_bottom = bottom.y;
+  }
 }
 
 TEST_F(BoardPictureTest, TheSameBoardAt540x960) {

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/ui/gui_router.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/game.h"
 #include "src/board/snap.h"
@@ -29,10 +34,58 @@ class RecordingSounds : public Sounds {
   void play_piece_return_sound() override { journal_->push_back("return"); }
   void play_clean_sound() override { journal_->push_back("clean"); }
   void play_wrong_sound() override { journal_->push_back("wrong"); }
+  void play_rotate_sound() override { journal_->push_back("rotate"); }
+  void play_bomb_sound() override { journal_->push_back("bomb"); }
+  void play_gameover_sound() override { journal_->push_back("gameover"); }
+  void play_cost_coin_sound() override { journal_->push_back("cost_coin"); }
+  void play_minus_plus_sound() override { journal_->push_back("minus_plus"); }
+  void play_menu_open_sound() override { journal_->push_back("menu_open"); }
+  void play_menu_close_sound() override { journal_->push_back("menu_close"); }
+  void play_button_press_sound() override { journal_->push_back("button"); }
   void play_game_music(double) override { journal_->push_back("game_music"); }
+  void duck_music(double, double) override { journal_->push_back("duck"); }
+  void restore_music(double) override { journal_->push_back("restore"); }
 
  private:
   std::vector<std::string>* journal_;
+};
+
+// Analytics events and panels the board sent, in order.
+class RecordingAnalytics : public Analytics {
+ public:
+  struct Event {
+    std::string name;
+    nlohmann::json params;
+  };
+  void track(const std::string& name, const nlohmann::json& params) override { events.push_back({name, params}); }
+  void open_panel(const std::string& panel) override { panels.push_back("open " + panel); }
+  void close_panel(const std::string& panel, const std::string& outcome) override {
+    panels.push_back("close " + panel + (outcome.empty() ? "" : " " + outcome));
+  }
+  void run_end(const std::string& result, const nlohmann::json& params) override {
+    events.push_back({"run_end " + result, params});
+  }
+  void setting_changed(const std::string& key, int64_t value, const std::string& where) override {
+    settings.push_back(key + "=" + std::to_string(value) + " " + where);
+  }
+  // The events of one name.
+  std::vector<nlohmann::json> of(const std::string& name) const {
+    std::vector<nlohmann::json> found;
+    for (const Event& e : events) {
+      if (e.name == name) found.push_back(e.params);
+    }
+    return found;
+  }
+  std::vector<Event> events;
+  std::vector<std::string> panels;
+  std::vector<std::string> settings;
+};
+
+// Which tools the board reported as used.
+class RecordingAchievements : public AchievementManager {
+ public:
+  void report_tool_used(const std::string& tool) override { tools.push_back(tool); }
+  std::vector<std::string> tools;
 };
 
 // The game screen in a headless tree on the manual clock, with the game's singletons and
@@ -99,6 +152,35 @@ class GameScreenTest : public ::testing::Test {
     pointer.release(over);
     tree.advance(1.0);
   }
+
+  // Taps a control in its middle, as a finger would.
+  void tap(const engine::Control* control) {
+    ASSERT_NE(control, nullptr);
+    pointer.tap(test::Pointer::centre(*control, control->size()));
+  }
+
+  // Empties the board, then fills every board-local cell but the given ones with `color`.
+  void fill_all_but(const std::vector<engine::Vec2i>& holes, int color = 0) {
+    board()->_clear_board();
+    std::vector<engine::Vec2i> cells;
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        if (std::find(holes.begin(), holes.end(), engine::Vec2i{c, r}) == holes.end()) cells.push_back({c, r});
+      }
+    }
+    board()->ob_fill_cells(cells, color);
+  }
+
+  // A board whose next move ends the run: one free cell in every row and column, none
+  // beside another, and a second one in row 0 and in column 0, so that the single dropped
+  // at board-local (0, 0) clears nothing and the "o" left in the tray fits nowhere.
+  void set_up_last_move() {
+    std::vector<engine::Vec2i> holes{{5, 0}, {0, 3}};
+    for (int r = 0; r < 9; ++r) holes.push_back({(2 * r) % 9, r});
+    fill_all_but(holes, 2);
+    board()->ob_set_deal({{"single", 0, 4, {}}, {"o", 0, 1, {}}, {"three", 0, 3, {}}});
+  }
+  static constexpr engine::Vec2i LAST_MOVE_CELL{0, 4};
 
   int count(const std::string& sound) const {
     int n = 0;

@@ -226,7 +226,9 @@ TEST_F(PieceDealTest, AOneCellHoleIsAlwaysOfferedItsPiece) {
       const DealResult result = deal(seed);
       last_resorts += result.last_resort;
       ASSERT_TRUE(state.tray.at_least_one_placeable(grid)) << mode << " seed " << seed;
-      if (result.last_resort) EXPECT_TRUE(result.placeable[0]);
+      if (result.last_resort) {
+        EXPECT_TRUE(result.placeable[0]);
+      }
     }
   }
   EXPECT_GT(last_resorts, 0);

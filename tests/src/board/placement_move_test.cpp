@@ -18,7 +18,7 @@ using testing_board::sketch_rows;
 class PlacementMoveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.game_running = true;
+    state.game_running.begin_run();
   }
 
   // Places slot 0's piece at a board-local anchor and finishes the move.
@@ -97,7 +97,7 @@ TEST_F(PlacementMoveTest, PointsOfAMove) {
     SCOPED_TRACE(c.name);
     grid = sketch_board(c.board);
     state = RunState{};
-    state.game_running = true;
+    state.game_running.begin_run();
     state.score_multiplier = c.multiplier;
     state.combo_count = c.combo_before;
     state.score = 50;

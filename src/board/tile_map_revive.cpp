@@ -1,0 +1,410 @@
+// The end of a run when nothing in the tray fits, the darkened board and the endless
+// game-over panel, the continue option with its rewarded advert, and the revive that
+// opens cells and deals a tray that fits. ReviveRules picks; this plays it out.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_templates.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/canvas_props.h"
+#include "src/analytics/analytics.h"
+#include "src/audio/sounds.h"
+#include "src/board/level_hud_hooks.h"
+#include "src/board/revive_popup.h"
+#include "src/board/tile_map.h"
+#include "src/core/global.h"
+#include "src/core/singletons.h"
+#include "src/onboarding/wobbin_onboarding.h"
+#include "src/online/advert_manager.h"
+
+namespace wobbin {
+
+using engine::Vec2;
+using engine::Vec2i;
+
+namespace {
+
+constexpr const char* ADVERT_MANAGER_NAME = "AdvertManager";
+
+const char* yes_no(bool value) { return value ? "true" : "false"; }
+
+std::string cell_list(const std::vector<Vec2i>& cells) {
+  std::string text = "[";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i) text += ", ";
+    text += engine::log::format("(%d, %d)", cells[i].x, cells[i].y);
+  }
+  return text + "]";
+}
+
+}  // namespace
+
+AdvertManager* TileMap::_get_ads() const { return singleton<AdvertManager>(this, ADVERT_MANAGER_NAME); }
+
+// ---------------------------------------------------------------------------------------
+// The game-over test
+
+engine::Task<void> TileMap::_check_and_handle_game_over() {
+  if (!game_running || is_placing) co_return;
+  if (_at_least_one_placeable()) co_return;
+
+  std::string pieces = "[";
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    if (i) pieces += ", ";
+    const ShapeCells* piece = tray.current_piece(i);
+    pieces += piece ? "unplaceable(cells=" + std::to_string(piece->size()) + ")" : "null";
+  }
+  pieces += "]";
+  engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", move_count, score, game_mode.c_str(),
+                     pieces.c_str());
+  pending_bomb = false;
+  pending_rotation = 0;
+  _remove_rotate_indicators();
+  _update_tool_buttons_state();
+  game_running.end_run();
+  _cancel_drag();
+  // The shop would sit under the game-over panel, its overlay taken over.
+  if (is_buy_popup_visible()) _close_buy_popup_endless();
+  _revive_bonus_kind = "moves";
+  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "no_moves");
+
+  if (game_mode == "level" && score >= level_target_score * 0.5) {
+    const int stars = score >= level_target_score ? 3 : score >= level_target_score * 0.75 ? 2 : 1;
+    _trigger_level_complete_from_game_over(stars);
+    co_return;
+  }
+
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
+    analytics->run_set("score", score);
+    analytics->run_set("board_fill_pct", grid_.board_fill_pct());
+    analytics->run_set("beat_record", score > _best_at_game_start);
+    analytics->run_end("lose_no_moves", {{"moves", move_count}});
+    if (game_mode == "level") {
+      const int level = current_level_data ? current_level_data->level_number : 0;
+      const int progress = static_cast<int>(std::lround(score * 100.0 / std::max(1, level_target_score)));
+      analytics->track("level_fail", {{"level", level},
+                                      {"stars", 0},
+                                      {"score", score},
+                                      {"moves", move_count},
+                                      {"reason", "no_moves"},
+                                      {"progress_pct", progress}});
+    }
+  }
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) {
+    sounds->play_gameover_sound();
+    sounds->duck_music();
+  }
+  _wobbin_on_lose();
+  if (score > best_score) {
+    best_score = score;
+    _save_best_score();
+    _update_best_score_label();
+  }
+
+  const uint64_t serial = _run_serial;
+  co_await _animate_game_over();
+  if (!_same_run(serial)) co_return;
+
+  if (game_mode == "level") {
+    const int level = current_level_data ? current_level_data->level_number : 0;
+    if (auto* hud = _level_hud()) hud->show_game_over(score, level, best_score);
+    _show_continue_option();
+    co_return;
+  }
+  if (auto* panel = over_panel.get()) {
+    panel->set_scale({1, 1});
+    panel->show();
+  }
+  // A tap on the dim does nothing here: the panel's own buttons lead on.
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->show_overlay(_overlay.get());
+  _animate_over_panel_labels(score, _best_at_game_start);
+  if (auto* l = game_over_label.get()) l->show();
+  if (auto* b = start_button.get()) b->show();
+  _show_continue_option();
+}
+
+engine::Task<void> TileMap::_animate_game_over() {
+  _clear_game_over_sprites();
+  std::vector<Vec2i> cells;
+  for (int y = PLAY_AREA_START.y; y <= PLAY_AREA_END.y; ++y) {
+    for (int x = PLAY_AREA_START.x; x <= PLAY_AREA_END.x; ++x) {
+      if (grid_.is_filled({x, y}) && grid_.cell_type({x, y}) == CELL_NORMAL) cells.push_back({x, y});
+    }
+  }
+  engine::rng().shuffle(cells);
+  if (cells.empty() || !_get_atlas_image()) co_return;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const auto tile = grid_.tile_at(cells[i]);
+    engine::Sprite* copy = tile ? _cell_copy(cells[i], tile->atlas, "GameOverCell", 40) : nullptr;
+    if (!copy) continue;
+    _game_over_sprites.push_back(engine::Ref<engine::Sprite>(copy));
+    auto tween = copy->create_tween();
+    tween->tween_interval(i * 0.03);
+    tween->tween_property(engine::prop::modulate(*copy), engine::Color(0.25, 0.25, 0.25, 1), 0.25)
+        .set_ease(engine::Ease::InOut);
+  }
+  co_await engine::wait_seconds(cells.size() * 0.03 + 0.25 + 0.2);
+}
+
+void TileMap::_clear_game_over_sprites() {
+  for (auto& sprite : _game_over_sprites) {
+    if (auto* s = sprite.get()) s->queue_free();
+  }
+  _game_over_sprites.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The continue option and the advert
+
+void TileMap::_show_continue_option() {
+  AdvertManager* ads = _get_ads();
+  if (ads && !_ad_ready_connected) {
+    ads->ad_ready_changed.connect(this, [this](bool ready) { _on_ad_ready_changed(ready); });
+    _ad_ready_connected = true;
+  }
+  const bool ad_ready = ads && ads->is_ready();
+  const bool may_continue = ad_ready && !_revive_used;
+  if (auto* b = over_continue_button.get()) b->show();
+  if (auto* l = over_continue_label.get()) {
+    l->show();
+    l->set_text(may_continue ? CONTINUE_TEXT : NO_CONTINUE_TEXT);
+  }
+  _refresh_ad_button(ad_ready);
+  engine::log::infof("[REVIVE] ad option: ad_ready=%s used=%s", yes_no(ad_ready), yes_no(_revive_used));
+}
+
+void TileMap::_refresh_ad_button(bool ad_ready) {
+  auto* button = over_continue_button.get();
+  if (!button) return;
+  const bool enabled = ad_ready && !_revive_waiting_ad && !_revive_used;
+  button->set_disabled(!enabled);
+  button->set_modulate(enabled ? engine::Color(1, 1, 1, 1) : AD_BUTTON_DISABLED_MODULATE);
+}
+
+void TileMap::_on_ad_ready_changed(bool is_ad_ready) {
+  _show_continue_option();
+  _refresh_ad_button(is_ad_ready);
+}
+
+void TileMap::_on_continue_ad_pressed() {
+  if (_revive_used || _revive_in_progress || _revive_waiting_ad || game_running) return;
+  AdvertManager* ads = _get_ads();
+  if (!ads || !ads->is_ready()) {
+    if (auto* b = over_continue_button.get()) b->set_disabled(true);
+    return;
+  }
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  if (!_ad_answers_connected) {
+    ads->revive_granted.connect(this, [this] { _on_revive_granted(); });
+    ads->revive_denied.connect(this, [this] { _on_revive_denied(); });
+    _ad_answers_connected = true;
+  }
+  _revive_waiting_ad = true;
+  _refresh_ad_button(ads->is_ready());
+  engine::log::info("[REVIVE] showing rewarded ad");
+  ads->show_revive_ad();
+}
+
+void TileMap::_on_revive_denied() {
+  if (!_revive_waiting_ad) return;
+  _revive_waiting_ad = false;
+  engine::log::info("[REVIVE] ad closed WITHOUT reward");
+  _show_continue_option();
+}
+
+void TileMap::_on_revive_granted() {
+  if (!_revive_waiting_ad) return;
+  _revive_waiting_ad = false;
+  engine::log::infof("[REVIVE] reward granted, game_running=%s", yes_no(game_running));
+  start_task(this, _start_revive());
+}
+
+// ---------------------------------------------------------------------------------------
+// The revive
+
+engine::Task<void> TileMap::_start_revive() {
+  if (game_running || _revive_in_progress) co_return;
+  _revive_in_progress = true;
+  _revive_used = true;
+  game_running.pause(RunPause::revive);
+  const uint64_t serial = _run_serial;
+
+  _wobbin_react("happy", 0.2, 1.2, 10, "idle");
+  _show_continue_option();
+  co_await _revive_close_over_panel(0.15);
+  if (!_same_run(serial)) co_return;
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->restore_music();
+  co_await _revive_show_popup();
+  if (!_same_run(serial)) co_return;
+  co_await _revive_restore_colors();
+  if (!_same_run(serial)) co_return;
+  co_await _revive_open_random_cells(REVIVE_CELLS_TO_OPEN);
+  if (!_same_run(serial)) co_return;
+  co_await _revive_deal_new_pieces();
+  if (!_same_run(serial)) co_return;
+
+  if (game_mode == "level") {
+    ReviveRules::apply_level_bonus(*this);
+    _update_resource_label();
+    _update_timer_label();
+  }
+  // The run is back; a menu opened meanwhile still holds it until it closes.
+  game_running.resume_ended_run();
+  game_running.resume(RunPause::revive);
+  _revive_in_progress = false;
+  _update_tool_buttons_state();
+  _update_back_button_state();
+  engine::log::infof("[REVIVE] done, game_running=%s", yes_no(game_running));
+}
+
+engine::Task<void> TileMap::_revive_close_over_panel(double duration) {
+  if (game_mode == "level") {
+    if (auto* hud = _level_hud(); hud && hud->close_game_over_for_revive(duration)) {
+      co_await engine::wait_seconds(duration);
+      co_return;
+    }
+  }
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->hide_overlay(_overlay.get(), duration);
+  if (auto* l = game_over_label.get()) l->hide();
+  if (auto* b = start_button.get()) b->hide();
+  engine::Control* panel = over_panel.get();
+  if (!panel) {
+    if (auto* root = _get_active_hud_control()) panel = root->find_child_as<engine::Control>("OverPanel", false);
+  }
+  if (panel && panel->is_visible()) {
+    panel->set_pivot_offset(panel->size() * 0.5);
+    auto tween = panel->create_tween();
+    tween->tween_property(engine::prop::scale(*panel), Vec2(0, 0), duration)
+        .set_trans(engine::Trans::Back)
+        .set_ease(engine::Ease::In);
+    tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
+      if (auto* p = ref.get()) {
+        p->hide();
+        p->set_scale({1, 1});
+      }
+    });
+  }
+  co_await engine::wait_seconds(duration);
+}
+
+engine::Task<void> TileMap::_revive_show_popup() {
+  engine::Control* root = _get_active_hud_control();
+  if (!root) co_return;
+  std::unique_ptr<engine::Node> made;
+  if (auto scene = engine::SceneTemplates::shared().has(RevivePopup::SCENE_PATH)
+                       ? engine::SceneTemplates::shared().load(RevivePopup::SCENE_PATH)
+                       : nullptr) {
+    made = scene->instantiate();
+  }
+  if (!dynamic_cast<RevivePopup*>(made.get())) made = RevivePopup::build();
+  auto* popup = static_cast<RevivePopup*>(root->add_child_node(std::move(made)));
+  popup->set_z_index(130);
+  co_await popup->play();
+}
+
+engine::Task<void> TileMap::_revive_restore_colors() {
+  std::vector<engine::Ref<engine::Sprite>> copies = _game_over_sprites;
+  if (copies.empty()) co_return;
+  engine::rng().shuffle(copies);
+  for (size_t i = 0; i < copies.size(); ++i) {
+    auto* copy = copies[i].get();
+    if (!copy) continue;
+    auto tween = copy->create_tween();
+    tween->tween_interval(i * 0.015);
+    tween->tween_property(engine::prop::modulate(*copy), engine::Color(1, 1, 1, 1), 0.2);
+  }
+  const uint64_t serial = _run_serial;
+  co_await engine::wait_seconds(copies.size() * 0.015 + 0.2 + 0.05);
+  if (_same_run(serial)) _clear_game_over_sprites();
+}
+
+std::vector<Vec2i> TileMap::_revive_pick_cells(int count) { return ReviveRules::pick_cells(grid_, count); }
+
+engine::Task<void> TileMap::_revive_open_random_cells(int count) {
+  const std::vector<Vec2i> cells = _revive_pick_cells(count);
+  engine::log::info("[REVIVE] opening cells: " + cell_list(cells));
+  const uint64_t serial = _run_serial;
+  for (Vec2i cell : cells) {
+    const auto tile = grid_.tile_at(cell);
+    erase_cell(cell);
+    _safe_play_sound("clean");
+    if (engine::Sprite* copy = tile ? _cell_copy(cell, tile->atlas, "ReviveCell", 50) : nullptr) {
+      auto tween = copy->create_tween();
+      tween->tween_property(engine::prop::scale(*copy), Vec2(1.25, 1.25), 0.08).set_ease(engine::Ease::Out);
+      tween->tween_property(engine::prop::scale(*copy), Vec2(0, 0), 0.16).set_ease(engine::Ease::In);
+      tween->tween_callback([ref = copy->handle()] {
+        if (auto* n = ref.get()) n->queue_free();
+      });
+    }
+    _flash_disc(cell, engine::Color(1.0, 0.9, 0.4, 0.9), 2.2, 0.25);
+    co_await engine::wait_seconds(0.18);
+    if (!_same_run(serial)) co_return;
+  }
+  co_await engine::wait_seconds(0.15);
+}
+
+engine::Task<void> TileMap::_revive_deal_new_pieces() {
+  const uint64_t serial = _run_serial;
+  auto shrink = create_tween();
+  shrink->set_parallel(true);
+  bool any = false;
+  for (auto& ref : block_sprites) {
+    if (auto* sprite = ref.get()) {
+      shrink->tween_property(engine::prop::scale(*sprite), Vec2(0, 0), 0.15).set_ease(engine::Ease::In);
+      any = true;
+    }
+  }
+  if (any) {
+    co_await engine::wait_for(shrink->finished);
+  } else {
+    shrink->kill();
+  }
+  if (!_same_run(serial)) co_return;
+
+  _free_tray_pictures();
+  tray.clear_all();
+  _tray_changed();
+  for (const auto& slot : block_slots) {
+    if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(0.0));
+  }
+  undo_stack.clear();
+  _update_back_button_state();
+
+  _create_random_pieces();
+  _revive_ensure_one_placeable();
+
+  for (const auto& slot : block_slots) {
+    if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(1.0));
+  }
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    auto* sprite = block_sprites[i].get();
+    if (!sprite) continue;
+    const Vec2 full = sprite->scale();
+    sprite->set_scale({0, 0});
+    auto tween = sprite->create_tween();
+    tween->tween_interval(i * 0.08);
+    tween->tween_property(engine::prop::scale(*sprite), full, 0.28)
+        .set_trans(engine::Trans::Back)
+        .set_ease(engine::Ease::Out);
+  }
+  _safe_play_sound("drop");
+  co_await engine::wait_seconds(0.28 + 2 * 0.08);
+  if (!_same_run(serial)) co_return;
+  _update_blocks_visibility();
+}
+
+void TileMap::_revive_ensure_one_placeable() {
+  const auto forced = ReviveRules::ensure_one_placeable(_get_shapes_res(), grid_, *this);
+  if (!forced) return;
+  if (auto* old = block_sprites[0].get()) old->queue_free();
+  block_sprites[0].reset();
+  block_textures[0].reset();
+  _tray_changed();
+  _create_block_sprite(0);
+  _update_blocks_visibility();
+  engine::log::info("[REVIVE] forced placeable piece: " + *forced);
+}
+
+}  // namespace wobbin

@@ -1,0 +1,248 @@
+// A run that ends, the rewarded advert (scripted) and the revive, on the manual clock:
+// the continue offer as the advert loads, is denied and is granted, the opened cells, the
+// tray that fits, play going on, and what is in the settings file afterwards.
+#include <gtest/gtest.h>
+
+#include "engine/io/config_file.h"
+#include "engine/platform/rewarded_ads.h"
+#include "game_screen_fixture.h"
+#include "src/board/revive_popup.h"
+#include "src/core/global.h"
+#include "src/core/save_config.h"
+#include "src/online/advert_manager.h"
+
+namespace wobbin::testing_board {
+namespace {
+
+using engine::Vec2i;
+
+class ReviveScreenTest : public GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    previous_factory_ = AdvertManager::plugin_factory;
+    AdvertManager::plugin_factory = [] { return std::make_unique<engine::ScriptedRewardedAds>(); };
+    ads = tree.add_singleton(std::make_unique<AdvertManager>(), "AdvertManager");
+    tree.step(0.0);
+  }
+  void TearDown() override { AdvertManager::plugin_factory = previous_factory_; }
+
+  engine::ScriptedRewardedAd* ad() const {
+    auto* plugin = dynamic_cast<engine::ScriptedRewardedAds*>(ads->plugin());
+    return plugin ? plugin->ad() : nullptr;
+  }
+
+  // Plays the last move and waits for the game-over panel.
+  void play_to_game_over() {
+    drop_first_cell_at(0, LAST_MOVE_CELL);
+    ASSERT_FALSE(board()->game_running);
+    ASSERT_TRUE(test::step_until(tree, [this] { return board()->over_panel->is_visible(); }));
+    tree.advance(1.0);
+  }
+
+  // Places any tray piece that fits, where it clears nothing if it can.
+  void place_any_piece() {
+    TileMap* b = board();
+    for (int i = 0; i < Tray::SLOTS; ++i) {
+      if (!b->_can_block_be_placed(i)) continue;
+      std::vector<Vec2i> spot = b->ob_find_spot(i);
+      Vec2i first;
+      if (!spot.empty()) {
+        first = BoardGrid::to_tile(spot.front());
+      } else {
+        const ShapeCells& piece = *b->tray.current_piece(i);
+        for (int y = 4; y <= 12 && spot.empty(); ++y) {
+          for (int x = 0; x <= 8 && spot.empty(); ++x) {
+            if (b->grid().can_place_piece(piece, {x, y})) {
+              first = Vec2i{x, y} + piece.front();
+              spot.push_back(first);
+            }
+          }
+        }
+      }
+      const int moves = b->move_count;
+      drop_first_cell_at(i, first);
+      EXPECT_EQ(b->move_count, moves + 1);
+      return;
+    }
+    ADD_FAILURE() << "no tray piece fits";
+  }
+
+  int64_t saved(const char* section, const char* key) const {
+    engine::ConfigFile cfg;
+    SaveConfig::load(cfg);
+    return cfg.get_value(section, key, -1).to_int();
+  }
+
+  AdvertManager* ads = nullptr;
+
+ private:
+  std::function<std::unique_ptr<engine::RewardedAds>()> previous_factory_;
+};
+
+TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
+  test::LogCapture log;
+  ASSERT_NE(ad(), nullptr);
+  ASSERT_TRUE(ad()->complete_load());
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  auto* global = singleton<Global>(tree, GLOBAL);
+  global->set_coins(300);
+  b->score = 500;
+  set_up_last_move();
+  play_to_game_over();
+
+  EXPECT_EQ(b->best_score, 502);
+  EXPECT_EQ(saved("save", "player_score"), 502);
+  EXPECT_EQ(b->_over_score_label->text(), "502");
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
+  ASSERT_FALSE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(b->over_continue_button->modulate(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(log.count_containing("[REVIVE] ad option: ad_ready=true used=false"), 1);
+
+  tap(b->over_continue_button.get());
+  EXPECT_EQ(ad()->shows(), 1);
+  EXPECT_TRUE(b->_revive_waiting_ad);
+  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(log.count_containing("[REVIVE] showing rewarded ad"), 1);
+  tree.advance(2.0);  // the advert plays; the board waits
+  EXPECT_FALSE(b->game_running);
+
+  const int filled = b->grid().filled_count();
+  ASSERT_EQ(filled, 71);
+  ASSERT_TRUE(ad()->finish(true));
+  EXPECT_EQ(log.count_containing("[ADS] rewarded CLOSED, is_rewarded=true"), 1);
+  EXPECT_EQ(log.count_containing("[REVIVE] reward granted, game_running=false"), 1);
+  EXPECT_TRUE(b->_revive_in_progress);
+  EXPECT_TRUE(b->_revive_used);
+  tree.advance(0.3);
+  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_NE(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
+  ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
+
+  EXPECT_EQ(log.count_containing("[REVIVE] done, game_running=true"), 1);
+  EXPECT_EQ(log.count_containing("[REVIVE] opening cells: ["), 1);
+  EXPECT_TRUE(b->game_running);
+  EXPECT_FALSE(b->_revive_in_progress);
+  EXPECT_EQ(b->grid().filled_count(), filled - TileMap::REVIVE_CELLS_TO_OPEN);
+  EXPECT_TRUE(b->_game_over_sprites.empty());
+  EXPECT_TRUE(b->_at_least_one_placeable());
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    ASSERT_NE(b->block_sprites[i].get(), nullptr) << i;
+    EXPECT_NEAR(b->block_sprites[i]->scale().x, TileMap::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
+  }
+  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_EQ(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
+  tree.advance(0.3);
+  EXPECT_FALSE(b->_overlay->is_visible());
+  // The one revive of the run is spent.
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(count("restore"), 1);
+
+  // Play on: a placement, a bomb and a purchase, each saved.
+  place_any_piece();
+  EXPECT_TRUE(b->game_running);
+  Vec2i target{-1, -1};
+  for (int y = 4; y <= 12 && target.x < 0; ++y) {
+    for (int x = 0; x <= 8 && target.x < 0; ++x) {
+      if (b->grid().is_filled({x, y})) target = {x, y};
+    }
+  }
+  tap(b->bomb_button.get());
+  pointer.tap(cell_centre(target));
+  tree.advance(0.5);
+  EXPECT_FALSE(b->grid().is_filled(target));
+  global->undo_uses = 0;
+  tree.step(1.0 / 60);
+  tap(b->back_button.get());
+  ASSERT_TRUE(b->is_buy_popup_visible());
+  tree.advance(0.4);
+  tap(b->_buy_button.get());
+  tree.advance(0.7);
+
+  EXPECT_EQ(saved("save", "player_score"), b->best_score);
+  EXPECT_EQ(saved("shop", "coins"), 200);
+  EXPECT_EQ(saved("tools", "bomb"), 2);
+  EXPECT_EQ(saved("tools", "undo"), 1);
+  EXPECT_EQ(saved("tools", "left"), 3);
+  EXPECT_EQ(saved("tools", "right"), 3);
+  EXPECT_EQ(b->coin_label->text(), "200");
+}
+
+TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAgain) {
+  test::LogCapture log;
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  set_up_last_move();
+  play_to_game_over();
+  // Nothing loaded yet.
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  tap(b->over_continue_button.get());
+  EXPECT_EQ(ad()->shows(), 0);
+
+  // An advert that loads while the panel is open turns the offer on.
+  ASSERT_TRUE(ad()->complete_load());
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
+  EXPECT_FALSE(b->over_continue_button->is_disabled());
+
+  tap(b->over_continue_button.get());
+  ASSERT_TRUE(ad()->finish(false));
+  EXPECT_EQ(log.count_containing("[REVIVE] ad closed WITHOUT reward"), 1);
+  EXPECT_FALSE(b->_revive_waiting_ad);
+  EXPECT_FALSE(b->_revive_used);
+  EXPECT_FALSE(b->game_running);
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  // A late second answer is ignored.
+  ads->revive_granted.emit();
+  EXPECT_FALSE(b->_revive_in_progress);
+
+  // The next advert arrives; this time it is watched to the end.
+  ASSERT_TRUE(ad()->complete_load());
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
+  tap(b->over_continue_button.get());
+  ASSERT_TRUE(ad()->finish(true));
+  ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
+  EXPECT_TRUE(b->game_running);
+
+  // A second end in the same run offers nothing, advert or not.
+  ASSERT_TRUE(ad()->complete_load());
+  set_up_last_move();
+  drop_first_cell_at(0, LAST_MOVE_CELL);
+  ASSERT_FALSE(b->game_running) << b->move_count << " " << b->grid().filled_count();
+  ASSERT_TRUE(test::step_until(tree, [&] { return b->over_panel->is_visible(); }));
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(b->over_continue_button->is_disabled());
+}
+
+TEST_F(ReviveScreenTest, TheRevivePopupPopsHoldsAndRemovesItself) {
+  auto popup_owner = RevivePopup::build();
+  RevivePopup* popup = popup_owner.get();
+  ASSERT_NE(open_game(), nullptr);
+  board()->_get_active_hud_control()->add_child(std::move(popup_owner));
+  ASSERT_NE(popup->box(), nullptr);
+  EXPECT_FALSE(popup->box()->is_visible());
+  EXPECT_EQ(popup->mouse_filter(), engine::MouseFilter::Ignore);
+  int finished = 0;
+  popup->finished.connect([&] { ++finished; });
+  bool done = false;
+  engine::start_task(board(), [](RevivePopup* p, bool* flag) -> engine::Task<void> {
+    co_await p->play("دوباره!");
+    *flag = true;
+  }(popup, &done));
+  tree.step(1.0 / 60);
+  EXPECT_TRUE(popup->box()->is_visible());
+  EXPECT_EQ(popup->find_child_as<engine::Label>("Label")->text(), "دوباره!");
+  EXPECT_EQ(count("menu_open"), 1);
+  tree.advance(1.2);
+  EXPECT_FALSE(done);
+  tree.advance(0.1);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(finished, 1);
+  tree.step(0.0);
+  EXPECT_EQ(board()->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
+}
+
+}  // namespace
+}  // namespace wobbin::testing_board

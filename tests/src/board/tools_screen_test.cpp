@@ -1,0 +1,468 @@
+// The tools on the game screen, pressed as a player would: the no-fit end of a run, the
+// bomb on stone, ice and blocks, rotation, undo with its fly-back, the tool shop and its
+// purchase, and the tool buttons' looks.
+#include <gtest/gtest.h>
+
+#include "engine/io/config_file.h"
+#include "engine/render/texture_library.h"
+#include "game_screen_fixture.h"
+#include "src/core/global.h"
+#include "src/core/save_config.h"
+
+namespace wobbin::testing_board {
+namespace {
+
+using engine::Vec2;
+using engine::Vec2i;
+
+class ToolsScreenTest : public GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<RecordingAnalytics>());
+    achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<RecordingAchievements>());
+  }
+
+  Global* global() const { return singleton<Global>(tree, GLOBAL); }
+
+  int64_t saved(const char* section, const char* key) const {
+    engine::ConfigFile cfg;
+    SaveConfig::load(cfg);
+    return cfg.get_value(section, key, -1).to_int();
+  }
+
+  RecordingAnalytics* analytics = nullptr;
+  RecordingAchievements* achievements = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// The end of a run
+
+TEST_F(ToolsScreenTest, ARunEndsOnlyWhenNoTrayPieceFitsInItsCurrentRotation) {
+  struct Case {
+    const char* name;
+    int rotation;
+    bool ends;
+  };
+  // One free column of three: "three" fits standing (rotation 1), not lying (rotation 0),
+  // and rotate uses in stock keep nothing alive.
+  const Case cases[] = {{"lying", 0, true}, {"standing", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(open_game(), nullptr);
+    TileMap* b = board();
+    fill_all_but({{4, 2}, {4, 3}, {4, 4}});
+    b->ob_set_deal({{"three", c.rotation, 1, {}}});
+    ASSERT_GT(b->rotate_left_uses(), 0);
+    engine::start_task(b, b->_check_and_handle_game_over());
+    tree.step(1.0 / 60);
+    EXPECT_EQ(!b->game_running, c.ends);
+    EXPECT_EQ(b->game_running.has_ended(), c.ends);
+  }
+}
+
+TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->best_score = 40;
+  b->_best_at_game_start = 40;
+  b->score = 25;
+  fill_all_but({{0, 0}}, 3);
+  b->ob_set_deal({{"o", 0, 1, {}}});
+  b->pending_bomb = true;
+  engine::start_task(b, b->_check_and_handle_game_over());
+  tree.step(1.0 / 60);
+  EXPECT_FALSE(b->game_running);
+  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_EQ(count("gameover"), 1);
+  EXPECT_EQ(count("duck"), 1);
+  EXPECT_EQ(analytics->of("run_end lose_no_moves").size(), 1u);
+  // 80 blocks darken one after another; the panel waits for the last.
+  EXPECT_EQ(b->_game_over_sprites.size(), 80u);
+  EXPECT_FALSE(b->over_panel->is_visible());
+  tree.advance(80 * 0.03 + 0.5);
+  for (const auto& s : b->_game_over_sprites) {
+    ASSERT_NE(s.get(), nullptr);
+    EXPECT_NEAR(s->modulate().r, 0.25, 1e-6);
+  }
+  EXPECT_TRUE(b->over_panel->is_visible());
+  EXPECT_TRUE(b->_overlay->is_visible());
+  tree.advance(1.0);
+  EXPECT_EQ(b->_over_score_label->text(), "25");
+  EXPECT_EQ(b->_over_best_score_label->text(), "40");
+  // No advert manager: the second text and a disabled, dimmed button.
+  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(b->over_continue_button->modulate(), TileMap::AD_BUTTON_DISABLED_MODULATE);
+  // A tap on the dim does nothing; the panel's start button begins a new run.
+  pointer.tap({360, 1250});
+  EXPECT_TRUE(b->over_panel->is_visible());
+  tap(b->over_start_button.get());
+  tree.advance(0.5);
+  EXPECT_TRUE(b->game_running);
+  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_TRUE(b->_game_over_sprites.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Bomb
+
+TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
+  struct Case {
+    const char* name;
+    bool stone;
+    bool ice;
+    int presses;
+    int64_t uses_left;
+    int source_after;  // -1: empty
+  };
+  const Case cases[] = {
+      {"stone_disarms_and_costs_nothing", true, false, 1, 3, TileMap::stone_tile_id},
+      {"ice_cracks_first", false, true, 1, 2, TileMap::ice_broken_tile_id},
+      {"ice_breaks_on_the_second", false, true, 2, 1, -1},
+      {"a_block_is_cleared", false, false, 1, 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sounds.clear();
+    ASSERT_NE(open_game(), nullptr);
+    TileMap* b = board();
+    global()->bomb_uses = 3;
+    const Vec2i local{4, 4}, cell = BoardGrid::to_tile(local);
+    b->_init_cell_types(c.stone ? nlohmann::json::array({"4,4"}) : nlohmann::json::array(),
+                        c.ice ? nlohmann::json::array({"4,4"}) : nlohmann::json::array());
+    if (!c.stone && !c.ice) b->ob_fill_cells({local}, 5);
+    b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+    drop_first_cell_at(0, {0, 4});
+    ASSERT_EQ(b->undo_stack.size(), 1u);
+    for (int i = 0; i < c.presses; ++i) {
+      tap(b->bomb_button.get());
+      EXPECT_EQ(b->pending_bomb, true);
+      pointer.tap(cell_centre(cell));
+      EXPECT_FALSE(b->pending_bomb);
+      tree.advance(0.5);
+    }
+    EXPECT_EQ(b->bomb_uses(), c.uses_left);
+    EXPECT_EQ(saved("tools", "bomb"), c.uses_left);
+    if (c.source_after < 0) {
+      EXPECT_FALSE(b->grid().is_filled(cell));
+    } else {
+      EXPECT_EQ(b->get_cell_source_id(cell), c.source_after);
+    }
+    // A fired bomb empties the undo history; a refused one leaves it.
+    EXPECT_EQ(b->undo_stack.empty(), !c.stone);
+    EXPECT_EQ(count("bomb"), c.stone ? 0 : c.presses);
+    EXPECT_EQ(static_cast<int>(achievements->tools.size()), c.stone ? 0 : c.presses);
+    EXPECT_TRUE(b->game_running);
+    achievements->tools.clear();
+  }
+}
+
+TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  tap(b->bomb_button.get());
+  EXPECT_TRUE(b->pending_bomb);
+  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_ARMED);
+  tap(b->bomb_button.get());
+  EXPECT_FALSE(b->pending_bomb);
+  tap(b->bomb_button.get());
+  // An armed bomb keeps a press on the tray from lifting a piece.
+  pointer.press(slot_centre(0));
+  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->pending_bomb);
+  pointer.release(slot_centre(0));
+  EXPECT_EQ(b->bomb_uses(), 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rotate
+
+TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  global()->rotate_left_uses = 10;
+  global()->rotate_right_uses = 10;
+  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+  struct Step {
+    engine::BaseButton* button;
+    int rotation_after;
+  };
+  const Step steps[] = {{b->left_rotate_button.get(), 1}, {b->left_rotate_button.get(), 0},
+                        {b->right_rotate_button.get(), 1}, {b->right_rotate_button.get(), 2},
+                        {b->right_rotate_button.get(), 3}, {b->right_rotate_button.get(), 0}};
+  int used = 0;
+  for (const Step& step : steps) {
+    tap(step.button);
+    ASSERT_NE(b->pending_rotation, 0);
+    int shown = 0;
+    for (const auto& indicator : b->_rotate_indicators) shown += indicator.get() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    pointer.press(slot_centre(1));
+    EXPECT_TRUE(b->is_rotating);
+    EXPECT_FALSE(b->dragging);
+    pointer.release(slot_centre(1));
+    tree.advance(0.2);
+    EXPECT_FALSE(b->is_rotating);
+    EXPECT_EQ(b->pending_rotation, 0);
+    EXPECT_EQ(b->tray.block_rotations[1], step.rotation_after);
+    ++used;
+  }
+  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 20 - used);
+  EXPECT_EQ(count("rotate"), used);
+  EXPECT_EQ(b->tray.block_rotations[0], 0);
+  // Left and right both report one rotate achievement.
+  EXPECT_EQ(achievements->tools, std::vector<std::string>(static_cast<size_t>(used), "rotate"));
+  // A press off the tray disarms without spending or turning.
+  tap(b->left_rotate_button.get());
+  pointer.tap(cell_centre({4, 8}));
+  EXPECT_EQ(b->pending_rotation, 0);
+  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 20 - used);
+  tree.advance(0.2);
+  for (const auto& indicator : b->_rotate_indicators) EXPECT_EQ(indicator.get(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo
+
+TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->ob_fill_cells({{0, 0}, {8, 8}}, 4);
+  b->ob_set_deal({{"l", 1, 6, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
+  b->score = 40;
+  const int filled_before = b->grid().filled_count();
+  const int rotation_before = b->tray.block_rotations[0];
+  const auto color_before = b->tray.block_colors[0];
+  const auto shape_before = b->tray.block_shape_types[0];
+  const ShapeRotations piece_before = *b->tray.block_pieces[0];
+
+  drop_first_cell_at(0, {3, 7});
+  ASSERT_EQ(b->score, 48);
+  ASSERT_EQ(b->grid().filled_count(), filled_before + 4);
+  ASSERT_FALSE(b->tray.has_piece(0));
+  EXPECT_FALSE(b->back_button->is_disabled());
+
+  tap(b->back_button.get());
+  EXPECT_TRUE(b->_undo_in_progress);
+  EXPECT_EQ(b->undo_uses(), 2);
+  EXPECT_EQ(b->grid().filled_count(), filled_before);
+  // While the piece flies home, the tray takes no press.
+  pointer.press(slot_centre(1));
+  EXPECT_FALSE(b->dragging);
+  pointer.release(slot_centre(1));
+  tree.advance(0.5);
+
+  EXPECT_FALSE(b->_undo_in_progress);
+  EXPECT_EQ(b->score, 40);
+  EXPECT_EQ(b->score_label->text(), "40");
+  ASSERT_TRUE(b->tray.has_piece(0));
+  EXPECT_EQ(*b->tray.block_pieces[0], piece_before);
+  EXPECT_EQ(b->tray.block_rotations[0], rotation_before);
+  EXPECT_EQ(b->tray.block_colors[0], color_before);
+  EXPECT_EQ(b->tray.block_shape_types[0], shape_before);
+  ASSERT_NE(b->block_sprites[0].get(), nullptr);
+  EXPECT_EQ(b->block_sprites[0]->parent(), b->block_slots[0].get());
+  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_EQ(saved("tools", "undo"), 2);
+  // Nothing left to undo: the button is disabled and grey while uses remain.
+  EXPECT_TRUE(b->back_button->is_disabled());
+  EXPECT_EQ(b->back_button->modulate(), TileMap::TOOL_GREY);
+  EXPECT_EQ(achievements->tools, std::vector<std::string>{"undo"});
+  auto* floating = b->_get_active_hud_control()->find_child_as<engine::Label>("FloatingText");
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->text(), "-8");
+}
+
+TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+  drop_first_cell_at(0, {0, 4});
+  ASSERT_EQ(b->undo_stack.size(), 1u);
+
+  // The second piece is let go; during its fly-in the undo button is pressed.
+  pointer.press(slot_centre(1));
+  tree.advance(0.25);
+  const Vec2 over = pointer_for_first_cell({8, 12});
+  pointer.move(over, true);
+  pointer.release(over);
+  ASSERT_TRUE(b->is_placing);
+  tap(b->back_button.get());
+  tree.advance(0.5);
+  EXPECT_EQ(b->undo_uses(), 3);
+  EXPECT_FALSE(b->_undo_in_progress);
+  // The third placement of the tray empties the history; the second kept both records.
+  EXPECT_EQ(b->undo_stack.size(), 2u);
+  EXPECT_TRUE(b->grid().is_filled({8, 12}));
+  EXPECT_TRUE(b->grid().is_filled({0, 4}));
+
+  // Nor while a turn runs.
+  tap(b->left_rotate_button.get());
+  pointer.press(slot_centre(2));
+  ASSERT_TRUE(b->is_rotating);
+  pointer.release(slot_centre(2));
+  tap(b->back_button.get());
+  EXPECT_FALSE(b->_undo_in_progress);
+  EXPECT_EQ(b->undo_uses(), 3);
+  tree.advance(0.2);
+  EXPECT_FALSE(b->is_rotating);
+
+  // Undone in reverse order, each piece to its own slot.
+  tap(b->back_button.get());
+  tree.advance(0.5);
+  tap(b->back_button.get());
+  tree.advance(0.5);
+  EXPECT_TRUE(b->tray.has_piece(0));
+  EXPECT_TRUE(b->tray.has_piece(1));
+  EXPECT_EQ(b->grid().filled_count(), 0);
+  EXPECT_EQ(b->undo_uses(), 1);
+}
+
+TEST_F(ToolsScreenTest, TheUndoButtonsLookFollowsItsUsesAndHistory) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  struct Case {
+    int64_t uses;
+    bool history;
+    bool disabled;
+    engine::Color tint;
+  };
+  const Case cases[] = {{0, false, false, TileMap::TOOL_GREY},
+                        {0, true, false, TileMap::TOOL_GREY},
+                        {2, false, true, TileMap::TOOL_GREY},
+                        {2, true, false, engine::Color(1, 1, 1, 1)}};
+  for (const Case& c : cases) {
+    global()->undo_uses = c.uses;
+    b->undo_stack.clear();
+    if (c.history) b->undo_stack.push_back(UndoRecord{});
+    b->_update_back_button_state();
+    EXPECT_EQ(b->back_button->is_disabled(), c.disabled) << c.uses << c.history;
+    EXPECT_EQ(b->back_button->modulate(), c.tint) << c.uses << c.history;
+    EXPECT_EQ(b->_undo_label->text(), std::to_string(c.uses));
+  }
+  b->undo_stack.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Shop
+
+TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  global()->bomb_uses = 0;
+  global()->set_coins(250);
+  b->_update_coin_label();
+  b->_update_tool_buttons_state();
+  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_GREY);
+
+  tap(b->bomb_button.get());
+  EXPECT_FALSE(b->pending_bomb);
+  ASSERT_TRUE(b->is_buy_popup_visible());
+  EXPECT_TRUE(b->game_running);
+  EXPECT_EQ(b->_buy_qty_label->text(), "x1");
+  EXPECT_EQ(b->_buy_cost_label->text(), "100");
+  EXPECT_TRUE(b->_buy_minus_button->is_disabled());
+  EXPECT_FALSE(b->_buy_button->is_disabled());
+  EXPECT_EQ(b->_buy_tool_icon->texture(), engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at("bomb")));
+  EXPECT_EQ(analytics->panels.back(), "open buy_bomb");
+  tree.advance(0.4);
+
+  // Up to five and no further; the price follows.
+  for (int i = 0; i < 5; ++i) tap(b->_buy_plus_button.get());
+  EXPECT_EQ(b->_buy_qty_label->text(), "x5");
+  EXPECT_EQ(b->_buy_cost_label->text(), "500");
+  EXPECT_TRUE(b->_buy_plus_button->is_disabled());
+  EXPECT_TRUE(b->_buy_button->is_disabled());
+  for (int i = 0; i < 3; ++i) tap(b->_buy_minus_button.get());
+  EXPECT_EQ(b->_buy_cost_label->text(), "200");
+  // The fifth press found the plus button disabled: four steps up, three down.
+  EXPECT_EQ(count("minus_plus"), 7);
+
+  tap(b->_buy_button.get());
+  EXPECT_EQ(b->coins(), 50);
+  EXPECT_EQ(b->bomb_uses(), 2);
+  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_EQ(count("cost_coin"), 1);
+  EXPECT_EQ(saved("shop", "coins"), 50);
+  EXPECT_EQ(saved("tools", "bomb"), 2);
+  EXPECT_EQ(analytics->panels.back(), "close buy_bomb bought");
+  ASSERT_EQ(analytics->of("coins_spent").size(), 1u);
+  EXPECT_EQ(analytics->of("coins_spent")[0]["amount"], 200);
+  tree.advance(0.7);
+  EXPECT_FALSE(b->is_buy_popup_visible());
+  EXPECT_EQ(b->coin_label->text(), "50");
+  EXPECT_EQ(b->bomb_button->modulate(), engine::Color(1, 1, 1, 1));
+
+  // Now the press arms it.
+  tap(b->bomb_button.get());
+  EXPECT_TRUE(b->pending_bomb);
+}
+
+TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  global()->undo_uses = 0;
+  global()->set_coins(80);
+  tree.step(1.0 / 60);  // the button's state follows on the next frame
+  tap(b->back_button.get());
+  ASSERT_TRUE(b->is_buy_popup_visible());
+  tree.advance(0.4);  // the pop-in
+  EXPECT_TRUE(b->_buy_button->is_disabled());
+  EXPECT_FALSE(b->purchase_tool_uses("undo", 1));
+  EXPECT_EQ(b->coins(), 80);
+  EXPECT_EQ(b->undo_uses(), 0);
+  ASSERT_EQ(analytics->of("purchase_popup").size(), 2u);
+  EXPECT_EQ(analytics->of("purchase_popup")[1]["outcome"], "insufficient");
+
+  global()->set_coins(1000);
+  for (int qty : {0, 6, -2}) {
+    EXPECT_FALSE(b->purchase_tool_uses("left", qty)) << qty;
+    EXPECT_FALSE(b->purchase_tool_uses("undo", qty)) << qty;
+  }
+  EXPECT_FALSE(b->purchase_tool_uses("hammer", 1));
+  EXPECT_EQ(b->coins(), 1000);
+  EXPECT_EQ(b->rotate_left_uses(), 3);
+  EXPECT_EQ(b->undo_uses(), 0);
+  EXPECT_EQ(analytics->of("coins_spent").size(), 0u);
+  // With exactly the price the purchase leaves nothing.
+  global()->set_coins(500);
+  EXPECT_TRUE(b->purchase_tool_uses("bomb", 5));
+  EXPECT_EQ(b->coins(), 0);
+  EXPECT_EQ(b->bomb_uses(), 8);
+
+  // The close button shuts the shop; the tray takes presses again.
+  tap(b->_buy_close_button.get());
+  tree.advance(0.3);
+  EXPECT_FALSE(b->is_buy_popup_visible());
+  EXPECT_EQ(count("menu_close"), 1);
+  pointer.press(slot_centre(0));
+  EXPECT_TRUE(b->dragging);
+}
+
+// ---------------------------------------------------------------------------------------
+// Achievement coins
+
+TEST_F(ToolsScreenTest, AchievementTiersPayTheirCoins) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  global()->set_coins(10);
+  struct Case {
+    nlohmann::json tier;
+    int64_t coins_after;
+  };
+  const Case cases[] = {{{{"reward_coins", 40}}, 50},
+                        {{{"reward_coins", 0}}, 50},
+                        {{{"title", "x"}}, 50},
+                        {{{"reward_coins", 12.0}}, 62}};
+  for (const Case& c : cases) {
+    achievements->achievement_unlocked.emit("combo", 0, c.tier);
+    EXPECT_EQ(b->coins(), c.coins_after) << c.tier.dump();
+  }
+  EXPECT_EQ(saved("shop", "coins"), 62);
+  tree.advance(1.0);
+  EXPECT_EQ(b->coin_label->text(), "62");
+}
+
+}  // namespace
+}  // namespace wobbin::testing_board
