@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/picture.h"
 
 namespace engine {
 namespace {
-
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) * 0.5);
-  if (r <= 0.0) {
-    cairo_rectangle(cr, x, y, w, h);
-    return;
-  }
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, PI / 2, PI);
-  cairo_arc(cr, x + r, y + r, r, PI, 3 * PI / 2);
-  cairo_close_path(cr);
-}
 
 void set_source(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0)); }
 
@@ -73,7 +60,7 @@ void StyleBoxPainter::rebuild(const StyleBox& style, double scale) {
     for (int i = 0; i < steps; ++i) {
       double grow = s * (1.0 - (i + 0.5) / steps);
       if (s <= 0.0) grow = 0.0;
-      rounded_rect(cr, x + off.x - grow, y + off.y - grow, w + 2 * grow, h + 2 * grow, radius + grow);
+      rounded_rect_path(cr, x + off.x - grow, y + off.y - grow, w + 2 * grow, h + 2 * grow, radius + grow);
       set_source(cr, style.shadow_color.with_alpha(each));
       cairo_fill(cr);
     }
@@ -83,15 +70,15 @@ void StyleBoxPainter::rebuild(const StyleBox& style, double scale) {
   if (style.draw_center) {
     // Reaches half a pixel under the border, so no gap shows between the two edges.
     double inset = bw > 0.0 ? std::max(0.0, bw - 0.5) : 0.0;
-    rounded_rect(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset, std::max(0.0, radius - inset));
+    rounded_rect_path(cr, x + inset, y + inset, w - 2 * inset, h - 2 * inset, std::max(0.0, radius - inset));
     set_source(cr, style.bg_color);
     cairo_fill(cr);
   }
   if (bw > 0.0) {
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    rounded_rect(cr, x, y, w, h, radius);
-    rounded_rect(cr, x + bw, y + bw, w - 2 * bw, h - 2 * bw, std::max(0.0, radius - bw));
+    rounded_rect_path(cr, x, y, w, h, radius);
+    rounded_rect_path(cr, x + bw, y + bw, w - 2 * bw, h - 2 * bw, std::max(0.0, radius - bw));
     set_source(cr, style.border_color);
     cairo_fill(cr);
     cairo_restore(cr);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "src/art/paint.h"
 #include "src/art/panel_art.h"
@@ -288,12 +289,7 @@ void paint_coin_pill(cairo_t* cr, Vec2 size) {
   cairo_set_source_rgba(cr, 0.8, 0.48, 0.05, 0.9);
   cairo_stroke(cr);
   // A star stamped on the coin.
-  cairo_move_to(cr, cx, cy - r * 0.36);
-  for (int i = 1; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5, rr = (i % 2) ? r * 0.16 : r * 0.36;
-    cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-  }
-  cairo_close_path(cr);
+  engine::star_path(cr, cx, cy, r * 0.36, r * 0.16);
   cairo_set_source_rgba(cr, 0.82, 0.5, 0.06, 0.95);
   cairo_fill(cr);
 }

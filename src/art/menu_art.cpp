@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "engine/text/text_layout.h"
 #include "src/art/paint.h"
@@ -328,16 +329,7 @@ void person(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void star(cairo_t* cr, double cx, double cy, double r, const Color& c) {
-  for (int i = 0; i < 10; ++i) {
-    double a = -M_PI / 2 + i * M_PI / 5;
-    double rr = i % 2 == 0 ? r : r * 0.45;
-    if (i == 0) {
-      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    } else {
-      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    }
-  }
-  cairo_close_path(cr);
+  engine::star_path(cr, cx, cy, r, r * 0.45);
   paint::set_color(cr, c);
   cairo_fill_preserve(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

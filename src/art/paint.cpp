@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/text/text_layout.h"
 
 namespace wobbin::paint {
@@ -18,13 +19,7 @@ Color lighter(const Color& c, double t) {
 Color darker(const Color& c, double t) { return Color(c.r * (1 - t), c.g * (1 - t), c.b * (1 - t), c.a); }
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  engine::rounded_rect_path(cr, x, y, w, h, r);
 }
 
 void vertical_gradient(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom) {

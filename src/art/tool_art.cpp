@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "src/art/paint.h"
 
@@ -236,12 +237,7 @@ void paint_coin_icon(cairo_t* cr, Vec2 size) {
   cairo_set_line_width(cr, 2);
   cairo_set_source_rgba(cr, 0.8, 0.48, 0.05, 0.9);
   cairo_stroke(cr);
-  cairo_move_to(cr, c, c - r * 0.42);
-  for (int i = 1; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5, d = (i % 2) ? r * 0.18 : r * 0.42;
-    cairo_line_to(cr, c + d * std::cos(a), c + d * std::sin(a));
-  }
-  cairo_close_path(cr);
+  engine::star_path(cr, c, c, r * 0.42, r * 0.18);
   cairo_set_source_rgba(cr, 0.82, 0.5, 0.06, 0.95);
   cairo_fill(cr);
 }

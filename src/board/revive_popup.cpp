@@ -28,13 +28,8 @@ std::unique_ptr<RevivePopup> RevivePopup::build() {
   box->set_stretch_mode(engine::StretchMode::Scale);
   box->set_mouse_filter(engine::MouseFilter::Ignore);
   // Centred in the holder whatever size the holder takes.
-  for (engine::Side side : {engine::Side::Left, engine::Side::Top, engine::Side::Right, engine::Side::Bottom}) {
-    box->set_anchor(side, 0.5);
-  }
-  box->set_offset(engine::Side::Left, -size.x / 2);
-  box->set_offset(engine::Side::Right, size.x / 2);
-  box->set_offset(engine::Side::Top, -size.y / 2);
-  box->set_offset(engine::Side::Bottom, size.y / 2);
+  box->set_size(size);
+  box->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
 
   auto* label = box->make_child<engine::Label>("Label", "برگشتی! ادامه بده");
   engine::TextStyle style;

@@ -576,4 +576,18 @@ int TileMap::ob_tool_price(const std::string& tool) {
   return it == TOOL_PRICES.end() ? 0 : it->second;
 }
 
+void TileMap::_shrink_away(engine::Control* panel, double duration) {
+  panel->set_pivot_offset(panel->size() * 0.5);
+  auto tween = panel->create_tween();
+  tween->tween_property(engine::prop::scale(*panel), engine::Vec2(0, 0), duration)
+      .set_trans(engine::Trans::Back)
+      .set_ease(engine::Ease::In);
+  tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
+    if (auto* p = ref.get()) {
+      p->hide();
+      p->set_scale({1, 1});
+    }
+  });
+}
+
 }  // namespace wobbin

@@ -427,6 +427,9 @@ class TileMap : public BoardTileLayer, public RunState {
   uint64_t content_version() const override { return board_version_; }
 
  private:
+  // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
+  // ready at full size for its next opening.
+  static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
   void _lift_piece(int i);

@@ -274,17 +274,7 @@ engine::Task<void> TileMap::_revive_close_over_panel(double duration) {
     if (auto* root = _get_active_hud_control()) panel = root->find_child_as<engine::Control>("OverPanel", false);
   }
   if (panel && panel->is_visible()) {
-    panel->set_pivot_offset(panel->size() * 0.5);
-    auto tween = panel->create_tween();
-    tween->tween_property(engine::prop::scale(*panel), Vec2(0, 0), duration)
-        .set_trans(engine::Trans::Back)
-        .set_ease(engine::Ease::In);
-    tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
-      if (auto* p = ref.get()) {
-        p->hide();
-        p->set_scale({1, 1});
-      }
-    });
+    _shrink_away(panel, duration);
   }
   co_await engine::wait_seconds(duration);
 }

@@ -161,17 +161,7 @@ void TileMap::_close_buy_popup_endless() {
   if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->buy_popup_closed(this);
   if (auto* global = singleton<Global>(this, GLOBAL)) global->hide_overlay(_overlay.get());
   if (auto* box = _coin_box_container.get()) box->set_z_index(0);
-  panel->set_pivot_offset(panel->size() * 0.5);
-  auto tween = panel->create_tween();
-  tween->tween_property(engine::prop::scale(*panel), Vec2(0, 0), 0.2)
-      .set_trans(engine::Trans::Back)
-      .set_ease(engine::Ease::In);
-  tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
-    if (auto* p = ref.get()) {
-      p->hide();
-      p->set_scale({1, 1});
-    }
-  });
+  _shrink_away(panel, 0.2);
 }
 
 bool TileMap::purchase_tool_uses(const std::string& tool_key, int quantity) {

@@ -43,14 +43,6 @@ engine::TextStyle status_style(const engine::Color& color) {
   return s;
 }
 
-void place_centred(Control* c, Vec2 size) {
-  c->set_anchors_preset(engine::LayoutPreset::Center);
-  c->set_offset(engine::Side::Left, -size.x / 2);
-  c->set_offset(engine::Side::Top, -size.y / 2);
-  c->set_offset(engine::Side::Right, size.x / 2);
-  c->set_offset(engine::Side::Bottom, size.y / 2);
-}
-
 // A pull or push the boot waits for only a while; it runs on under the API, which
 // outlives this screen, and applies its answer whenever it comes.
 template <class T>
@@ -82,7 +74,8 @@ std::unique_ptr<BootScreen> BootScreen::build() {
   backdrop->set_mouse_filter(engine::MouseFilter::Ignore);
 
   auto* content = screen->make_child<Control>("Content");
-  place_centred(content, menu_art::SCREEN_SIZE);
+  content->set_size(menu_art::SCREEN_SIZE);
+  content->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
   content->set_mouse_filter(engine::MouseFilter::Ignore);
 
   auto* logo = content->make_child<engine::TextureRect>("Logo", art.get(menu_art::LOGO));

@@ -84,11 +84,8 @@ std::unique_ptr<BusyOverlay> BusyOverlay::build() {
   auto* root = overlay->make_child<engine::ColorRect>("Root", engine::Color(0.06, 0.03, 0.16, 0.72));
   root->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   auto* card = root->make_child<engine::ColorRect>("Card", engine::Color(1, 1, 1, 0));
-  card->set_anchors_preset(engine::LayoutPreset::Center);
-  card->set_offset(engine::Side::Left, -200);
-  card->set_offset(engine::Side::Right, 200);
-  card->set_offset(engine::Side::Top, -130);
-  card->set_offset(engine::Side::Bottom, 130);
+  card->set_size({400, 260});
+  card->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
   card->set_mouse_filter(engine::MouseFilter::Ignore);
   auto* spinner = card->make_child<BusySpinner>("Spinner");
   spinner->set_position({140, 10});

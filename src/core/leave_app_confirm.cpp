@@ -60,13 +60,8 @@ std::unique_ptr<LeaveAppConfirm> LeaveAppConfirm::build() {
   dim->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
 
   auto* panel = root->make_child<engine::TextureRect>("Panel", art.get(ui_art::DIALOG_PANEL));
-  panel->set_anchors_preset(engine::LayoutPreset::Center);
   panel->set_size(kPanelSize);
-  panel->set_position(Vec2{360 - kPanelSize.x / 2, 640 - kPanelSize.y / 2});
-  panel->set_offset(engine::Side::Left, -kPanelSize.x / 2);
-  panel->set_offset(engine::Side::Top, -kPanelSize.y / 2);
-  panel->set_offset(engine::Side::Right, kPanelSize.x / 2);
-  panel->set_offset(engine::Side::Bottom, kPanelSize.y / 2);
+  panel->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
 
   auto* title = panel->make_child<engine::Label>("Title");
   title->set_style(text_style(40, true));

@@ -45,11 +45,8 @@ constexpr const char* kExitQuestion = "می‌خوای از بازی خارج ب
 constexpr const char* kOriginalTexture = "original_texture";
 
 void place_centred(Control* c, Vec2 size) {
-  c->set_anchors_preset(engine::LayoutPreset::Center);
-  c->set_offset(engine::Side::Left, -size.x / 2);
-  c->set_offset(engine::Side::Top, -size.y / 2);
-  c->set_offset(engine::Side::Right, size.x / 2);
-  c->set_offset(engine::Side::Bottom, size.y / 2);
+  c->set_size(size);
+  c->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
 }
 
 template <class T>
