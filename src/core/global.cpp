@@ -8,7 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
 #include "engine/io/files.h"
-#include "engine/io/number_text.h"
+#include "engine/io/json.h"
 #include "engine/io/user_data.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
@@ -101,16 +101,7 @@ void Global::set_tool_uses(const nlohmann::json& data, bool mark_dirty) {
     for (const char* id : TOOL_IDS) {
       auto it = data.find(id);
       if (it == data.end()) continue;
-      int64_t value = 0;
-      if (it->is_number()) {
-        value = engine::number_text::clamp_to_int(it->get<double>());
-        if (it->is_number_integer()) value = it->get<int64_t>();
-      } else if (it->is_boolean()) {
-        value = it->get<bool>() ? 1 : 0;
-      } else if (it->is_string()) {
-        value = engine::number_text::parse_int(it->get<std::string>()).value_or(0);
-      }
-      *tool_count(id) = value;
+      *tool_count(id) = engine::json_int(data, id, 0);
     }
   }
   if (mark_dirty) local_currency_tools_dirty = true;

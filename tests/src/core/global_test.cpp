@@ -287,3 +287,22 @@ TEST_F(GlobalTest, PauseAndCloseSaveAndPushSkippingTheScoreInLevelMode) {
 
 }  // namespace
 }  // namespace wobbin
+
+namespace wobbin {
+namespace {
+
+TEST_F(GlobalTest, ToolUsesFromADictionaryAreConvertedAndAbsentIdsKept) {
+  GameRun run;
+  run.global->set_tool_uses(nlohmann::json{{"left", "4"}, {"right", 2.9}, {"bomb", true}, {"extra", 7}}, false);
+  EXPECT_EQ(run.global->tool_uses(),
+            (std::map<std::string, int64_t>{{"left", 4}, {"right", 2}, {"bomb", 1}, {"undo", 3}}));
+  EXPECT_FALSE(run.global->local_currency_tools_dirty);
+  run.global->set_tool_uses(nlohmann::json{{"undo", nullptr}, {"left", "many"}});
+  EXPECT_EQ(run.global->undo_uses, 0);
+  EXPECT_EQ(run.global->rotate_left_uses, 0);
+  EXPECT_TRUE(run.global->local_currency_tools_dirty);
+  EXPECT_EQ(read_config().get_value("tools", "right", 0), engine::ConfigValue(2));
+}
+
+}  // namespace
+}  // namespace wobbin
