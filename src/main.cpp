@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <string>
+
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
@@ -14,13 +17,30 @@
 #include "src/online/advert_manager.h"
 #include "src/scenes/scenes.h"
 
+namespace {
+
+// WOBBIN_RENDERER=software|gl chooses the renderer by hand; unset or "auto" lets the
+// engine pick (software in place of GL on a software rasteriser).
+engine::RendererChoice renderer_choice() {
+  const char* v = std::getenv("WOBBIN_RENDERER");
+  std::string choice = v ? v : "";
+  if (choice == "software") return engine::RendererChoice::Software;
+  if (choice == "gl" || choice == "opengl") return engine::RendererChoice::Accelerated;
+  if (!choice.empty() && choice != "auto") {
+    engine::log::warnf("[Render] WOBBIN_RENDERER '%s' is not auto, software or gl: using auto", choice.c_str());
+  }
+  return engine::RendererChoice::Auto;
+}
+
+}  // namespace
+
 int main(int, char**) {
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
 
   engine::AppShell shell;
   if (!shell.init(engine::AppConfig{})) return 1;
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window());
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, renderer_choice());
   if (!renderer) return 1;
   renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
 
@@ -41,11 +61,9 @@ int main(int, char**) {
   }
 
   engine::Renderer* r = renderer.get();
-  tree.set_draw_callback([r, &tree] { r->draw_tree(tree); });
-  shell.set_present([r] { r->present(); }, r->paced_by_vsync());
   shell.set_screen_to_logical([r](engine::Vec2 p) { return r->window_to_logical(p); });
 
-  int code = shell.run(tree);
+  int code = shell.run(tree, *renderer);
   engine::SceneTemplates::shared().wait_all();
   return code;
 }

@@ -470,6 +470,14 @@ void TweenManager::step(double delta, bool tree_paused) {
   std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->dead_ || t->bound_node_gone(); });
 }
 
+size_t TweenManager::moving_count(bool tree_paused) const {
+  size_t n = 0;
+  for (const auto& tween : tweens_) {
+    if (!tween->dead_ && tween->running_ && !tween->steps_.empty() && !tween->bound_node_gone() && tween->may_advance(tree_paused)) ++n;
+  }
+  return n;
+}
+
 void TweenManager::clear() {
   std::vector<std::shared_ptr<Tween>> list;
   list.swap(tweens_);

@@ -287,6 +287,9 @@ class TweenManager {
   void clear();
   // Tweens held, stopped ones included.
   size_t count() const { return tweens_.size(); }
+  // Tweens that will advance on the next step (made, running, not held by a pause): while
+  // there are any the frame loop stays awake.
+  size_t moving_count(bool tree_paused) const;
 
  private:
   std::vector<std::shared_ptr<Tween>> tweens_;

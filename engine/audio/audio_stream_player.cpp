@@ -35,6 +35,7 @@ AudioServer* AudioStreamPlayer::server() {
 
 void AudioStreamPlayer::set_volume_db(double db) {
   fading_ = false;
+  fade_awake_.release();
   set_process(false);
   volume_db_ = db;
   apply_volume();
@@ -95,14 +96,17 @@ void AudioStreamPlayer::fade_volume_db(double to_db, double seconds) {
   fade_to_ = to_db;
   fade_length_ = seconds;
   fade_elapsed_ = 0.0;
+  if (tree()) fade_awake_ = tree()->keep_awake();
   set_process(true);
 }
 
 void AudioStreamPlayer::process(double delta) {
   if (!fading_) return;
+  if (!fade_awake_.held()) fade_awake_ = tree()->keep_awake();  // a fade begun outside the tree
   fade_elapsed_ += delta;
   if (fade_elapsed_ >= fade_length_ - FADE_EPSILON) {
     fading_ = false;
+    fade_awake_.release();
     set_process(false);
     volume_db_ = fade_to_;
     apply_volume();
@@ -119,7 +123,10 @@ void AudioStreamPlayer::ready() {
   if (autoplay_) play();
 }
 
-void AudioStreamPlayer::exit_tree() { stop(); }
+void AudioStreamPlayer::exit_tree() {
+  stop();
+  fade_awake_.release();  // taken again by process() if the fade goes on in a tree
+}
 
 void AudioStreamPlayer::voice_ended(VoiceId id, bool by_itself) {
   if (id != voice_) return;

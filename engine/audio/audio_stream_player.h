@@ -5,6 +5,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/node.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
 
 namespace engine {
@@ -81,6 +82,8 @@ class AudioStreamPlayer : public Node {
   double fade_to_ = 0.0;
   double fade_length_ = 0.0;
   double fade_elapsed_ = 0.0;
+  // A fade draws nothing, so it must keep the frame loop awake itself.
+  KeepAwake fade_awake_;
 };
 
 }  // namespace engine

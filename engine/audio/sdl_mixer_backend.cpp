@@ -12,6 +12,7 @@
 #include "engine/audio/decibels.h"
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
+#include "engine/core/main_loop_wake.h"
 
 namespace engine {
 
@@ -51,8 +52,11 @@ void SDLCALL on_channel_finished(int channel) {
   if (channel < 0 || channel >= MAX_CHANNELS) return;
   VoiceId id = g_channels[channel].voice.exchange(0);
   if (id == 0) return;
-  std::lock_guard lock(g_finished_mutex);
-  g_finished.push_back(id);
+  {
+    std::lock_guard lock(g_finished_mutex);
+    g_finished.push_back(id);
+  }
+  wake_main_loop();  // players' finished signals come from the frame loop
 }
 
 // The bus gain. It ramps from the last block's gain to the new one over one block, so

@@ -1,6 +1,7 @@
 #include "engine/core/scene_templates.h"
 
 #include "engine/core/log.h"
+#include "engine/core/main_loop_wake.h"
 #include "engine/core/scene_tree.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ Error SceneTemplates::load_threaded_request(const std::string& path) {
         double old = load->progress.load();
         while (p > old && !load->progress.compare_exchange_weak(old, p)) {
         }
+        wake_main_loop();  // the boot screen's progress figure
       });
     }
     if (ok) {
@@ -69,6 +71,7 @@ Error SceneTemplates::load_threaded_request(const std::string& path) {
       log::error("[Scenes] the screen template '" + path + "' could not be prepared");
       load->status = LoadStatus::Failed;
     }
+    wake_main_loop();
   });
   return Error::OK;
 }

@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-constexpr double MAX_FRAME_DELTA = 0.25;
 constexpr int MAX_DEFERRED_ROUNDS = 64;
 }  // namespace
 
@@ -46,19 +45,19 @@ SceneTree::~SceneTree() {
   tasks_->destroy_all();
 }
 
-void SceneTree::frame() {
+void SceneTree::frame(double max_delta, double max_tween_delta) {
   double now = clock_->now();
-  double delta = std::clamp(now - last_frame_clock_, 0.0, MAX_FRAME_DELTA);
+  double delta = std::clamp(now - last_frame_clock_, 0.0, max_delta);
   last_frame_clock_ = now;
   time_ += delta;
-  run_frame(delta);
+  run_frame(delta, std::min(delta, max_tween_delta));
 }
 
 void SceneTree::step(double seconds) {
   if (manual_) manual_->advance(seconds);
   last_frame_clock_ = clock_->now();
   time_ += seconds;
-  run_frame(seconds);
+  run_frame(seconds, seconds);
 }
 
 void SceneTree::advance(double seconds, double frame_dt) {
@@ -71,7 +70,7 @@ void SceneTree::advance(double seconds, double frame_dt) {
   }
 }
 
-void SceneTree::run_frame(double delta) {
+void SceneTree::run_frame(double delta, double tween_delta) {
   ++frame_;
   std::vector<InputEvent> events;
   events.swap(input_queue_);
@@ -79,11 +78,28 @@ void SceneTree::run_frame(double delta) {
 
   process_nodes(delta);
   run_timers(delta);
-  tweens_->step(delta, paused_);
+  tweens_->step(tween_delta, paused_);
   tasks_->run(time_, frame_);
   flush_deferred();
   flush_deletes();
   if (draw_) draw_();
+}
+
+bool SceneTree::wants_frames() const { return *awake_count_ > 0 || tweens_->moving_count(paused_) > 0; }
+
+double SceneTree::next_deadline() const {
+  if (!input_queue_.empty() || !deferred_.empty() || !delete_queue_.empty() || pending_scene_) return time_;
+  double earliest = tasks_->next_deadline();
+  for (const Ref<Timer>& ref : timers_) {
+    const Timer* t = ref.get();
+    if (t && t->is_inside_tree() && !t->is_stopped() && t->can_process()) {
+      earliest = std::min(earliest, time_ + t->time_left());
+    }
+  }
+  for (const auto& t : tree_timers_) {
+    if (t->process_always || !paused_) earliest = std::min(earliest, time_ + t->time_left);
+  }
+  return earliest;
 }
 
 void SceneTree::collect_process_list(Node* node) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,38 @@ class SceneTreeTimer {
   uint64_t armed_frame_ = 0;
 };
 
+// Held by whatever moves the picture every frame (a drag, a fade, a per-frame mover) for as
+// long as it moves, so the frame loop runs at the display rate instead of sleeping until
+// the next event. Releasing it (or destroying it) lets the loop fall asleep again; it may
+// outlive its tree.
+class KeepAwake {
+ public:
+  KeepAwake() = default;
+  ~KeepAwake() { release(); }
+  KeepAwake(KeepAwake&& other) noexcept : count_(std::move(other.count_)) { other.count_.reset(); }
+  KeepAwake& operator=(KeepAwake&& other) noexcept {
+    if (this != &other) {
+      release();
+      count_ = std::move(other.count_);
+      other.count_.reset();
+    }
+    return *this;
+  }
+  KeepAwake(const KeepAwake&) = delete;
+  KeepAwake& operator=(const KeepAwake&) = delete;
+
+  bool held() const { return !count_.expired(); }
+  void release() {
+    if (auto c = count_.lock()) --*c;
+    count_.reset();
+  }
+
+ private:
+  friend class SceneTree;
+  explicit KeepAwake(const std::shared_ptr<int>& count) : count_(count) { ++*count; }
+  std::weak_ptr<int> count_;
+};
+
 // Owns the root and the current screen and runs the frame loop:
 // input, process, timers and tweens, tasks, deferred calls, frees and screen change, draw.
 // The caller owns time: the game steps it from the real clock, tests from a manual one.
@@ -54,8 +87,14 @@ class SceneTree {
 
   Node* root() const { return root_.get(); }
 
-  // One frame of the real clock (dt measured since the last frame, at most 0.25 s).
-  void frame();
+  // One frame of the real clock (dt measured since the last frame, at most `max_delta`:
+  // 0.25 s against a hitch; after an intended sleep the loop passes infinity, so timers
+  // and tasks see the real time slept).
+  // Tweens step by at most `max_tween_delta`: after a sleep none was moving, so one that
+  // starts now starts from its beginning.
+  static constexpr double MAX_FRAME_DELTA = 0.25;
+  void frame(double max_delta = MAX_FRAME_DELTA,
+             double max_tween_delta = std::numeric_limits<double>::infinity());
   // Tests: moves the manual clock by `seconds` and runs one frame of that length.
   void step(double seconds);
   // Tests: runs frames of `frame_dt` (the last one shorter) until `seconds` have passed;
@@ -130,6 +169,15 @@ class SceneTree {
   std::vector<Node*> get_nodes_in_group(const std::string& group) const;
   Node* last_in_group(const std::string& group) const;
 
+  // The frame loop's sleep: a hold keeps it at the display rate (see KeepAwake).
+  [[nodiscard]] KeepAwake keep_awake() { return KeepAwake(awake_count_); }
+  // True while a hold is taken or a tween moves.
+  bool wants_frames() const;
+  // The tree time at which the next frame has work to do whether or not anything is drawn:
+  // the earliest deadline of tasks, running timers and tree timers; time() or earlier when
+  // input, a deferred call, a freed node or an ended wait is already waiting; +inf if none.
+  double next_deadline() const;
+
   TaskScheduler& tasks() { return *tasks_; }
   TweenManager& tweens() { return *tweens_; }
 
@@ -139,7 +187,7 @@ class SceneTree {
  private:
   friend class Node;
 
-  void run_frame(double delta);
+  void run_frame(double delta, double tween_delta);
   void process_nodes(double delta);
   void run_timers(double delta);
   void flush_deferred();
@@ -189,6 +237,7 @@ class SceneTree {
   std::unique_ptr<TaskScheduler> tasks_;
   std::unique_ptr<TweenManager> tweens_;
   std::function<void()> draw_;
+  std::shared_ptr<int> awake_count_ = std::make_shared<int>(0);
   // Last, so it goes first and after the nodes (it holds only weak handles on them).
   std::unique_ptr<InputPhase> gui_phase_;
 };

@@ -91,6 +91,19 @@ void TaskScheduler::run(double now, uint64_t frame) {
   }
 }
 
+double TaskScheduler::next_deadline() const {
+  const double none = std::numeric_limits<double>::infinity();
+  if (!ready_.empty()) return -none;
+  for (const auto& s : next_frame_) {
+    if (!s->cancelled && !s->queued) return -none;
+  }
+  double earliest = none;
+  for (const auto& s : timed_) {
+    if (!s->cancelled && !s->queued) earliest = std::min(earliest, s->deadline);
+  }
+  return earliest;
+}
+
 void TaskScheduler::resume(const std::shared_ptr<WaitSlot>& slot) {
   if (slot->cancelled) return;
   auto it = roots_.find(slot->root_id);

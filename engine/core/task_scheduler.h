@@ -61,6 +61,9 @@ class TaskScheduler {
   void destroy_all();
 
   size_t root_count() const { return roots_.size(); }
+  // The tree time the tasks phase next has work: now-ish (-inf) when a wait has ended or
+  // waits for the next frame, else the earliest deadline; +inf when nothing is timed.
+  double next_deadline() const;
 
  private:
   struct Root {

@@ -34,7 +34,7 @@ Error ConfigFile::load(const std::string& path) {
 Error ConfigFile::parse(std::string_view text) {
   clear();
   error_line_ = 0;
-  std::vector<Section> read;
+  ConfigFile read;
   Section* current = nullptr;
   int line_no = 0;
   auto fail = [&](int line) {
@@ -56,10 +56,7 @@ Error ConfigFile::parse(std::string_view text) {
       if (!line.ends_with(']')) return fail(line_no);
       std::string_view name = line.substr(1, line.size() - 2);
       if (!is_valid_name(name)) return fail(line_no);
-      current = nullptr;
-      for (Section& s : read)
-        if (s.name == name) current = &s;
-      if (!current) current = &read.emplace_back(Section{std::string(name), {}});
+      current = &read.section_for(name);
       continue;
     }
 
@@ -71,7 +68,8 @@ Error ConfigFile::parse(std::string_view text) {
     if (!value) return fail(line_no);
     put(*current, key, std::move(*value));
   }
-  sections_ = std::move(read);
+  sections_ = std::move(read.sections_);
+  section_index_ = std::move(read.section_index_);
   return Error::OK;
 }
 
@@ -95,29 +93,27 @@ std::string ConfigFile::to_text() const {
 Error ConfigFile::save(const std::string& path) const { return write_file_atomic(path, to_text()); }
 
 ConfigFile::Section* ConfigFile::find_section(std::string_view name) {
-  for (Section& s : sections_)
-    if (s.name == name) return &s;
-  return nullptr;
+  auto it = section_index_.find(name);
+  return it == section_index_.end() ? nullptr : &sections_[it->second];
 }
 
 const ConfigFile::Section* ConfigFile::find_section(std::string_view name) const {
-  for (const Section& s : sections_)
-    if (s.name == name) return &s;
-  return nullptr;
+  auto it = section_index_.find(name);
+  return it == section_index_.end() ? nullptr : &sections_[it->second];
 }
 
 ConfigFile::Section& ConfigFile::section_for(std::string_view name) {
   if (Section* s = find_section(name)) return *s;
-  return sections_.emplace_back(Section{std::string(name), {}});
+  section_index_.emplace(std::string(name), sections_.size());
+  return sections_.emplace_back(Section{std::string(name), {}, {}});
 }
 
 void ConfigFile::put(Section& section, std::string_view key, ConfigValue value) {
-  for (auto& entry : section.entries) {
-    if (entry.first == key) {
-      entry.second = std::move(value);
-      return;
-    }
+  if (auto it = section.index.find(key); it != section.index.end()) {
+    section.entries[it->second].second = std::move(value);
+    return;
   }
+  section.index.emplace(std::string(key), section.entries.size());
   section.entries.emplace_back(std::string(key), std::move(value));
 }
 
@@ -125,8 +121,7 @@ bool ConfigFile::has_section(std::string_view section) const { return find_secti
 
 const ConfigValue* ConfigFile::find_value(std::string_view section, std::string_view key) const {
   if (const Section* s = find_section(section)) {
-    for (const auto& entry : s->entries)
-      if (entry.first == key) return &entry.second;
+    if (auto it = s->index.find(key); it != s->index.end()) return &s->entries[it->second].second;
   }
   return nullptr;
 }
@@ -156,11 +151,25 @@ Error ConfigFile::set_value(std::string_view section, std::string_view key, Conf
 bool ConfigFile::erase_section_key(std::string_view section, std::string_view key) {
   Section* s = find_section(section);
   if (!s) return false;
-  return std::erase_if(s->entries, [&](const auto& entry) { return entry.first == key; }) > 0;
+  auto it = s->index.find(key);
+  if (it == s->index.end()) return false;
+  const size_t at = it->second;
+  s->index.erase(it);
+  s->entries.erase(s->entries.begin() + static_cast<ptrdiff_t>(at));
+  for (auto& [name, position] : s->index)
+    if (position > at) --position;
+  return true;
 }
 
 bool ConfigFile::erase_section(std::string_view section) {
-  return std::erase_if(sections_, [&](const Section& s) { return s.name == section; }) > 0;
+  auto it = section_index_.find(section);
+  if (it == section_index_.end()) return false;
+  const size_t at = it->second;
+  section_index_.erase(it);
+  sections_.erase(sections_.begin() + static_cast<ptrdiff_t>(at));
+  for (auto& [name, position] : section_index_)
+    if (position > at) --position;
+  return true;
 }
 
 std::vector<std::string> ConfigFile::get_sections() const {

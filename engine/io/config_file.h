@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,7 +26,9 @@ namespace engine {
 // parse error rather than a smaller, valid-looking file (a cut exactly at a line end
 // cannot be told apart). Loading is all or nothing: on any error the object is empty.
 // A later duplicate of a section or key adds to or replaces the earlier one. Erasing a
-// section's last key leaves the section, empty; erase_section removes it.
+// section's last key leaves the section, empty; erase_section removes it. Sections and
+// keys are indexed by name, so reading a file and each lookup stay linear in its size
+// however many keys a damaged file holds; erasing costs the size of its section.
 class ConfigFile {
  public:
   // Clears, then reads. ERR_FILE_NOT_FOUND, ERR_FILE_CANT_OPEN or ERR_PARSE_ERROR.
@@ -47,7 +52,10 @@ class ConfigFile {
   // Each returns whether there was something to erase.
   bool erase_section_key(std::string_view section, std::string_view key);
   bool erase_section(std::string_view section);
-  void clear() { sections_.clear(); }
+  void clear() {
+    sections_.clear();
+    section_index_.clear();
+  }
 
   std::vector<std::string> get_sections() const;
   std::vector<std::string> get_section_keys(std::string_view section) const;
@@ -57,9 +65,17 @@ class ConfigFile {
   static bool is_valid_name(std::string_view name);
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  // Name to position in the vector that keeps the file's order.
+  using NameIndex = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, ConfigValue>> entries;
+    NameIndex index;
   };
 
   Section* find_section(std::string_view name);
@@ -69,6 +85,7 @@ class ConfigFile {
   static void put(Section& section, std::string_view key, ConfigValue value);
 
   std::vector<Section> sections_;
+  NameIndex section_index_;
   int error_line_ = 0;
 };
 

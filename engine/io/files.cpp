@@ -1,11 +1,16 @@
 #include "engine/io/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -37,37 +42,78 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+constexpr int MAX_KEPT_COPIES = 1000;
+
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The writer's pid of a name write_file_atomic gives its temporaries, "<name>.tmp.<pid>.<n>".
+std::optional<pid_t> temporary_writer(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || !all_digits(name.substr(dot + 1))) return std::nullopt;
+  std::string_view rest = name.substr(0, dot);
+  size_t mark = rest.rfind(".tmp.");
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  std::string_view pid = rest.substr(mark + 5);
+  if (!all_digits(pid) || pid.size() > 9) return std::nullopt;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// rename() that fails with EEXIST rather than replace what is at `to`.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without RENAME_NOREPLACE: link() refuses to replace too.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 }  // namespace
 
-ReadResult read_file_result(const std::string& path) {
-  ReadResult out;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult read_file_result(const std::string& path, size_t max_bytes) {
+  // O_NONBLOCK: opening a pipe or a device must not wait for a writer or a line.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    out.err = (errno == ENOENT || errno == ENOTDIR) ? Error::ERR_FILE_NOT_FOUND
-                                                     : Error::ERR_FILE_CANT_OPEN;
-    return out;
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult{Error::ERR_FILE_NOT_FOUND, {}};
+    if (errno == EACCES || errno == EPERM) return ReadResult{Error::ERR_FILE_NO_PERMISSION, {}};
+    return ReadResult{Error::ERR_FILE_CANT_OPEN, {}};
   }
+  auto fail = [fd](int cause) {
+    ::close(fd);
+    errno = cause;
+    return ReadResult{Error::ERR_FILE_CANT_OPEN, {}};
+  };
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.bytes.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return fail(EFBIG);
+
+  ReadResult out;
+  out.bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof(buf));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      int cause = errno;
-      ::close(fd);
-      errno = cause;
-      return ReadResult{Error::ERR_FILE_CANT_OPEN, {}};  // EISDIR lands here too
+      return fail(errno);
     }
+    // The file may grow while it is read.
+    if (out.bytes.size() + static_cast<size_t>(n) > max_bytes) return fail(EFBIG);
     out.bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
-  ReadResult r = read_file_result(path);
+std::optional<std::string> read_file(const std::string& path, size_t max_bytes) {
+  ReadResult r = read_file_result(path, max_bytes);
   if (r.err != Error::OK) return std::nullopt;
   return std::move(r.bytes);
 }
@@ -106,10 +152,37 @@ Error write_file_atomic(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> keep_aside(const std::string& path) {
-  std::string bad = path + ".bad";
-  if (::rename(path.c_str(), bad.c_str()) != 0) return std::nullopt;
-  sync_folder(folder_of(path));
-  return bad;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
+    std::string bad = path + ".bad";
+    if (n > 0) bad += "." + std::to_string(n);
+    if (rename_no_replace(path, bad)) {
+      sync_folder(folder_of(path));
+      return bad;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+int remove_stale_temporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  const int dir_fd = ::dirfd(dir);
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> writer = temporary_writer(entry->d_name);
+    if (!writer) continue;
+    // Another running copy of the game may be writing it right now.
+    if (*writer != ::getpid() && (::kill(*writer, 0) == 0 || errno == EPERM)) continue;
+    struct stat st {};
+    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 bool file_exists(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,20 +14,37 @@ namespace engine {
 // functions log nothing; on failure errno still holds the cause, for the caller's line.
 
 struct ReadResult {
-  Error err = Error::OK;  // ERR_FILE_NOT_FOUND, ERR_FILE_CANT_OPEN (unreadable, a folder)
+  // ERR_FILE_NOT_FOUND; ERR_FILE_NO_PERMISSION when the rights forbid reading (the file
+  // is not damaged, only closed to us); ERR_FILE_CANT_OPEN for anything that is not a
+  // regular file (a folder, a device, a pipe), a file over the size cap or a read error.
+  Error err = Error::OK;
   std::string bytes;
 };
-ReadResult read_file_result(const std::string& path);
-std::optional<std::string> read_file(const std::string& path);
+
+// No file of ours comes near this; a larger one is not ours, or damaged.
+inline constexpr size_t MAX_READ_BYTES = size_t{16} << 20;
+
+// Reads regular files only (a link to one is fine), and never waits on opening one, so
+// a settings path that points at a device or a pipe cannot hang the start.
+ReadResult read_file_result(const std::string& path, size_t max_bytes = MAX_READ_BYTES);
+std::optional<std::string> read_file(const std::string& path, size_t max_bytes = MAX_READ_BYTES);
 
 // Writes path + ".tmp.<pid>.<n>" with owner-only rights (0600), syncs it, renames it
 // over path and syncs the folder. On failure the temporary is removed, the old file is
 // untouched and ERR_FILE_CANT_WRITE is returned. Safe from several threads at once.
 Error write_file_atomic(const std::string& path, std::string_view bytes);
 
-// Renames a file that could not be read to path + ".bad", replacing an older bad copy,
-// so it is kept for a look before anything is written over it. Returns the new path.
+// Renames a damaged file to the first free name of path + ".bad", ".bad.1", ".bad.2",
+// ... so it is kept for a look before anything is written over it. An earlier kept copy
+// is never replaced. Returns the new path; nullopt when there was nothing to move, no
+// free name was left or the rename failed (the file is then where it was).
 std::optional<std::string> keep_aside(const std::string& path);
+
+// Removes what write_file_atomic leaves behind when the process is killed mid-write:
+// regular files named "<name>.tmp.<pid>.<n>" directly in folder, except those of another
+// process still running. For the start of the game, before it writes anything. Returns
+// how many were removed.
+int remove_stale_temporaries(const std::string& folder);
 
 // True for a regular file (or a link to one), false for a folder.
 bool file_exists(const std::string& path);

@@ -57,18 +57,25 @@ bool equals_lower(std::string_view s, std::string_view lower) {
   return true;
 }
 
-}  // namespace
-
-std::optional<json> parse_json(std::string_view text) {
+template <class Json>
+std::optional<Json> parse_checked(std::string_view text) {
   if (nests_deeper_than(text, kMaxJsonDepth)) return std::nullopt;
   try {
-    json value = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
   } catch (const std::exception&) {
     // Out of memory is all that is left once parse errors do not throw.
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<json> parse_json(std::string_view text) { return parse_checked<json>(text); }
+
+std::optional<nlohmann::ordered_json> parse_ordered_json(std::string_view text) {
+  return parse_checked<nlohmann::ordered_json>(text);
 }
 
 std::string dump_json(const json& value, int indent) {

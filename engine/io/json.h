@@ -23,6 +23,9 @@ namespace engine {
 // dumped.
 inline constexpr int kMaxJsonDepth = 256;
 std::optional<nlohmann::json> parse_json(std::string_view text);
+// The same, keeping each object's keys in the order the text gives them (parse_json sorts
+// them), for the few readers whose lists are written as objects.
+std::optional<nlohmann::ordered_json> parse_ordered_json(std::string_view text);
 
 // Compact when indent < 0. UTF-8 is written as it is, not as \u escapes; a text that is
 // not valid UTF-8 gets U+FFFD in place of its bad bytes. NaN and infinities become null.

@@ -6,9 +6,11 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/main_loop_wake.h"
 #include "engine/core/task_scheduler.h"
 
 namespace engine {
@@ -22,6 +24,8 @@ constexpr long MAX_REDIRECTS = 5;
 constexpr int POLL_MS = 1000;
 // A burst of answers is spread over frames rather than stalling one.
 constexpr size_t MAX_DELIVERIES_PER_FRAME = 32;
+// All header lines of one exchange, redirects included; curl itself caps only each line.
+constexpr size_t MAX_HEADER_BYTES = size_t{256} << 10;
 
 void init_curl_once() {
   static std::once_flag once;
@@ -36,8 +40,6 @@ const char* error_text(CURLcode code) {
       return http_error::CONNECTION_REFUSED;
     case CURLE_OPERATION_TIMEDOUT:
       return http_error::TIMED_OUT;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return http_error::UNSUPPORTED_SCHEME;
     case CURLE_URL_MALFORMAT:
       return http_error::INVALID_URL;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -51,6 +53,10 @@ const char* error_text(CURLcode code) {
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
       return http_error::CONNECTION_LOST;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return http_error::NOT_HTTP;
+    case CURLE_OUT_OF_MEMORY:
+      return http_error::OUT_OF_MEMORY;
     case CURLE_TOO_MANY_REDIRECTS:
       return "too many redirects";
     default:
@@ -74,6 +80,16 @@ struct ListFree {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// What the body and header callbacks fill in on the network thread. They never throw
+// into curl: a failure is kept here and the transfer aborted.
+struct Intake {
+  HttpResponse* response = nullptr;
+  size_t max_body_bytes = 0;
+  size_t header_bytes = 0;
+  // Why the callbacks aborted the transfer; nullptr while they have not.
+  const char* abort_reason = nullptr;
+};
+
 }  // namespace
 
 // One request on its way: the network thread owns it while it is in transfer, the main
@@ -81,6 +97,7 @@ struct ListFree {
 struct CurlHttpClient::Job {
   HttpRequest request;
   HttpResponse response;
+  Intake intake;
   std::unique_ptr<CURL, EasyFree> easy;
   std::unique_ptr<curl_slist, ListFree> header_list;
 
@@ -229,28 +246,70 @@ void CurlHttpClient::run() {
 
 namespace {
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpResponse*>(user)->body.append(data, size * count);
-  return size * count;
+// Any other return than n aborts the transfer with CURLE_WRITE_ERROR.
+size_t on_body(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* intake = static_cast<Intake*>(user);
+  const size_t n = size * count;
+  std::string& body = intake->response->body;
+  if (n > intake->max_body_bytes - body.size()) {
+    intake->abort_reason = http_error::TOO_LARGE;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  try {
+    body.append(data, n);
+  } catch (const std::exception&) {
+    intake->abort_reason = http_error::OUT_OF_MEMORY;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  return n;
 }
 
-size_t on_header(char* data, size_t size, size_t count, void* user) {
-  auto* response = static_cast<HttpResponse*>(user);
-  std::string_view line(data, size * count);
+size_t on_header(char* data, size_t size, size_t count, void* user) noexcept {
+  auto* intake = static_cast<Intake*>(user);
+  HttpResponse* response = intake->response;
+  const size_t n = size * count;
+  if (n > MAX_HEADER_BYTES - intake->header_bytes) {
+    intake->abort_reason = http_error::TOO_LARGE;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  intake->header_bytes += n;
+  std::string_view line(data, n);
   if (line.starts_with("HTTP/")) {
     // A new status line: after a followed redirect only the last answer's headers count.
     response->headers.clear();
-    return size * count;
+    return n;
   }
   size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return size * count;
-  std::string name(trim(line.substr(0, colon)));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::string value(trim(line.substr(colon + 1)));
-  auto [it, inserted] = response->headers.emplace(name, value);
-  if (!inserted) it->second += ", " + value;
-  return size * count;
+  if (colon == std::string_view::npos) return n;
+  try {
+    std::string name(trim(line.substr(0, colon)));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string value(trim(line.substr(colon + 1)));
+    auto [it, inserted] = response->headers.emplace(name, value);
+    if (!inserted) it->second += ", " + value;
+  } catch (const std::exception&) {
+    intake->abort_reason = http_error::OUT_OF_MEMORY;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  return n;
+}
+
+// curl names both a refused scheme and an answer that is not HTTP "unsupported protocol".
+// The scheme was checked before the request, so only a redirect can reach another one.
+const char* unsupported_protocol_text(CURL* e) {
+  char* effective = nullptr;
+  curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective);
+  std::string_view url = effective ? effective : "";
+  auto starts_with_lower = [&](std::string_view prefix) {
+    if (url.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  return starts_with_lower("http://") || starts_with_lower("https://") ? http_error::NOT_HTTP
+                                                                         : http_error::UNSUPPORTED_SCHEME;
 }
 
 }  // namespace
@@ -259,7 +318,7 @@ void CurlHttpClient::start_transfer(std::unique_ptr<Job> job) {
   job->easy.reset(curl_easy_init());
   CURL* e = job->easy.get();
   if (!e) {
-    job->response = HttpResponse::failure("out of memory");
+    job->response = HttpResponse::failure(http_error::OUT_OF_MEMORY);
     finish(std::move(job));
     return;
   }
@@ -283,10 +342,12 @@ void CurlHttpClient::start_transfer(std::unique_ptr<Job> job) {
     curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
   }
 
+  job->intake.response = &job->response;
+  job->intake.max_body_bytes = r.max_body_bytes;
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &job->response);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &job->intake);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &job->response);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &job->intake);
 
   curl_slist* list = nullptr;
   for (const auto& [name, value] : r.headers) {
@@ -334,6 +395,10 @@ void CurlHttpClient::collect_finished() {
       long status = 0;
       curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
       job->response.status = static_cast<int>(status);
+    } else if (job->intake.abort_reason) {
+      job->response = HttpResponse::failure(job->intake.abort_reason);
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+      job->response = HttpResponse::failure(unsupported_protocol_text(e));
     } else {
       // A half-read answer is no answer.
       job->response = HttpResponse::failure(error_text(code));
@@ -345,8 +410,11 @@ void CurlHttpClient::collect_finished() {
 }
 
 void CurlHttpClient::finish(std::unique_ptr<Job> job) {
-  std::lock_guard lock(mutex_);
-  finished_.push_back(std::move(job));
+  {
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(job));
+  }
+  wake_main_loop();  // a frame loop asleep until its next deadline hands the answer on now
 }
 
 }  // namespace engine

@@ -21,6 +21,10 @@ namespace engine {
 // bundle, which costs a parse on every new connection). Redirects are answered as they
 // are unless the request asks to follow them, and then only to http or https.
 //
+// An answer's body is held to the request's max_body_bytes and its headers to a fixed
+// cap; past either the transfer is aborted and answered "answer too large", so a server
+// streaming without end costs a few MB, not the process.
+//
 // Freeing the client stops its thread at once: transfers in flight are dropped and their
 // tasks resume with the error "cancelled"; a task whose owner went first is never resumed.
 class CurlHttpClient : public HttpClient {

@@ -82,6 +82,9 @@ Task<HttpResponse> FakeHttpClient::request(HttpRequest request) {
       log::warn("[Http] fake client has no route for " + request.method + " " + path + ": answering 404");
       response.status = 404;
     }
+    if (response.ok() && response.body.size() > request.max_body_bytes) {
+      response = HttpResponse::failure(http_error::TOO_LARGE);
+    }
   }
   log_answer(request, response);
   co_return response;

@@ -13,7 +13,8 @@ namespace engine {
 // equals the newest wins, so a test can re-script a path half-way). Every request is
 // recorded. An answer comes after its route's delay in tree seconds, and never before the
 // next frame, as with the real client; a delay longer than the request's time-out answers
-// "timed out" at the time-out. Unscripted paths answer 404 with a warning.
+// "timed out" at the time-out. Unscripted paths answer 404 with a warning. A scripted body
+// longer than the request's max_body_bytes answers "answer too large", as the real one does.
 class FakeHttpClient : public HttpClient {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;

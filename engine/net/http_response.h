@@ -20,6 +20,11 @@ inline constexpr const char* CERTIFICATE_NOT_TRUSTED = "certificate not trusted"
 inline constexpr const char* TLS_FAILED = "tls handshake failed";
 inline constexpr const char* CONNECTION_LOST = "connection lost";
 inline constexpr const char* CANCELLED = "cancelled";
+// The body passed the request's max_body_bytes, or the headers a fixed cap.
+inline constexpr const char* TOO_LARGE = "answer too large";
+// Something answered, but not in HTTP (or in broken HTTP).
+inline constexpr const char* NOT_HTTP = "not an http answer";
+inline constexpr const char* OUT_OF_MEMORY = "out of memory";
 }  // namespace http_error
 
 // What came back from a request. A transport failure leaves status 0 and names itself in

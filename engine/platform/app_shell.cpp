@@ -1,19 +1,56 @@
 #include "engine/platform/app_shell.h"
 
 #include <SDL.h>
+#include <semaphore.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/main_loop_wake.h"
 #include "engine/core/scene_tree.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 namespace {
 
 std::atomic<bool> g_signal_close{false};
+// Posted by the handler (sem_post is async-signal-safe, SDL_PushEvent is not).
+sem_t g_signal_posted;
+std::atomic<bool> g_signal_watch_stop{false};
 
-void on_signal(int) { g_signal_close.store(true); }
+void on_signal(int) {
+  g_signal_close.store(true);
+  sem_post(&g_signal_posted);
+}
+
+// A signal lands on any thread, so a loop asleep in SDL_WaitEventTimeout would see the flag
+// only when its wait ran out; this thread turns it into a wake at once.
+void watch_signals() {
+  for (;;) {
+    if (sem_wait(&g_signal_posted) != 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (g_signal_watch_stop.load()) return;
+    wake_main_loop();
+  }
+}
+
+// Registered once; pushed from worker threads (SDL_PushEvent is thread-safe).
+std::atomic<Uint32> g_wake_event{0};
+
+void push_wake() {
+  Uint32 type = g_wake_event.load();
+  if (type == 0) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
 
 Key map_key(SDL_Keycode code) {
   switch (code) {
@@ -35,6 +72,16 @@ Key map_key(SDL_Keycode code) {
 }  // namespace
 
 AppShell::~AppShell() {
+  if (signal_watch_.joinable()) {
+    g_signal_watch_stop.store(true);
+    sem_post(&g_signal_posted);
+    signal_watch_.join();
+  }
+  if (handlers_set_) {
+    std::signal(SIGTERM, old_sigterm_ == SIG_ERR ? SIG_DFL : old_sigterm_);
+    std::signal(SIGINT, old_sigint_ == SIG_ERR ? SIG_DFL : old_sigint_);
+  }
+  set_main_loop_waker(nullptr);
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_started_) SDL_Quit();
 }
@@ -57,8 +104,21 @@ bool AppShell::init(const AppConfig& config) {
     log::errorf("[App] the window could not open: %s", SDL_GetError());
     return false;
   }
-  std::signal(SIGTERM, on_signal);
-  std::signal(SIGINT, on_signal);
+  if (g_wake_event.load() == 0) {
+    Uint32 type = SDL_RegisterEvents(1);
+    if (type != static_cast<Uint32>(-1)) g_wake_event.store(type);
+  }
+  set_main_loop_waker(push_wake);
+  static const bool semaphore_made = sem_init(&g_signal_posted, 0, 0) == 0;
+  if (semaphore_made && !signal_watch_.joinable()) {
+    g_signal_watch_stop.store(false);
+    signal_watch_ = std::thread(watch_signals);
+  }
+  // A close asked of a shell before this one is not this one's.
+  g_signal_close.store(false);
+  old_sigterm_ = std::signal(SIGTERM, on_signal);
+  old_sigint_ = std::signal(SIGINT, on_signal);
+  handlers_set_ = true;
   return true;
 }
 
@@ -78,6 +138,16 @@ void AppShell::handle_event(SceneTree& tree, const SDL_Event& event) {
       tree.notify_app(AppNotice::Resumed);
       break;
     case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          if (pacer_) pacer_->request_redraw();
+          break;
+        default:
+          break;
+      }
       if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
         minimised_ = true;
         tree.notify_app(AppNotice::Paused);
@@ -125,11 +195,30 @@ void AppShell::handle_event(SceneTree& tree, const SDL_Event& event) {
   }
 }
 
-int AppShell::run(SceneTree& tree) {
-  const Uint64 frame_ticks = SDL_GetPerformanceFrequency() / 60;
+void AppShell::wait(SceneTree& tree, double seconds, bool idle) {
+  if (!idle) {
+    SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    return;
+  }
+  // Rounded up, so the loop does not wake a hair before a deadline and turn once for nothing.
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(seconds * 1000.0)))) handle_event(tree, event);
+}
+
+int AppShell::run(SceneTree& tree, Renderer& renderer) {
+  RealClock clock;
+  FramePacer pacer(tree, renderer, clock, [this, &tree](double seconds, bool idle) { wait(tree, seconds, idle); });
+  pacer.set_skip_unchanged(skip_unchanged_);
+  pacer.set_paced_by_vsync(renderer.paced_by_vsync());
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (renderer.paced_by_vsync() && display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    pacer.set_frame_interval(1.0 / mode.refresh_rate);
+  }
+  pacer_ = &pacer;
   bool signal_seen = false;
   while (!tree.quit_requested()) {
-    Uint64 start = SDL_GetPerformanceCounter();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(tree, event);
     if (g_signal_close.load() && !signal_seen) {
@@ -138,15 +227,9 @@ int AppShell::run(SceneTree& tree) {
       tree.notify_app(AppNotice::CloseRequest);
     }
     if (tree.quit_requested()) break;
-    tree.frame();
-    if (present_) present_();
-    if (!present_ || !paced_by_vsync_) {
-      Uint64 spent = SDL_GetPerformanceCounter() - start;
-      if (spent < frame_ticks) {
-        SDL_Delay(static_cast<Uint32>((frame_ticks - spent) * 1000 / SDL_GetPerformanceFrequency()));
-      }
-    }
+    pacer.run_once();
   }
+  pacer_ = nullptr;
   return tree.exit_code();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "engine/core/math.h"
 
@@ -10,6 +11,8 @@ union SDL_Event;
 
 namespace engine {
 
+class FramePacer;
+class Renderer;
 class SceneTree;
 
 struct AppConfig {
@@ -22,6 +25,8 @@ struct AppConfig {
 // The desktop host: one SDL window, the frame loop, and the platform's notices. The
 // window's close button, SIGTERM and SIGINT become the close request; minimising and
 // restoring become paused and resumed, as a phone's background and foreground do.
+// The loop presents only changed pictures and sleeps while nothing moves (see FramePacer);
+// wake_main_loop() from any thread ends its sleep through an SDL user event.
 class AppShell {
  public:
   AppShell() = default;
@@ -35,25 +40,28 @@ class AppShell {
 
   // Window pixels to logical viewport units, for pointer events.
   void set_screen_to_logical(std::function<Vec2(Vec2)> fn) { screen_to_logical_ = std::move(fn); }
-  // Called after every frame of the tree, e.g. to present; without it the shell paces
-  // the loop to about 60 frames a second itself.
-  void set_present(std::function<void()> fn, bool paced_by_vsync) {
-    present_ = std::move(fn);
-    paced_by_vsync_ = paced_by_vsync;
-  }
+  // Off: every frame is presented, as before the skip (for measuring it).
+  void set_skip_unchanged(bool skip) { skip_unchanged_ = skip; }
 
-  // Runs frames until the tree quits; returns its exit code.
-  int run(SceneTree& tree);
+  // Runs frames until the tree quits, drawing with `renderer`; returns the exit code.
+  // pacer(): the running loop's, for counting frames and presents (null outside run()).
+  int run(SceneTree& tree, Renderer& renderer);
+  const FramePacer* pacer() const { return pacer_; }
 
  private:
   void handle_event(SceneTree& tree, const SDL_Event& event);
+  void wait(SceneTree& tree, double seconds, bool idle);
 
   SDL_Window* window_ = nullptr;
   bool sdl_started_ = false;
   bool minimised_ = false;
   std::function<Vec2(Vec2)> screen_to_logical_;
-  std::function<void()> present_;
-  bool paced_by_vsync_ = false;
+  FramePacer* pacer_ = nullptr;
+  bool skip_unchanged_ = true;
+  std::thread signal_watch_;
+  bool handlers_set_ = false;
+  void (*old_sigterm_)(int) = nullptr;
+  void (*old_sigint_)(int) = nullptr;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -41,6 +42,49 @@ void DrawList::sort() {
   commands_.swap(scratch_);
   for (size_t i = 0; i < keys_.size(); ++i) keys_[i] = (keys_[i] & ~uint64_t{0xffffffffu}) | i;
   sorted_ = true;
+}
+
+namespace {
+// A 64-bit multiply-xorshift mix per word: cheap, and a changed word changes every bit.
+struct Hasher {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  void add(uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+  }
+  void add_bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    add(bits);
+  }
+};
+}  // namespace
+
+uint64_t DrawList::fingerprint() const {
+  Hasher hash;
+  hash.add(commands_.size());
+  for (const DrawCommand& c : commands_) {
+    hash.add(c.texture ? c.texture->id() : 0);
+    hash.add(c.texture ? c.texture->version() : 0);
+    hash.add(static_cast<uint64_t>(c.blend));
+    if (c.clip >= 0) {
+      const PixelRect& r = clips_[c.clip];
+      hash.add((uint64_t{static_cast<uint32_t>(r.x)} << 32) | static_cast<uint32_t>(r.y));
+      hash.add((uint64_t{static_cast<uint32_t>(r.w)} << 32) | static_cast<uint32_t>(r.h));
+    } else {
+      hash.add(~uint64_t{0});
+    }
+    for (uint32_t i = c.first_vertex; i < c.first_vertex + 4; ++i) {
+      const Vertex& v = vertices_[i];
+      hash.add_bits(v.x);
+      hash.add_bits(v.y);
+      hash.add((uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a);
+      hash.add_bits(v.u);
+      hash.add_bits(v.v);
+    }
+  }
+  return hash.h;
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@ class DrawList {
   std::span<const DrawCommand> commands() const { return commands_; }
   std::span<const Vertex> vertices() const { return vertices_; }
   const PixelRect& clip(int index) const { return clips_[index]; }
+  // A hash of what the sorted list puts on screen: each quad's texture (by id and version),
+  // blend, clip rectangle and vertices (which carry the materials' effects). Two lists
+  // with one fingerprint draw the same picture.
+  uint64_t fingerprint() const;
 
  private:
   std::vector<DrawCommand> commands_;

@@ -10,8 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<Renderer> Renderer::create_sdl(SDL_Window* window, bool vsync) {
-  auto backend = SdlBackend::create(window, vsync);
+std::unique_ptr<Renderer> Renderer::create_sdl(SDL_Window* window, bool vsync, RendererChoice choice) {
+  auto backend = SdlBackend::create(window, vsync, choice);
   if (!backend) return nullptr;
   return std::unique_ptr<Renderer>(new Renderer(std::move(backend), false));
 }
@@ -95,10 +95,25 @@ void Renderer::submit(FrameStats& stats) {
 }
 
 void Renderer::draw_tree(SceneTree& tree) {
+  prepare_tree(tree);
+  submit_prepared();
+}
+
+uint64_t Renderer::prepare_tree(SceneTree& tree) {
   update_viewport();
   Camera2D* camera = Camera2D::current_in(tree);
   if (camera) camera->update_scroll(viewport_.visible);
   collect(*tree.root(), viewport_, camera);
+  uint64_t fp = list_.fingerprint();
+  auto mix = [&fp](uint64_t v) { fp = (fp ^ v) * 0x100000001b3ull; };
+  mix((uint64_t{static_cast<uint32_t>(viewport_.pixels.x)} << 32) | static_cast<uint32_t>(viewport_.pixels.y));
+  for (double c : {clear_color_.r, clear_color_.g, clear_color_.b, clear_color_.a}) {
+    mix(static_cast<uint64_t>(c * 65535.0 + 0.5));
+  }
+  return fp;
+}
+
+void Renderer::submit_prepared() {
   backend_->begin(clear_color_);
   submit(stats_);
 }

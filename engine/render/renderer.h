@@ -31,6 +31,11 @@ struct FrameStats {
   int uploads = 0;   // textures uploaded (first use or changed content)
 };
 
+// Which SDL renderer to make. Auto takes SDL's default (GL on the desktop), except that a GL
+// renderer drawing on a software rasteriser (Mesa's llvmpipe or softpipe) is swapped for
+// SDL's software renderer, which costs a fraction of the CPU there.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 // Draws a scene tree: the world (layer 0) through the current Camera2D, then the canvas
 // layers in index order, every quad sorted by (layer, z, tree order) and sent in batches.
 // Owns the viewport rules (see Viewport): visible_rect() and pixel_scale() follow the
@@ -38,15 +43,22 @@ struct FrameStats {
 class Renderer {
  public:
   // SDL's default driver for the window; null (logged) if none can start.
-  static std::unique_ptr<Renderer> create_sdl(SDL_Window* window, bool vsync = true);
+  static std::unique_ptr<Renderer> create_sdl(SDL_Window* window, bool vsync = true,
+                                              RendererChoice choice = RendererChoice::Auto);
   // Draws nothing but walks, sorts, batches and counts as if it did.
   static std::unique_ptr<Renderer> create_headless(int width, int height);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // One frame into the back buffer; present() shows it.
+  // One frame into the back buffer; present() shows it. The same as prepare_tree and then
+  // submit_prepared, for callers that always draw.
   void draw_tree(SceneTree& tree);
+  // The walk alone: the frame's sorted quads, and their fingerprint with the clear colour and
+  // output size, so a frame loop can skip a picture it already shows.
+  uint64_t prepare_tree(SceneTree& tree);
+  // Sends the prepared quads to the back buffer.
+  void submit_prepared();
   void present();
   // The frame drawn last, read before present() (after it, a GL back buffer is undefined).
   std::optional<Image> read_back();

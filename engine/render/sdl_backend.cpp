@@ -1,9 +1,12 @@
 #include "engine/render/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -26,12 +29,55 @@ std::vector<SDL_Texture*> SdlBackend::Releaser::take() {
   return out;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync) {
+namespace {
+
+// SDL names only "opengl"; the GL renderer string, read with the context current, tells
+// Mesa's software rasterisers apart from a GPU.
+std::string gl_renderer_string() {
+  if (!SDL_GL_GetCurrentContext()) return {};
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* text = get ? get(GL_RENDERER) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+bool is_software_rasteriser(const std::string& gl_renderer) {
+  return gl_renderer.find("llvmpipe") != std::string::npos || gl_renderer.find("softpipe") != std::string::npos;
+}
+
+SDL_Renderer* make_software(SDL_Window* window) {
+  // Straight into the window's surface: the GL framebuffer path fills every pixel twice.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync, RendererChoice choice) {
   if (!window) {
     log::error("[Render] no window to draw in: open the window first");
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  const Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* renderer = nullptr;
+  std::string why;
+  if (choice == RendererChoice::Software) {
+    renderer = make_software(window);
+    why = "chosen by hand";
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, flags | (choice == RendererChoice::Accelerated ? SDL_RENDERER_ACCELERATED : 0));
+    why = choice == RendererChoice::Accelerated ? "chosen by hand" : "SDL's default";
+    SDL_RendererInfo first{};
+    if (renderer && SDL_GetRendererInfo(renderer, &first) == 0 && std::strncmp(first.name, "opengl", 6) == 0) {
+      std::string gl = gl_renderer_string();
+      if (!gl.empty()) why += ", GL renderer '" + gl + "'";
+      if (choice == RendererChoice::Auto && is_software_rasteriser(gl)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = make_software(window);
+        why = "GL renderer '" + gl + "' is a software rasteriser";
+      }
+    }
+  }
   if (!renderer) {
     log::errorf("[Render] SDL could not make a renderer: %s", SDL_GetError());
     return nullptr;
@@ -41,7 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync) {
   auto backend = std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer));
   // The software renderer does not wait for a display, so the caller must pace it.
   backend->vsync_ = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
-  log::infof("[Render] renderer '%s'%s", info.name, backend->vsync_ ? " with vsync" : "");
+  log::infof("[Render] renderer '%s'%s (%s)", info.name, backend->vsync_ ? " with vsync" : "", why.c_str());
   return backend;
 }
 

@@ -5,19 +5,20 @@
 #include <vector>
 
 #include "engine/render/render_backend.h"
+#include "engine/render/renderer.h"
 
 struct SDL_Window;
 struct SDL_Texture;
 
 namespace engine {
 
-// SDL_Renderer with whichever driver SDL picks (GL on the desktop, software under the dummy
-// video driver). Quads go out through SDL_RenderGeometry, one call per batch; textures
+// SDL_Renderer with the driver `choice` asks for (see RendererChoice; software under the
+// dummy video driver). Quads go out through SDL_RenderGeometry, one call per batch; textures
 // are uploaded as straight-alpha ARGB8888 and blended with SDL_BLENDMODE_BLEND.
 class SdlBackend : public RenderBackend {
  public:
   // Null (with a "[Render]" line) when SDL cannot make a renderer for the window.
-  static std::unique_ptr<SdlBackend> create(SDL_Window* window, bool vsync);
+  static std::unique_ptr<SdlBackend> create(SDL_Window* window, bool vsync, RendererChoice choice);
   ~SdlBackend() override;
 
   Vec2i output_pixels() const override;

@@ -1,14 +1,19 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/render/picture.h"
 
 namespace engine {
+namespace {
+// Pictures are made on loading threads too.
+std::atomic<uint64_t> g_next_texture_id{1};
+}  // namespace
 
-Texture::Texture(Image image, double scale) { set_image(std::move(image), scale); }
+Texture::Texture(Image image, double scale) : id_(g_next_texture_id.fetch_add(1)) { set_image(std::move(image), scale); }
 
-Texture::Texture(const Picture& picture) { set_picture(picture); }
+Texture::Texture(const Picture& picture) : id_(g_next_texture_id.fetch_add(1)) { set_picture(picture); }
 
 Texture::~Texture() {
   for (Upload& u : uploads_) {

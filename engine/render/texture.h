@@ -47,6 +47,9 @@ class Texture {
   const Image& image() const { return image_; }
   // Grows by one on every content change.
   uint64_t version() const { return version_; }
+  // Never shared by two textures of one run, unlike the address, which a new texture may
+  // take over from a freed one (with a version that looks fresh).
+  uint64_t id() const { return id_; }
 
   // Derived copies for materials, made on first use and remade after a content change:
   // the luminance of each pixel, and white with the original alpha (for additive shine).
@@ -68,6 +71,7 @@ class Texture {
   double scale_ = 1.0;
   Vec2 size_;
   uint64_t version_ = 1;
+  uint64_t id_;
   mutable std::vector<Upload> uploads_;
   mutable std::unique_ptr<Texture> greyscale_;
   mutable std::unique_ptr<Texture> silhouette_;

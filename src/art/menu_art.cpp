@@ -583,6 +583,62 @@ void dialog_button(cairo_t* cr, Vec2 size, const Color& base, std::string_view t
   text_at(cr, text, caption(34, base), {size.x / 2, body_h / 2 - 2});
 }
 
+// A wrapped present, for the invitation: a box, its lid and a ribbon with a bow.
+void gift(cairo_t* cr, double cx, double cy, double r) {
+  const double w = r * 1.5, h = r * 1.05, lid = r * 0.42;
+  paint::rounded_rect(cr, cx - w / 2, cy - h / 2 + lid * 0.5, w, h, r * 0.12);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_fill(cr);
+  paint::rounded_rect(cr, cx - w / 2 - r * 0.1, cy - h / 2 - lid * 0.5, w + r * 0.2, lid, r * 0.1);
+  cairo_fill(cr);
+  cairo_rectangle(cr, cx - r * 0.13, cy - h / 2 - lid * 0.5, r * 0.26, h + lid);
+  fill_rgba(cr, kRed);
+  for (int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + side * r * 0.3, cy - h / 2 - lid * 0.75);
+    cairo_rotate(cr, side * 0.5);
+    cairo_scale(cr, 1.0, 0.6);
+    circle(cr, 0, 0, r * 0.3);
+    cairo_restore(cr);
+    cairo_set_line_width(cr, r * 0.14);
+    paint::set_color(cr, kRed);
+    cairo_stroke(cr);
+  }
+}
+
+// A caption button with an icon at its right end, where a Persian caption starts.
+template <class Icon>
+void icon_button(cairo_t* cr, Vec2 size, const Color& base, std::string_view text, Icon icon) {
+  paint::candy_button(cr, size, base);
+  const double body_h = size.y - std::max(4.0, size.y * 0.09);
+  const double icon_r = body_h * 0.3;
+  icon(cr, size.x - body_h * 0.55, body_h / 2, icon_r);
+  text_at(cr, text, caption(32, base), {(size.x - body_h * 0.5) / 2, body_h / 2 - 2});
+}
+
+// The ring the player's picture sits in; until a picture comes, a guest's silhouette.
+void avatar_frame(cairo_t* cr, Vec2 size) {
+  const double cx = size.x / 2, cy = size.y / 2, r = size.x / 2 - 6;
+  circle(cr, cx, cy + 4, r + 2);
+  cairo_set_source_rgba(cr, 0.16, 0.06, 0.36, 0.25);
+  cairo_fill(cr);
+  circle(cr, cx, cy, r);
+  paint::vertical_gradient(cr, cy - r, cy + r, lighter(kTeal, 0.3), darker(kTeal, 0.2));
+  cairo_fill(cr);
+  circle(cr, cx, cy, r - 9);
+  paint::vertical_gradient(cr, cy - r, cy + r, Color::hex(0xB9A6F2), Color::hex(0x7E62D6));
+  cairo_fill(cr);
+  cairo_save(cr);
+  circle(cr, cx, cy, r - 9);
+  cairo_clip(cr);
+  person(cr, cx, cy + r * 0.14, r * 0.8);
+  cairo_restore(cr);
+  circle(cr, cx, cy, r - 9);
+  cairo_set_line_width(cr, 3);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+  cairo_stroke(cr);
+}
+
 void bar_back(cairo_t* cr, Vec2 size) {
   const double r = size.y / 2;
   paint::rounded_rect(cr, 0, 3, size.x, size.y - 3, r);
@@ -615,7 +671,7 @@ std::vector<std::string> menu_art::menu_paths() {
   return {BACKGROUND, LOGO,          PLAY_LEVELS,   PLAY_ENDLESS, SETTINGS, ACCOUNT,   ACHIEVEMENTS,
           LEADERBOARD, BEST_PILL,    COIN_PILL,     OVERLAY,      SETTINGS_PANEL, ACCOUNT_PANEL,
           EXIT_PANEL, CLOSE,         MUSIC_ON,      MUSIC_OFF,    SFX_ON,   SFX_OFF,   BUTTON_STAY,
-          BUTTON_EXIT, BUTTON_MANAGE};
+          BUTTON_EXIT, BUTTON_MANAGE, BUTTON_REFERRAL, AVATAR_FRAME};
 }
 
 std::vector<std::string> menu_art::boot_paths() { return {BOOT_BACKGROUND, LOGO, BAR_BACK}; }
@@ -669,8 +725,12 @@ void register_menu_art() {
                        [](cairo_t* cr, Vec2 size) { dialog_button(cr, size, kGreen, "ادامه بازی"); });
   lib.register_picture(BUTTON_EXIT, DIALOG_BUTTON_SIZE,
                        [](cairo_t* cr, Vec2 size) { dialog_button(cr, size, kRed, "خروج"); });
-  lib.register_picture(BUTTON_MANAGE, {320, 100},
-                       [](cairo_t* cr, Vec2 size) { dialog_button(cr, size, kBlue, "مدیریت حساب"); });
+  lib.register_picture(BUTTON_MANAGE, ACCOUNT_BUTTON_SIZE, [](cairo_t* cr, Vec2 size) {
+    icon_button(cr, size, kBlue, "مدیریت حساب", [](cairo_t* c, double x, double y, double r) { person(c, x, y, r); });
+  });
+  lib.register_picture(BUTTON_REFERRAL, ACCOUNT_BUTTON_SIZE,
+                       [](cairo_t* cr, Vec2 size) { icon_button(cr, size, kOrange, "دعوت از دوستان", gift); });
+  lib.register_picture(AVATAR_FRAME, AVATAR_FRAME_SIZE, avatar_frame);
   lib.register_picture(BAR_BACK, BAR_SIZE, bar_back);
 }
 

@@ -31,6 +31,8 @@ inline constexpr const char* SFX_OFF = "assets/Menu/SfxOff.png";
 inline constexpr const char* BUTTON_STAY = "assets/Menu/ButtonStay.png";
 inline constexpr const char* BUTTON_EXIT = "assets/Menu/ButtonExit.png";
 inline constexpr const char* BUTTON_MANAGE = "assets/Menu/ButtonManage.png";
+inline constexpr const char* BUTTON_REFERRAL = "assets/Menu/ButtonReferral.png";
+inline constexpr const char* AVATAR_FRAME = "assets/Menu/AvatarFrame.png";
 inline constexpr const char* BOOT_BACKGROUND = "assets/Loading/Background.png";
 inline constexpr const char* BAR_BACK = "assets/Loading/BarBack.png";
 
@@ -42,11 +44,13 @@ inline const engine::Vec2 ROUND_BUTTON_SIZE{100, 100};
 inline const engine::Vec2 SIDE_BUTTON_SIZE{150, 170};
 inline const engine::Vec2 PILL_SIZE{220, 76};
 inline const engine::Vec2 SETTINGS_PANEL_SIZE{620, 540};
-inline const engine::Vec2 ACCOUNT_PANEL_SIZE{620, 560};
+inline const engine::Vec2 ACCOUNT_PANEL_SIZE{620, 620};
 inline const engine::Vec2 EXIT_PANEL_SIZE{620, 440};
 inline const engine::Vec2 CLOSE_SIZE{84, 84};
 inline const engine::Vec2 SOUND_ICON_SIZE{96, 96};
 inline const engine::Vec2 DIALOG_BUTTON_SIZE{240, 100};
+inline const engine::Vec2 ACCOUNT_BUTTON_SIZE{340, 100};
+inline const engine::Vec2 AVATAR_FRAME_SIZE{150, 150};
 inline const engine::Vec2 BAR_SIZE{560, 60};
 
 // The pictures of the main menu and of the boot screen, for each screen's preparation.

@@ -250,6 +250,42 @@ std::vector<std::string> all_paths() {
   return {ROTATE_LEFT, ROTATE_RIGHT, BOMB, UNDO, COUNT_BADGE, TOOL_BAR, MENU_BUTTON, COIN_ICON};
 }
 
+engine::Image arrow_ring_image(int radius, int thickness, int arrow_size, const engine::Color& color) {
+  const int side = 2 * radius + 4;
+  engine::Image image = engine::Image::create(side, side);
+  const double c = side / 2.0;
+  // Truncated to whole pixels; whatever falls outside the square is dropped.
+  auto put = [&](double x, double y) {
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (px >= 0 && py >= 0 && px < side && py < side) image.set_pixel(px, py, color);
+  };
+  constexpr int kPoints = 181;
+  const double from = engine::deg_to_rad(-135.0), span = engine::deg_to_rad(270.0);
+  const int inner = radius - thickness / 2;
+  for (int i = 0; i < kPoints; ++i) {
+    const double a = from + span * i / (kPoints - 1);
+    for (int r = inner; r <= inner + thickness - 1; ++r) put(c + r * std::cos(a), c + r * std::sin(a));
+  }
+  const double tip_a = engine::deg_to_rad(135.0);
+  const double tip_x = c + radius * std::cos(tip_a), tip_y = c + radius * std::sin(tip_a);
+  for (double turn : {140.0, -140.0}) {
+    const double d = engine::deg_to_rad(135.0 + turn);
+    for (int t = 0; t < arrow_size; ++t) put(tip_x - t * std::cos(d), tip_y - t * std::sin(d));
+  }
+  return image;
+}
+
+engine::Image circle_image(int radius, const engine::Color& color) {
+  const int side = 2 * radius;
+  engine::Image image = engine::Image::create(side, side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if ((x - radius) * (x - radius) + (y - radius) * (y - radius) <= radius * radius) image.set_pixel(x, y, color);
+    }
+  }
+  return image;
+}
+
 }  // namespace tool_art
 
 void register_tool_art() {

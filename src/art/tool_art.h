@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/image.h"
 
 namespace wobbin {
 
@@ -27,6 +28,14 @@ inline const engine::Vec2 MENU_BUTTON_SIZE{84, 84};
 inline const engine::Vec2 COIN_ICON_SIZE{48, 48};
 
 std::vector<std::string> all_paths();
+
+// The rotate indicator, set pixel by pixel: a transparent square of side 2 × radius + 4
+// with a 270° arc from -135° to +135° (clockwise on screen) as 181 points, each covering
+// the radii radius - thickness / 2 to that + thickness - 1, and an arrowhead of two
+// strokes of arrow_size pixels at the arc's end.
+engine::Image arrow_ring_image(int radius, int thickness, int arrow_size, const engine::Color& color);
+// A disc filling a square of side 2 × radius: the pixels within radius of (radius, radius).
+engine::Image circle_image(int radius, const engine::Color& color);
 }  // namespace tool_art
 
 void register_tool_art();

@@ -77,7 +77,8 @@ class Dealer {
 
 }  // namespace
 
-DealResult PieceDeal::create_random_pieces(const Shapes& shapes, const BoardGrid& grid, RunState& state) {
+DealResult PieceDeal::create_random_pieces(const Shapes& shapes, const BoardGrid& grid, RunState& state,
+                                           Rescue rescue) {
   Dealer dealer(shapes, grid, state);
   DealResult result;
   state.tray.block_min_scores.fill(0);
@@ -116,7 +117,7 @@ DealResult PieceDeal::create_random_pieces(const Shapes& shapes, const BoardGrid
   // The random picks can all miss a board with only small gaps left; ending the run
   // while a piece of the pool would fit is wrong, so slot 0 then takes the first shape
   // and rotation of the pool that fits.
-  if (!state.tray.at_least_one_placeable(grid)) {
+  if (rescue == Rescue::last_resort && !state.tray.at_least_one_placeable(grid)) {
     dealer.reset_exclusions();
     for (const ShapeDef* def : dealer.pool()) {
       int rotation = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,16 @@ class PieceDeal {
   static constexpr int MAX_FULL_ATTEMPTS = 15;
   static constexpr int MAX_FALLBACK_ATTEMPTS = 30;
 
+  // Which rescue a deal whose random picks all miss may use. An ordinary deal puts the
+  // first fitting shape of its pool into slot 0; a revive's deal leaves slot 0 as the
+  // picks left it, for the revive's own forced piece (ReviveRules::ensure_one_placeable).
+  enum class Rescue : uint8_t { last_resort, none };
+
   // Writes the tray slots, recent_shapes, block_min_scores and score_multiplier of the
   // state; reads game_mode, score and the level's limits. The caller empties the tray
   // first, as every deal's caller does.
-  static DealResult create_random_pieces(const Shapes& shapes, const BoardGrid& grid, RunState& state);
+  static DealResult create_random_pieces(const Shapes& shapes, const BoardGrid& grid, RunState& state,
+                                         Rescue rescue = Rescue::last_resort);
 
   // The colours the deal may use: the level's allowed indices 0..8 in their order,
   // repeats kept; all nine when that leaves none.

@@ -44,7 +44,7 @@ struct RunState {
   double time_limit_seconds = 0.0;
   double time_remaining = 0.0;
   bool countdown_active = false;
-  std::map<int, int> color_goals;
+  ColorGoals color_goals;
   std::map<int, int> color_progress;
   bool level_complete = false;
 

@@ -259,7 +259,10 @@ void TileMap::_setup_ui() {
   for (auto* label : {_encourage_tool_label.get(), _encourage_score_label.get(), _encourage_combo_label.get()}) {
     hide_item(label);
   }
-  if (auto* overlay = _overlay.get()) {
+  // A dim on its way out (Global.hide_overlay lets touches through it) finishes its fade:
+  // a restart from the game-over panel fades the panel's dim over the new run.
+  if (auto* overlay = _overlay.get();
+      overlay && !(overlay->is_visible() && overlay->mouse_filter() == engine::MouseFilter::Ignore)) {
     overlay->hide();
     overlay->set_modulate(overlay->modulate().with_alpha(0.0));
     overlay->set_mouse_filter(engine::MouseFilter::Stop);
@@ -408,8 +411,10 @@ engine::Task<void> TileMap::_new_game() {
   // Counters, flags, the clock and goals, the tray and the board, in the order that matters.
   // Waits of the run before (its game over, revive or undo) see the new serial and stop.
   ++_run_serial;
+  const uint64_t serial = _run_serial;
   _undo_in_progress = false;
   is_rotating = false;
+  is_placing = false;
   new_game(grid_);
   _board_changed();
   _tray_changed();
@@ -446,6 +451,8 @@ engine::Task<void> TileMap::_new_game() {
   _create_random_pieces();
   _update_blocks_visibility();
   co_await _check_and_handle_game_over();
+  // Restarted during the darkening: the newer run has shown its own labels.
+  if (!_same_run(serial)) co_return;
 
   hide_item(game_over_label.get());
   hide_item(start_button.get());
@@ -456,6 +463,9 @@ engine::Task<void> TileMap::_new_game() {
 void TileMap::_on_restart_button_pressed() {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->restore_music();
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->set_next_run_entry("retry");
+  // The game-over panel goes with its run; hidden first, the menu's close fades out the
+  // dim it put up instead of keeping it for the panel.
+  hide_item(over_panel.get());
   if (menu_panel.get()) _close_menu_panel();
   if (game_mode == "level" && current_level_data) {
     start_task(this, _start_level(*current_level_data));
@@ -493,6 +503,8 @@ void TileMap::_go_to_main_menu() {
 // Per frame
 
 void TileMap::process(double delta) {
+  const bool moving = dragging || pending_rotation != 0;
+  if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
   _drag_step();
   if (pending_rotation != 0) _spin_rotate_indicators(delta);
   _update_tool_buttons_state();

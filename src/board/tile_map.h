@@ -27,6 +27,7 @@
 #include "src/board/board_grid.h"
 #include "src/board/board_tile_layer.h"
 #include "src/board/move_result.h"
+#include "src/board/piece_deal.h"
 #include "src/board/placement_preview.h"
 #include "src/board/preset_piece.h"
 #include "src/board/run_state.h"
@@ -150,7 +151,8 @@ class TileMap : public BoardTileLayer, public RunState {
   void _play_ice_break_sound();
 
   // --- Deal and piece pictures ---
-  void _create_random_pieces();
+  // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
+  void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
   bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
   bool _can_place_piece_data(const ShapeCells& piece);
   bool _can_block_be_placed(int i);
@@ -231,7 +233,7 @@ class TileMap : public BoardTileLayer, public RunState {
   void _remove_rotate_indicators();
   bool _is_point_on_tool_button(engine::Vec2 screen_pos) const;
   // A transparent square of side 2 × radius + 4 with a 270° arc and an arrowhead at its
-  // clockwise end, drawn at the art scale.
+  // clockwise end, set pixel by pixel (tool_art::arrow_ring_image).
   static std::shared_ptr<engine::Texture> _make_arrow_ring_texture(int radius, int thickness, int arrow_size,
                                                                    engine::Color color);
   // A filled disc filling a square of side 2 × radius.
@@ -512,6 +514,8 @@ class TileMap : public BoardTileLayer, public RunState {
   std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;
   double view_scale_ = 1.0;
   WorkCounters work_;
+  // Held while the drag picture follows the pointer or the rotate arrows spin.
+  engine::KeepAwake moving_awake_;
 };
 
 }  // namespace wobbin

@@ -11,8 +11,8 @@ namespace wobbin {
 using engine::Vec2;
 using engine::Vec2i;
 
-void TileMap::_create_random_pieces() {
-  PieceDeal::create_random_pieces(_get_shapes_res(), grid_, *this);
+void TileMap::_create_random_pieces(PieceDeal::Rescue rescue) {
+  PieceDeal::create_random_pieces(_get_shapes_res(), grid_, *this, rescue);
   _tray_changed();
   for (int i = 0; i < Tray::SLOTS; ++i) _create_block_sprite(i);
   _update_blocks_visibility();

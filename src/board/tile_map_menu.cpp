@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/json.h"
 #include "engine/render/canvas_props.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
@@ -196,13 +197,9 @@ void TileMap::_on_sound_changed(double value) {
 // Achievement coins
 
 void TileMap::_on_achievement_unlocked(const std::string&, int, const nlohmann::json& tier_data) {
-  int64_t reward = 0;
-  if (tier_data.is_object()) {
-    auto it = tier_data.find("reward_coins");
-    if (it != tier_data.end() && it->is_number()) reward = static_cast<int64_t>(it->get<double>());
-  }
+  const int64_t reward = engine::json_int(tier_data, "reward_coins", 0);
   if (reward <= 0) return;
-  set_coins(coins() + reward);
+  set_coins(add_count(coins(), reward));
   _save_coins();
   _animate_coin_to(coins());
 }

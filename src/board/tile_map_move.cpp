@@ -18,6 +18,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/placement_move.h"
 #include "src/board/tile_map.h"
+#include "src/core/counts.h"
 #include "src/core/singletons.h"
 #include "src/onboarding/wobbin_onboarding.h"
 
@@ -40,7 +41,11 @@ engine::Rect2 visible_rect_of(const engine::Node& node) {
 engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   _reject_streak = 0;
   is_placing = true;
+  // A restart during the fly-in or the darkening starts a run that owns the tray, the
+  // drag and the preview: this move must not touch them when it resumes.
+  const uint64_t serial = _run_serial;
   co_await _animate_block_placement(s, a);
+  if (!_same_run(serial)) co_return;
 
   const int64_t now_ms = tree() ? static_cast<int64_t>(tree()->ticks_msec()) : 0;
   std::optional<MoveResult> move = PlacementMove::apply(grid_, *this, s, a, now_ms);
@@ -118,6 +123,7 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   _update_blocks_visibility();
   is_placing = false;
   co_await _check_and_handle_game_over();
+  if (!_same_run(serial)) co_return;
   _reset_preview_state();
   active_piece_index = -1;
 }
@@ -210,7 +216,7 @@ void TileMap::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones)
   if (milestones.empty()) return;
   int earned = 0;
   for (const CoinMilestone& m : milestones) {
-    set_coins(coins() + m.coins);
+    set_coins(add_count(coins(), m.coins));
     earned += m.coins;
   }
   _save_coins();

@@ -362,7 +362,8 @@ engine::Task<void> TileMap::_revive_deal_new_pieces() {
   undo_stack.clear();
   _update_back_button_state();
 
-  _create_random_pieces();
+  // No last resort of the ordinary deal here: the largest shape that fits comes instead.
+  _create_random_pieces(PieceDeal::Rescue::none);
   _revive_ensure_one_placeable();
 
   for (const auto& slot : block_slots) {

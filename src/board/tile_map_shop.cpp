@@ -192,13 +192,13 @@ bool TileMap::purchase_tool_uses(const std::string& tool_key, int quantity) {
     analytics->close_panel("buy_" + tool_key, "bought");
   }
   if (tool_key == "left") {
-    set_rotate_left_uses(rotate_left_uses() + quantity);
+    set_rotate_left_uses(add_count(rotate_left_uses(), quantity));
   } else if (tool_key == "right") {
-    set_rotate_right_uses(rotate_right_uses() + quantity);
+    set_rotate_right_uses(add_count(rotate_right_uses(), quantity));
   } else if (tool_key == "bomb") {
-    set_bomb_uses(bomb_uses() + quantity);
+    set_bomb_uses(add_count(bomb_uses(), quantity));
   } else {
-    set_undo_uses(undo_uses() + quantity);
+    set_undo_uses(add_count(undo_uses(), quantity));
   }
   _save_tool_uses();
   _update_tool_buttons_state();

@@ -8,12 +8,11 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "engine/render/picture.h"
-#include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
+#include "src/art/tool_art.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
@@ -448,50 +447,11 @@ void TileMap::_show_floating_text(const std::string& text, Vec2 board_point, eng
 
 std::shared_ptr<engine::Texture> TileMap::_make_arrow_ring_texture(int radius, int thickness, int arrow_size,
                                                                   engine::Color color) {
-  // The ring's geometry, stroked smooth at the art's scale rather than set pixel by pixel,
-  // so it is as crisp as the pictures around it: the arc over the radii radius - thickness/2
-  // to that + thickness - 1, from -135° to +135° (clockwise on screen), and two strokes of
-  // arrow_size leaving its tip at 135°, against 135° ± 140°.
-  const double k = std::max(1.0, engine::TextureLibrary::shared().scale());
-  const double side = 2 * radius + 4;
-  engine::Picture picture({side, side}, k);
-  cairo_t* cr = picture.cr();
-  const double c = side / 2;
-  const double inner = radius - thickness / 2;
-  const double mid = inner + (thickness - 1) / 2.0;
-  const double tip_a = engine::deg_to_rad(135.0);
-  const double tip_x = c + radius * std::cos(tip_a), tip_y = c + radius * std::sin(tip_a);
-  auto path = [&] {
-    cairo_new_path(cr);
-    cairo_arc(cr, c, c, mid, engine::deg_to_rad(-135.0), tip_a);
-    for (double turn : {140.0, -140.0}) {
-      const double d = engine::deg_to_rad(135.0 + turn) + engine::PI;
-      cairo_move_to(cr, tip_x, tip_y);
-      cairo_line_to(cr, tip_x + arrow_size * std::cos(d), tip_y + arrow_size * std::sin(d));
-    }
-  };
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  // A soft dark rim under the stroke keeps it readable on the light tray panels.
-  path();
-  cairo_set_line_width(cr, thickness + 2.0);
-  cairo_set_source_rgba(cr, 0.25, 0.12, 0.0, 0.35 * color.a);
-  cairo_stroke(cr);
-  path();
-  cairo_set_line_width(cr, thickness);
-  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-  cairo_stroke(cr);
-  return engine::Texture::from_picture(picture);
+  return engine::Texture::from_image(tool_art::arrow_ring_image(radius, thickness, arrow_size, color));
 }
 
 std::shared_ptr<engine::Texture> TileMap::_make_circle_texture(int radius, engine::Color color) {
-  const double k = std::max(1.0, engine::TextureLibrary::shared().scale());
-  engine::Picture picture({2.0 * radius, 2.0 * radius}, k);
-  cairo_t* cr = picture.cr();
-  cairo_arc(cr, radius, radius, radius, 0, 2 * engine::PI);
-  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-  cairo_fill(cr);
-  return engine::Texture::from_picture(picture);
+  return engine::Texture::from_image(tool_art::circle_image(radius, color));
 }
 
 }  // namespace wobbin

@@ -338,6 +338,11 @@ void BootScreen::poll_loads() {
 }
 
 void BootScreen::process(double delta) {
+  if (hand_over_started_) {
+    easing_awake_.release();
+  } else if (!easing_awake_.held()) {
+    easing_awake_ = tree()->keep_awake();
+  }
   shown_ += (target_ - shown_) * std::min(1.0, SMOOTH_SPEED * delta);
   update_fill();
   if (loading_started_ && !all_loaded_) poll_loads();
@@ -353,17 +358,10 @@ void BootScreen::process(double delta) {
 }
 
 engine::Task<void> BootScreen::hand_over() {
-  // Told once: a retry after a missing menu adds no report of its own.
-  if (hand_over_attempts_++ == 0) report("scenes_loaded", "ok");
-  co_await engine::wait_seconds(0.2);
-
+  // The menu is looked for before anything is told, so a missing one is never first
+  // reported as loaded. Held from here on, it outlives the short wait.
   auto& templates = engine::SceneTemplates::shared();
   auto menu = templates.load_threaded_get(SceneCache::PATH_MAIN_MENU);
-  if (auto* cache = singleton<SceneCache>(this, SCENE_CACHE)) {
-    cache->main_menu = menu;
-    cache->game_scene = templates.load_threaded_get(SceneCache::PATH_GAME);
-    cache->level_select = templates.load_threaded_get(SceneCache::PATH_LEVEL_SELECT);
-  }
   if (!menu) {
     if (!menu_missing_reported_) {
       menu_missing_reported_ = true;
@@ -377,6 +375,14 @@ engine::Task<void> BootScreen::hand_over() {
     }
     hand_over_started_ = false;
     co_return;
+  }
+  report("scenes_loaded", "ok");
+  co_await engine::wait_seconds(0.2);
+
+  if (auto* cache = singleton<SceneCache>(this, SCENE_CACHE)) {
+    cache->main_menu = menu;
+    cache->game_scene = templates.load_threaded_get(SceneCache::PATH_GAME);
+    cache->level_select = templates.load_threaded_get(SceneCache::PATH_LEVEL_SELECT);
   }
   // The change bypasses SceneCache: no menu-open sound; the menu reports its own screen.
   if (tree()) engine::change_scene(*tree(), *menu);

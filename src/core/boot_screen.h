@@ -78,13 +78,14 @@ class BootScreen : public engine::Control {
   bool loading_started_ = false;
   bool all_loaded_ = false;
   bool hand_over_started_ = false;
+  // The bar eases towards its target every frame until the hand-over.
+  engine::KeepAwake easing_awake_;
   // Faults that are told once, however often they are met again.
   std::array<bool, 3> failure_logged_{};
   uint64_t first_failure_ms_ = 0;
   bool any_failure_ = false;
   bool load_error_shown_ = false;
   bool menu_missing_reported_ = false;
-  int hand_over_attempts_ = 0;
 };
 
 }  // namespace wobbin

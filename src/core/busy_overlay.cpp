@@ -106,7 +106,7 @@ std::unique_ptr<BusyOverlay> BusyOverlay::build() {
 }
 
 void BusyOverlay::ready() {
-  add_to_group("modal_back");
+  add_to_group(ModalBack::GROUP);
   if (auto* root = find_child_as<Control>("Root")) {
     root->set_mouse_filter(engine::MouseFilter::Stop);
     engine::Color m = root->modulate();
@@ -119,6 +119,7 @@ void BusyOverlay::ready() {
 }
 
 void BusyOverlay::process(double delta) {
+  if (!spinning_awake_.held()) spinning_awake_ = tree()->keep_awake();
   t += delta;
   if (auto* spinner = find_child_as<BusySpinner>("Spinner")) spinner->t = t;
 }

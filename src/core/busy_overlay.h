@@ -8,6 +8,7 @@
 #include "engine/render/canvas_layer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/control.h"
+#include "src/core/modal_back.h"
 
 namespace wobbin {
 
@@ -20,7 +21,7 @@ struct BusyResult {
 
 // Covers the screen with a spinner and a message while a task the player must wait for
 // runs; stays at least a moment so it never merely flickers, and gives up at a time-out.
-class BusyOverlay : public engine::CanvasLayer {
+class BusyOverlay : public engine::CanvasLayer, public ModalBack {
  public:
   static constexpr const char* SCENE_PATH = "scenes/UI/BusyOverlay";
   static constexpr const char* DEFAULT_MESSAGE = "لطفاً صبر کن...";
@@ -39,12 +40,15 @@ class BusyOverlay : public engine::CanvasLayer {
   // Seconds since the overlay appeared; turns the spinner.
   double t = 0.0;
 
-  // As a member of "modal_back": swallows the back press.
-  void handle_back() {}
+  // Swallows the back press: the wait cannot be left.
+  void handle_back() override {}
 
  protected:
   void ready() override;
   void process(double delta) override;
+
+ private:
+  engine::KeepAwake spinning_awake_;  // the spinner turns every frame while shown
 };
 
 // The spinner's surface: a faint ring and an arc turning 0.9 times a second.

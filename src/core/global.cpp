@@ -1,6 +1,8 @@
 #include "src/core/global.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "engine/core/log.h"
@@ -13,6 +15,7 @@
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
+#include "src/core/counts.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
@@ -26,6 +29,29 @@ using engine::ConfigFile;
 using engine::ConfigValue;
 using engine::Error;
 
+namespace {
+
+bool debug_keys_on = WOBBIN_DEBUG_BUILD;
+
+// A volume runs from minus infinity (silence) to 0 dB (the slider's top); NaN, +inf, a
+// text or a boolean in the file is no volume.
+double volume_from(const ConfigValue& value, double fallback) {
+  double db = 0.0;
+  if (const int64_t* i = value.as_int()) {
+    db = static_cast<double>(*i);
+  } else if (const double* r = value.as_real()) {
+    db = *r;
+  } else {
+    return fallback;
+  }
+  return db <= 0.0 ? db : fallback;  // false for NaN
+}
+
+}  // namespace
+
+void Global::set_debug_keys(bool on) { debug_keys_on = on; }
+bool Global::debug_keys() { return debug_keys_on; }
+
 Global::Global() : Node(GLOBAL) {}
 
 void Global::enter_tree() {
@@ -34,6 +60,8 @@ void Global::enter_tree() {
 }
 
 void Global::ready() {
+  // Temporaries of a write that a kill cut short; nothing of this run is writing yet.
+  engine::remove_stale_temporaries(engine::UserData::dir());
   load_data();
   // A confirmation from an earlier run may be stale: only this run's pull or a
   // registration may set it.
@@ -46,15 +74,15 @@ void Global::load_data() {
   ConfigFile cfg;
   const bool loaded = SaveConfig::load(cfg) == Error::OK;
   if (loaded) {
-    player_score = cfg.get_value("save", "player_score", 0).to_int();
-    current_level = cfg.get_value("save", "current_level", 0).to_int();
+    player_score = count_from(cfg.get_value("save", "player_score", 0));
+    current_level = count_from(cfg.get_value("save", "current_level", 0));
   }
-  saved_music_volume_db = cfg.get_value("audio", "music_volume", saved_music_volume_db).to_real();
-  saved_sfx_volume_db = cfg.get_value("audio", "sfx_volume", saved_sfx_volume_db).to_real();
-  coins = cfg.get_value("shop", "coins", coins).to_int();
+  if (auto v = cfg.get_value("audio", "music_volume")) saved_music_volume_db = volume_from(*v, DEFAULT_MUSIC_DB);
+  if (auto v = cfg.get_value("audio", "sfx_volume")) saved_sfx_volume_db = volume_from(*v, DEFAULT_SFX_DB);
+  coins = count_from(cfg.get_value("shop", "coins", coins));
   for (const char* id : TOOL_IDS) {
     int64_t* count = tool_count(id);
-    *count = cfg.get_value("tools", id, *count).to_int();
+    *count = count_from(cfg.get_value("tools", id, *count));
   }
   // "sync"/"server_data_confirmed" is written but never read back: it stays false until
   // this run has pulled the server's state.
@@ -78,12 +106,27 @@ void Global::save_data() {
   cfg.set_value("tools", "undo", undo_uses);
   cfg.set_value("sync", "server_data_confirmed", server_data_confirmed);
   cfg.set_value("sync", "local_currency_tools_dirty", local_currency_tools_dirty);
-  SaveConfig::save(cfg);
+  save_config(cfg);
   if (audio_timer_ && !audio_timer_->is_stopped()) audio_timer_->stop();
 }
 
+Error Global::save_config(const ConfigFile& cfg) {
+  const Error err = SaveConfig::save(cfg);
+  if (err == Error::OK) return err;
+  const int cause = errno;
+  // Once per kind: a full disk would otherwise warn on every coin.
+  if (save_failures_warned_.insert({engine::error_code(err), cause}).second) {
+    const char* reason = err == Error::ERR_FILE_NO_PERMISSION
+                             ? "the file could not be read, so it is not replaced in this run"
+                             : std::strerror(cause);
+    engine::log::warnf("[Global] %s could not be saved (%s): %s", SaveConfig::path().c_str(),
+                       engine::error_name(err), reason);
+  }
+  return err;
+}
+
 void Global::set_coins(int64_t value, bool mark_dirty) {
-  coins = value;
+  coins = clamp_count(value);
   if (mark_dirty) local_currency_tools_dirty = true;
   save_data();
 }
@@ -101,7 +144,7 @@ void Global::set_tool_uses(const nlohmann::json& data, bool mark_dirty) {
     for (const char* id : TOOL_IDS) {
       auto it = data.find(id);
       if (it == data.end()) continue;
-      *tool_count(id) = engine::json_int(data, id, 0);
+      *tool_count(id) = clamp_count(engine::json_int(data, id, 0));
     }
   }
   if (mark_dirty) local_currency_tools_dirty = true;
@@ -110,7 +153,7 @@ void Global::set_tool_uses(const nlohmann::json& data, bool mark_dirty) {
 
 void Global::set_tool_uses(const std::map<std::string, int64_t>& data, bool mark_dirty) {
   for (const char* id : TOOL_IDS) {
-    if (auto it = data.find(id); it != data.end()) *tool_count(id) = it->second;
+    if (auto it = data.find(id); it != data.end()) *tool_count(id) = clamp_count(it->second);
   }
   if (mark_dirty) local_currency_tools_dirty = true;
   save_data();
@@ -141,7 +184,7 @@ void Global::reset_progress() {
   cfg.set_value("sync", "server_data_confirmed", false);
   cfg.set_value("sync", "local_currency_tools_dirty", false);
   for (const char* id : TOOL_IDS) cfg.set_value("tools", id, TOOL_MAX_USES);
-  SaveConfig::save(cfg);
+  save_config(cfg);
   for (const char* legacy : {COINS_PATH, LEGACY_TOOL_USES_PATH, LEGACY_BEST_PATH}) {
     engine::remove_file(engine::UserData::path(legacy));
   }
@@ -171,7 +214,7 @@ void Global::write_audio_settings_to_disk() {
   Error load_err = SaveConfig::load(cfg);
   cfg.set_value("audio", "music_volume", saved_music_volume_db);
   cfg.set_value("audio", "sfx_volume", saved_sfx_volume_db);
-  Error save_err = SaveConfig::save(cfg);
+  Error save_err = save_config(cfg);
   engine::log::infof("[Global] _write_audio_settings_to_disk() → music=%.1f sfx=%.1f → %s",
                      saved_music_volume_db, saved_sfx_volume_db, SaveConfig::path().c_str());
   engine::log::infof("[Global] load_err=%d save_err=%d", engine::error_code(load_err),
@@ -215,7 +258,7 @@ void Global::set_dismissed_popup_id(const std::string& popup_id) {
   } else {
     cfg.set_value("popup", "dismissed_popup_id", popup_id);
   }
-  SaveConfig::save(cfg);
+  save_config(cfg);
   engine::log::info("[Global] dismissed_popup_id → \"" + popup_id + "\"");
 }
 
@@ -261,7 +304,7 @@ void Global::app_notice(engine::AppNotice notice) {
 }
 
 void Global::input(engine::InputEvent& event) {
-#if WOBBIN_DEBUG_BUILD
+  if (!debug_keys_on) return;
   if (event.is_key_press(engine::Key::F9)) {
     engine::log::info("── شبیه‌سازی رفتن به پس‌زمینه ──");
     tree()->notify_node(this, engine::AppNotice::Paused);
@@ -269,9 +312,6 @@ void Global::input(engine::InputEvent& event) {
     engine::log::info("── شبیه‌سازی برگشت از پس‌زمینه ──");
     tree()->notify_node(this, engine::AppNotice::Resumed);
   }
-#else
-  (void)event;
-#endif
 }
 
 }  // namespace wobbin

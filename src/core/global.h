@@ -5,16 +5,21 @@
 #include <functional>
 #include <vector>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/error.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/timer.h"
+#include "src/core/counts.h"
 
 namespace engine {
 class BaseButton;
+class ConfigFile;
 class Control;
 class HSlider;
 class TextureButton;
@@ -36,6 +41,9 @@ class Global : public engine::Node {
   static constexpr const char* COINS_PATH = "coins.save";
   static constexpr const char* LEGACY_TOOL_USES_PATH = "tool_uses.save";
   static constexpr double AUDIO_SAVE_DELAY = 0.3;
+  // What a volume in the file that is no volume (NaN, +inf, a text) falls back to.
+  static constexpr double DEFAULT_MUSIC_DB = -10.0;
+  static constexpr double DEFAULT_SFX_DB = 0.0;
   static constexpr std::array<const char*, 4> TOOL_IDS = {"left", "right", "bomb", "undo"};
 
   Global();
@@ -48,12 +56,13 @@ class Global : public engine::Node {
   int64_t rotate_right_uses = TOOL_MAX_USES;
   int64_t bomb_uses = TOOL_MAX_USES;
   int64_t undo_uses = TOOL_MAX_USES;
-  double saved_music_volume_db = -10.0;
-  double saved_sfx_volume_db = 0.0;
+  double saved_music_volume_db = DEFAULT_MUSIC_DB;
+  double saved_sfx_volume_db = DEFAULT_SFX_DB;
   bool server_data_confirmed = false;
   bool local_currency_tools_dirty = false;
   bool hover_enabled = true;
 
+  // Counts read here or handed to the setters are held to 0 .. MAX_COUNT (counts.h).
   void load_data();
   void save_data();
 
@@ -109,6 +118,11 @@ class Global : public engine::Node {
   static double slider_to_db(double value);
   static double db_to_slider(double volume_db);
 
+  // F9/F10 pretend the app went to the background and came back. On in Debug builds
+  // only (WOBBIN_DEBUG_BUILD); tests switch them on.
+  static void set_debug_keys(bool on);
+  static bool debug_keys();
+
  protected:
   void enter_tree() override;
   void ready() override;
@@ -117,6 +131,8 @@ class Global : public engine::Node {
 
  private:
   void write_audio_settings_to_disk();
+  // SaveConfig::save, warning once per kind of failure.
+  engine::Error save_config(const engine::ConfigFile& cfg);
   void start_push();
   bool level_mode() const;
   int64_t* tool_count(const std::string& id);
@@ -128,6 +144,7 @@ class Global : public engine::Node {
   engine::Ref<engine::Node> back_owner_;
   bool back_connected_ = false;
   bool back_connecting_ = false;
+  std::set<std::pair<int, int>> save_failures_warned_;  // error code, errno
 };
 
 }  // namespace wobbin

@@ -38,6 +38,10 @@ struct CutState {
   MouseFilter filter = MouseFilter::Stop;
 };
 
+// A button's handlers may run after an earlier handler took its screen away (a press
+// that changes the screen): a node outside the tree has nothing to animate.
+bool animates(const engine::BaseButton* button) { return button->is_inside_tree() && !button->is_disabled(); }
+
 void tween_scale(engine::CanvasItem* item, Vec2 to, double seconds, Ease ease, Trans trans = Trans::Quad) {
   auto tween = item->create_tween();
   tween->tween_property(engine::prop::scale(*item), to, seconds).set_trans(trans).set_ease(ease);
@@ -99,6 +103,11 @@ void Global::show_overlay(Control* overlay, std::function<void()> on_close, doub
       if (e.is_pointer_press()) on_close();
     });
   }
+  if (!overlay->is_inside_tree()) {  // nothing runs a fade: take its end at once
+    m.a = 1.0;
+    overlay->set_modulate(m);
+    return;
+  }
   auto tween = overlay->create_tween();
   tween->tween_property(engine::prop::opacity(*overlay), 1.0, duration).set_trans(Trans::Quad).set_ease(Ease::Out);
 }
@@ -107,6 +116,11 @@ void Global::hide_overlay(Control* overlay, double duration) {
   if (!overlay) return;
   overlay->gui_input.disconnect_all();
   overlay->set_mouse_filter(MouseFilter::Ignore);
+  if (!overlay->is_inside_tree()) {
+    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
+    overlay->hide();
+    return;
+  }
   auto tween = overlay->create_tween();
   tween->tween_property(engine::prop::opacity(*overlay), 0.0, duration).set_trans(Trans::Quad).set_ease(Ease::In);
   tween->tween_callback([overlay] { overlay->hide(); });  // dies with the overlay
@@ -156,6 +170,12 @@ void Global::disable_background_nodes(const std::vector<Control*>& elements, boo
 void Global::dismiss_panel(Control* panel, std::function<void()> on_finished, double duration) {
   if (!panel) return;
   centre_pivot(panel);
+  if (!panel->is_inside_tree()) {
+    panel->set_scale({0, 0});
+    panel->hide();
+    if (on_finished) on_finished();
+    return;
+  }
   auto tween = panel->create_tween();
   tween->tween_property(engine::prop::scale(*panel), Vec2{0, 0}, duration).set_trans(Trans::Back).set_ease(Ease::In);
   tween->tween_callback([panel, on_finished] {
@@ -173,13 +193,13 @@ void Global::add_button_animation(engine::BaseButton* button) {
   button->set_meta(kAnimatedMark, true);
   centre_pivot(button);
   button->mouse_entered.connect(button, [button] {
-    if (!button->is_disabled()) tween_scale(button, {1.1, 1.1}, 0.1, Ease::Out);
+    if (animates(button)) tween_scale(button, {1.1, 1.1}, 0.1, Ease::Out);
   });
   button->mouse_exited.connect(button, [button] {
-    if (!button->is_disabled()) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
+    if (animates(button)) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
   });
   button->pressed.connect(button, [button] {
-    if (button->is_disabled()) return;
+    if (!animates(button)) return;
     auto tween = button->create_tween();
     tween->tween_property(engine::prop::scale(*button), Vec2{0.9, 0.9}, 0.05).set_trans(Trans::Quad).set_ease(Ease::In);
     tween->tween_property(engine::prop::scale(*button), Vec2{1.0, 1.0}, 0.1).set_trans(Trans::Quad).set_ease(Ease::Out);
@@ -190,19 +210,19 @@ void Global::add_button_hover_press(engine::BaseButton* button) {
   if (!button) return;
   button->mouse_entered.connect(button, [this, button] {
     centre_pivot(button);
-    if (!button->is_disabled() && hover_enabled) tween_scale(button, {1.1, 1.1}, 0.1, Ease::Out);
+    if (animates(button) && hover_enabled) tween_scale(button, {1.1, 1.1}, 0.1, Ease::Out);
   });
   button->mouse_exited.connect(button, [this, button] {
     centre_pivot(button);
-    if (!button->is_disabled() && hover_enabled) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
+    if (animates(button) && hover_enabled) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
   });
   button->button_down.connect(button, [button] {
     centre_pivot(button);
-    if (!button->is_disabled()) tween_scale(button, {0.9, 0.9}, 0.05, Ease::In);
+    if (animates(button)) tween_scale(button, {0.9, 0.9}, 0.05, Ease::In);
   });
   button->button_up.connect(button, [button] {
     centre_pivot(button);
-    if (!button->is_disabled()) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
+    if (animates(button)) tween_scale(button, {1.0, 1.0}, 0.1, Ease::Out);
   });
 }
 

@@ -124,7 +124,7 @@ void LeaveAppConfirm::press_shrink(engine::BaseButton* button) {
 }
 
 void LeaveAppConfirm::ready() {
-  add_to_group("modal_back");
+  add_to_group(ModalBack::GROUP);
   auto* root = element("Root");
   auto* dim = element("Dim");
   auto* panel = element("Panel");

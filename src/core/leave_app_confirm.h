@@ -5,6 +5,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/render/canvas_layer.h"
+#include "src/core/modal_back.h"
 
 namespace engine {
 class BaseButton;
@@ -14,7 +15,7 @@ class Control;
 namespace wobbin {
 
 // The game's one yes-or-no dialog, drawn on its own layer above the calling screen.
-class LeaveAppConfirm : public engine::CanvasLayer {
+class LeaveAppConfirm : public engine::CanvasLayer, public ModalBack {
  public:
   static constexpr const char* SCENE_PATH = "scenes/Popups/ModalConfirm";
   static constexpr const char* DEFAULT_CONFIRM = "ادامه";
@@ -41,8 +42,8 @@ class LeaveAppConfirm : public engine::CanvasLayer {
   engine::Signal<bool> decided;
   bool answered() const { return answered_; }
 
-  // As a member of "modal_back": the back key cancels.
-  void handle_back();
+  // The back key cancels.
+  void handle_back() override;
   void answer(bool ok);
 
  protected:

@@ -19,9 +19,8 @@
 #include "src/art/menu_art.h"
 #include "src/art/paint.h"
 #include "src/audio/sounds.h"
-#include "src/core/busy_overlay.h"
 #include "src/core/global.h"
-#include "src/core/leave_app_confirm.h"
+#include "src/core/modal_back.h"
 #include "src/core/scene_cache.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
@@ -38,7 +37,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kScreenMainMenu = "main_menu";
-constexpr const char* kModalBack = "modal_back";
 constexpr const char* kExitQuestion = "می‌خوای از بازی خارج بشی؟";
 
 // Kept on the toggles as Global's sound-icon helper expects.
@@ -109,6 +107,65 @@ void volume_row(Control* panel, const char* name, double y, const char* heading,
   slider->set_max(100.0);
 }
 
+// The account panel: who is playing, with the avatar at the right, where a Persian line
+// starts; below it the account and invitation buttons. The texts are a guest's until the
+// profile fills them.
+void account_panel(Control* menu) {
+  using namespace menu_art;
+  auto* account = picture(menu, "AccountPanel", ACCOUNT_PANEL, {}, ACCOUNT_PANEL_SIZE);
+  place_centred(account, ACCOUNT_PANEL_SIZE);
+  account->set_mouse_filter(MouseFilter::Stop);
+  picture_button(account, "Return", CLOSE, {ACCOUNT_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
+
+  auto* profile = add<engine::Panel>(account, "Profile", {46, 128}, {528, 196});
+  engine::StyleBox plate;
+  plate.bg_color = engine::Color(0.47, 0.33, 0.86, 0.10);
+  plate.corner_radius = 34;
+  plate.border_width = 2;
+  plate.border_color = engine::Color(0.47, 0.33, 0.86, 0.18);
+  profile->set_style(plate);
+  profile->set_mouse_filter(MouseFilter::Pass);
+
+  auto* frame = picture(profile, "AvatarFrame", AVATAR_FRAME, {528 - 22 - AVATAR_FRAME_SIZE.x, 23}, AVATAR_FRAME_SIZE);
+  // The player's picture, round inside the ring; nothing is drawn until there is one.
+  auto* avatar = add<engine::Panel>(frame, "avatar", {15, 15}, AVATAR_FRAME_SIZE - Vec2{30, 30});
+  engine::StyleBox round;
+  round.corner_radius = (AVATAR_FRAME_SIZE.x - 30) / 2;
+  round.draw_center = false;
+  avatar->set_style(round);
+  avatar->set_mouse_filter(MouseFilter::Ignore);
+
+  auto* name = add<engine::Label>(profile, "NameValue", {24, 34}, {318, 64});
+  name->set_style(ink_style(38, true));
+  name->set_text("بازیکن مهمان");
+  name->set_vertical_alignment(engine::VerticalAlignment::Center);
+
+  auto* chip = add<engine::Panel>(profile, "IdChip", {24, 110}, {318, 54});
+  engine::StyleBox chip_style;
+  chip_style.bg_color = engine::Color(1, 1, 1, 0.75);
+  chip_style.corner_radius = 27;
+  chip_style.border_width = 2;
+  chip_style.border_color = engine::Color(0.47, 0.33, 0.86, 0.25);
+  chip->set_style(chip_style);
+  chip->set_mouse_filter(MouseFilter::Ignore);
+  engine::TextStyle muted = ink_style(24, true);
+  muted.color = paint::palette::kInk.with_alpha(0.55);
+  auto* caption = add<engine::Label>(chip, "IdCaption", {218, 0}, {80, 54});
+  caption->set_style(muted);
+  caption->set_text("شناسه");
+  caption->set_vertical_alignment(engine::VerticalAlignment::Center);
+  // Ids are Latin: they read from the chip's left end.
+  engine::TextStyle id = ink_style(20, false);
+  id.align = engine::TextAlign::Left;
+  auto* value = add<engine::Label>(chip, "UserIdValue", {18, 0}, {190, 54});
+  value->set_style(id);
+  value->set_vertical_alignment(engine::VerticalAlignment::Center);
+
+  const double x = (ACCOUNT_PANEL_SIZE.x - ACCOUNT_BUTTON_SIZE.x) / 2;
+  picture_button(account, "ManageAccountButton", BUTTON_MANAGE, {x, 356}, ACCOUNT_BUTTON_SIZE);
+  picture_button(account, "Referral", BUTTON_REFERRAL, {x, 476}, ACCOUNT_BUTTON_SIZE);
+}
+
 template <class T>
 T* first_child_of(engine::Node* node) {
   if (!node) return nullptr;
@@ -116,15 +173,6 @@ T* first_child_of(engine::Node* node) {
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
   }
   return nullptr;
-}
-
-// The open modal dialogs take the back press; each kind answers it its own way.
-void give_back_press(engine::Node* dialog) {
-  if (auto* confirm = dynamic_cast<LeaveAppConfirm*>(dialog)) {
-    confirm->handle_back();
-  } else if (auto* busy = dynamic_cast<BusyOverlay*>(dialog)) {
-    busy->handle_back();
-  }
 }
 
 void set_opacity(engine::CanvasItem* item, double a) { item->set_modulate(item->modulate().with_alpha(a)); }
@@ -198,11 +246,7 @@ std::unique_ptr<mainmenu> mainmenu::build() {
   volume_row(settings, "MusicRow", 150, "موسیقی", MUSIC_ON, MUSIC_OFF);
   volume_row(settings, "SFXRow", 326, "جلوه‌های صوتی", SFX_ON, SFX_OFF);
 
-  auto* account = picture(menu.get(), "AccountPanel", ACCOUNT_PANEL, {}, ACCOUNT_PANEL_SIZE);
-  place_centred(account, ACCOUNT_PANEL_SIZE);
-  account->set_mouse_filter(MouseFilter::Stop);
-  picture_button(account, "Return", CLOSE, {ACCOUNT_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
-  picture_button(account, "ManageAccountButton", BUTTON_MANAGE, {150, 400}, {320, 100});
+  account_panel(menu.get());
 
   auto* exit = picture(menu.get(), "ExitMenu", EXIT_PANEL, {}, EXIT_PANEL_SIZE);
   place_centred(exit, EXIT_PANEL_SIZE);
@@ -228,8 +272,10 @@ void mainmenu::ready() {
   // The account panel's profile and avatar come with the account and fill in here.
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(kScreenMainMenu);
   // The menu ambience and the mascot's start take their turn here once they exist; so
-  // do the deep-link receiver, the profile sync, the tutorial's skip notice and the
-  // share node.
+  // do the deep-link receiver, the profile sync and the tutorial's skip notice.
+
+  // The invitation shares through it; the share service itself comes with the invitation.
+  make_child<engine::Node>("Share");
 
   if (global) global->register_back_handler(this, [this] { _handle_back_in_menu(); });
   setup_exit_menu();
@@ -507,12 +553,17 @@ void mainmenu::shrink_away(Control* panel, const char* analytics_name) {
   });
 }
 
-void mainmenu::_on_settings_pressed() {
+bool mainmenu::open_menu_panel(Control* panel, const char* analytics_name) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
-  if (!_settings_panel) return;
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel("settings");
-  show_overlay_under(_settings_panel);
+  if (!panel) return false;
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel(analytics_name);
+  show_overlay_under(panel);
   set_background_enabled(false);
+  return true;
+}
+
+void mainmenu::_on_settings_pressed() {
+  if (!open_menu_panel(_settings_panel, "settings")) return;
   if (auto* global = singleton<Global>(this, GLOBAL)) global->sync_sound_sliders(_music_slider, _sfx_slider);
   pop_in(_settings_panel);
 }
@@ -520,7 +571,9 @@ void mainmenu::_on_settings_pressed() {
 void mainmenu::_close_settings() { shrink_away(_settings_panel, "settings"); }
 
 void mainmenu::_on_account_pressed() {
-  // The account panel opens once it has its profile and login to show.
+  // The profile is refreshed here, before the panel shows, once the account is in.
+  if (!open_menu_panel(_account_panel, "account")) return;
+  pop_in(_account_panel);
 }
 
 void mainmenu::_close_account() { shrink_away(_account_panel, "account"); }
@@ -583,8 +636,10 @@ void mainmenu::_handle_back_in_menu() {
     return;
   }
   if (tree()) {
-    if (engine::Node* dialog = tree()->last_in_group(kModalBack)) {
-      give_back_press(dialog);
+    // The newest dialog takes the press, whatever its kind; one without the interface
+    // still keeps it from the panels beneath.
+    if (engine::Node* dialog = tree()->last_in_group(ModalBack::GROUP)) {
+      if (auto* modal = dynamic_cast<ModalBack*>(dialog)) modal->handle_back();
       return;
     }
   }

@@ -21,8 +21,8 @@ namespace wobbin {
 
 // The main menu (the root of "scenes/MainMenu"): the best score and coins, the two play
 // buttons, the trophy and leaderboard buttons, the settings panel with its volume
-// sliders, the exit menu and the back key. A fresh instance is made on every entry, so
-// each field starts from its default.
+// sliders, the account panel, the exit menu and the back key. A fresh instance is made
+// on every entry, so each field starts from its default.
 //
 // Elements are found by name and a missing one is skipped. While a panel is open the
 // background buttons take no touches; a tap on the dim overlay closes what it lies under.
@@ -47,8 +47,6 @@ class mainmenu : public engine::Control {
 
   void _on_settings_pressed();
   void _close_settings();
-  // The account panel's content and its opener come with the account; closing is here
-  // so the back key and the overlay already treat an open account panel right.
   void _on_account_pressed();
   void _close_account();
 
@@ -83,6 +81,8 @@ class mainmenu : public engine::Control {
   void setup_overlay();
   void setup_exit_menu();
 
+  // The open rules the settings and account panels share; false without the panel.
+  bool open_menu_panel(engine::Control* panel, const char* analytics_name);
   void pop_in(engine::Control* panel);
   void shrink_away(engine::Control* panel, const char* analytics_name);
   void show_overlay_under(engine::Control* panel);

@@ -15,10 +15,13 @@ class SaveConfig {
 
   static std::string path();
 
-  // ERR_FILE_NOT_FOUND for no file. A file that is there but cannot be read is moved
-  // aside (".bad") before any writer can replace it, and counts as empty.
+  // ERR_FILE_NOT_FOUND for no file. A damaged file (unparsable, not a regular file, too
+  // large) is moved aside (".bad", then ".bad.1", ...) before any writer can replace it,
+  // and counts as empty. A file our rights forbid reading (ERR_FILE_NO_PERMISSION) is
+  // not damaged: it counts as empty too, with a warning, but stays where it is.
   static engine::Error load(engine::ConfigFile& out);
-  // Atomic: a crash mid-write leaves the old file in place.
+  // Atomic: a crash mid-write leaves the old file in place. ERR_FILE_NO_PERMISSION,
+  // writing nothing, once a load in this run found the file closed to us.
   static engine::Error save(const engine::ConfigFile& config);
 };
 

@@ -8,6 +8,7 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/user_data.h"
+#include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
@@ -61,6 +62,7 @@ nlohmann::json LevelManager::progress_to_json(const Progress& table) {
 
 bool LevelManager::save_progress() {
   const std::string path = progress_path();
+  if (progress_unreadable_) return false;  // warned at the load; never written over
   if (engine::save_json_file(path, progress_to_json(progress)) != engine::Error::OK) {
     engine::log::error("LevelManager: فایل پیشرفت قابل باز شدن نیست: " + path);
     return false;
@@ -68,24 +70,43 @@ bool LevelManager::save_progress() {
   return true;
 }
 
+std::optional<LevelManager::Progress> LevelManager::parse_progress(std::string_view text, int* skipped) {
+  const auto value = engine::parse_json(text);
+  if (!value || !value->is_object()) return std::nullopt;
+  Progress table;
+  int refused = 0;
+  for (const auto& [key, item] : value->items()) {
+    const auto number = level_key(key);
+    auto entry = LevelProgressEntry::from_json(item);
+    if (!number || !entry) {
+      ++refused;
+      continue;
+    }
+    // A level with stars was won, and every win has paid its reward.
+    entry->reward_claimed = entry->reward_claimed || entry->stars > 0;
+    table[*number] = *entry;
+  }
+  if (skipped) *skipped = refused;
+  // Not one entry of ours: some other file, not a progress table with a few bad entries.
+  if (table.empty() && refused > 0) return std::nullopt;
+  return table;
+}
+
 void LevelManager::load_progress() {
   progress.clear();
   const std::string path = progress_path();
-  engine::JsonFile file = engine::load_json_file(path);
-  if (file.value && file.value->is_object()) {
-    int skipped = 0;
-    for (const auto& [key, value] : file.value->items()) {
-      const auto number = level_key(key);
-      auto entry = LevelProgressEntry::from_json(value);
-      if (!number || !entry) {
-        ++skipped;
-        continue;
-      }
-      // A level with stars was won, and every win has paid its reward.
-      entry->reward_claimed = entry->reward_claimed || entry->stars > 0;
-      progress[*number] = *entry;
-    }
+  const engine::ReadResult file = engine::read_file_result(path);
+  std::optional<Progress> table;
+  int skipped = 0;
+  if (file.err == engine::Error::OK) table = parse_progress(file.bytes, &skipped);
+  progress_unreadable_ = file.err == engine::Error::ERR_FILE_NO_PERMISSION;
+  if (table) {
+    progress = std::move(*table);
     warn_skipped(skipped, "progress file");
+  } else if (progress_unreadable_) {
+    // Closed to us, not damaged: play on without touching it.
+    engine::log::warnf("[LevelManager] %s may not be read (its rights); playing on without saving over it",
+                       path.c_str());
   } else if (file.err != engine::Error::ERR_FILE_NOT_FOUND) {
     // Rebuilt below and written over: keep what was there for a look.
     if (const auto kept = engine::keep_aside(path)) {
@@ -117,7 +138,7 @@ bool LevelManager::complete_level(int level_number, int stars, int64_t score) {
     return false;
   }
   stars = std::clamp(stars, 0, LevelProgressEntry::MAX_STARS);
-  score = std::max<int64_t>(score, 0);
+  score = clamp_count(score);
   const bool won = stars > 0;
   auto* global = singleton<Global>(this, GLOBAL);
 
@@ -147,7 +168,7 @@ bool LevelManager::complete_level(int level_number, int stars, int64_t score) {
   const bool saved = save_progress();
   if (reward > 0) {
     if (saved) {
-      global->set_coins(global->coins + reward);
+      global->set_coins(add_count(global->coins, reward));
     } else {
       // The claim never reached the disk: paying now could pay again after a restart.
       entry.reward_claimed = false;

@@ -69,6 +69,11 @@ class LevelManager : public engine::Node {
   static int level_reward(int level_number);
   // "1".."100" to the number; anything else (other numbers, "07", " 7", "7.0") is empty.
   static std::optional<int> level_key(std::string_view key);
+  // The progress file's text to its table: the entries of levels 1..100 whose value is an
+  // object, normalised, with `skipped` set to the number of the others. Empty for a text
+  // that is not a JSON object, and for an object none of whose entries could be taken,
+  // which is some other file rather than a table with a few bad entries.
+  static std::optional<Progress> parse_progress(std::string_view text, int* skipped = nullptr);
   // The file's and the server's form: an object keyed by level number as text.
   static nlohmann::json progress_to_json(const Progress& table);
   // 100 fresh entries, only level 1 open.
@@ -83,6 +88,9 @@ class LevelManager : public engine::Node {
 
  private:
   void load_progress();
+
+  // The progress file is there but our rights forbid reading it: nothing replaces it.
+  bool progress_unreadable_ = false;
 };
 
 }  // namespace wobbin

@@ -1,9 +1,12 @@
 #include "src/levels/level_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
+
+#include "engine/io/json.h"
 
 namespace wobbin {
 
@@ -31,19 +34,21 @@ std::optional<int> parse_int(std::string_view text) {
   return value;
 }
 
-std::optional<int> number_to_int(const json& value) {
+// The helpers below take a json or an ordered_json alike.
+template <class Json>
+std::optional<int> number_to_int(const Json& value) {
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {
-      const auto u = value.get<json::number_unsigned_t>();
-      if (u > static_cast<json::number_unsigned_t>(std::numeric_limits<int>::max())) return std::nullopt;
+      const auto u = value.template get<typename Json::number_unsigned_t>();
+      if (u > static_cast<typename Json::number_unsigned_t>(std::numeric_limits<int>::max())) return std::nullopt;
       return static_cast<int>(u);
     }
-    const auto i = value.get<json::number_integer_t>();
+    const auto i = value.template get<typename Json::number_integer_t>();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
     return static_cast<int>(i);
   }
   if (value.is_number_float()) {
-    const double d = std::trunc(value.get<double>());
+    const double d = std::trunc(value.template get<double>());
     if (!std::isfinite(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
       return std::nullopt;
     }
@@ -52,49 +57,36 @@ std::optional<int> number_to_int(const json& value) {
   return std::nullopt;
 }
 
-std::optional<int> to_int(const json& value) {
-  if (value.is_string()) return parse_int(value.get_ref<const std::string&>());
+template <class Json>
+std::optional<int> to_int(const Json& value) {
+  if (value.is_string()) return parse_int(value.template get_ref<const std::string&>());
   return number_to_int(value);
 }
 
-int int_or(const json& dict, const char* key, int fallback) {
+template <class Json>
+int int_or(const Json& dict, const char* key, int fallback) {
   const auto it = dict.find(key);
   if (it == dict.end()) return fallback;
   return to_int(*it).value_or(fallback);
 }
 
-std::string text_or(const json& dict, const char* key, const std::string& fallback) {
+template <class Json>
+std::string text_or(const Json& dict, const char* key, const std::string& fallback) {
   const auto it = dict.find(key);
   if (it == dict.end() || !it->is_string()) return fallback;
-  return it->get<std::string>();
+  return it->template get<std::string>();
 }
 
-const json* array_at(const json& dict, const char* key) {
+template <class Json>
+const Json* array_at(const Json& dict, const char* key) {
   const auto it = dict.find(key);
   return it != dict.end() && it->is_array() ? &*it : nullptr;
 }
 
-std::vector<engine::Vec2i> cells_at(const json& dict, const char* key) {
-  std::vector<engine::Vec2i> cells;
-  if (const json* list = array_at(dict, key)) {
-    for (const json& entry : *list) {
-      if (auto cell = LevelRecord::parse_cell(entry)) cells.push_back(*cell);
-    }
-  }
-  return cells;
-}
-
-json cells_json(const std::vector<engine::Vec2i>& cells) {
-  json list = json::array();
-  for (engine::Vec2i cell : cells) list.push_back(LevelRecord::cell_text(cell));
-  return list;
-}
-
-}  // namespace
-
-std::optional<engine::Vec2i> LevelRecord::parse_cell(const json& entry) {
+template <class Json>
+std::optional<engine::Vec2i> cell_of(const Json& entry) {
   if (entry.is_string()) {
-    const std::string_view text = entry.get_ref<const std::string&>();
+    const std::string_view text = entry.template get_ref<const std::string&>();
     const auto comma = text.find(',');
     if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) {
       return std::nullopt;
@@ -112,6 +104,27 @@ std::optional<engine::Vec2i> LevelRecord::parse_cell(const json& entry) {
   }
   return std::nullopt;
 }
+
+template <class Json>
+std::vector<engine::Vec2i> cells_at(const Json& dict, const char* key) {
+  std::vector<engine::Vec2i> cells;
+  if (const Json* list = array_at(dict, key)) {
+    for (const Json& entry : *list) {
+      if (auto cell = cell_of(entry)) cells.push_back(*cell);
+    }
+  }
+  return cells;
+}
+
+json cells_json(const std::vector<engine::Vec2i>& cells) {
+  json list = json::array();
+  for (engine::Vec2i cell : cells) list.push_back(LevelRecord::cell_text(cell));
+  return list;
+}
+
+}  // namespace
+
+std::optional<engine::Vec2i> LevelRecord::parse_cell(const json& entry) { return cell_of(entry); }
 
 std::string LevelRecord::cell_text(engine::Vec2i cell) {
   return std::to_string(cell.x) + "," + std::to_string(cell.y);
@@ -137,7 +150,10 @@ json LevelRecord::to_json() const {
   };
 }
 
-std::optional<LevelRecord> LevelRecord::from_json(const json& dict) {
+namespace {
+
+template <class Json>
+std::optional<LevelRecord> record_of(const Json& dict) {
   if (!dict.is_object() || dict.empty()) return std::nullopt;
   LevelRecord record;
   record.level_number = int_or(dict, "level_number", 0);
@@ -152,22 +168,63 @@ std::optional<LevelRecord> LevelRecord::from_json(const json& dict) {
     for (const auto& [key, value] : goals->items()) {
       const auto color = parse_int(key);
       const auto count = to_int(value);
-      if (color && count) record.color_goals[*color] = *count;
+      if (color && count) record.color_goals.set(*color, *count);
     }
   }
   record.stone_cells = cells_at(dict, "stone_cells");
   record.ice_cells = cells_at(dict, "ice_cells");
-  if (const json* names = array_at(dict, "allowed_shapes")) {
-    for (const json& name : *names) {
-      if (name.is_string()) record.allowed_shapes.push_back(name.get<std::string>());
+  if (const Json* names = array_at(dict, "allowed_shapes")) {
+    for (const Json& name : *names) {
+      if (name.is_string()) record.allowed_shapes.push_back(name.template get<std::string>());
     }
   }
-  if (const json* colors = array_at(dict, "allowed_colors")) {
-    for (const json& color : *colors) {
+  if (const Json* colors = array_at(dict, "allowed_colors")) {
+    for (const Json& color : *colors) {
       if (auto index = to_int(color)) record.allowed_colors.push_back(*index);
     }
   }
   return record;
+}
+
+}  // namespace
+
+std::optional<LevelRecord> LevelRecord::from_json(const json& dict) {
+  auto record = record_of(dict);
+  // The object sorted its keys as texts ("10" before "9"): give the goals colour order.
+  if (record && record->color_goals.size() > 1) {
+    std::vector<ColorGoals::Goal> goals(record->color_goals.begin(), record->color_goals.end());
+    std::sort(goals.begin(), goals.end());
+    record->color_goals.clear();
+    for (const auto& [color, count] : goals) record->color_goals.set(color, count);
+  }
+  return record;
+}
+
+std::optional<LevelRecord> LevelRecord::from_json(const nlohmann::ordered_json& dict) { return record_of(dict); }
+
+std::optional<LevelRecord> LevelRecord::from_text(std::string_view text) {
+  // The ordered form looks keys up by walking them, so a huge object would cost its square.
+  if (text.size() > MAX_TEXT_BYTES) return std::nullopt;
+  const auto dict = engine::parse_ordered_json(text);
+  if (!dict) return std::nullopt;
+  return record_of(*dict);
+}
+
+void ColorGoals::set(int color, int count) {
+  for (Goal& goal : goals_) {
+    if (goal.first == color) {
+      goal.second = count;
+      return;
+    }
+  }
+  goals_.emplace_back(color, count);
+}
+
+std::optional<int> ColorGoals::find(int color) const {
+  for (const Goal& goal : goals_) {
+    if (goal.first == color) return goal.second;
+  }
+  return std::nullopt;
 }
 
 }  // namespace wobbin

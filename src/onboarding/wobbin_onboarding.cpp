@@ -38,7 +38,11 @@ void WobbinOnboarding::piece_placed(engine::Node*, const PiecePlacedInfo&) {}
 
 bool WobbinOnboarding::allow_input(engine::Node*, const engine::InputEvent&) { return true; }
 
-bool WobbinOnboarding::allow_drop(engine::Node*, int, engine::Vec2i) { return true; }
+bool WobbinOnboarding::allow_drop(engine::Node* board, int slot, engine::Vec2i grid_pos) {
+  return !from_board(board) || lesson_allows_drop(slot, grid_pos);
+}
+
+bool WobbinOnboarding::lesson_allows_drop(int, engine::Vec2i) { return true; }
 
 bool WobbinOnboarding::tool_press(engine::Node*, const std::string&) { return true; }
 

@@ -38,6 +38,7 @@ class WobbinOnboarding : public engine::Node {
 
   // Vetoes: without a lesson presenting, everything passes.
   bool allow_input(engine::Node* board, const engine::InputEvent& event);
+  // A drop from the attached board goes to the lesson's lesson_allows_drop.
   bool allow_drop(engine::Node* board, int slot, engine::Vec2i grid_pos);
   bool tool_press(engine::Node* board, const std::string& tool);
   bool is_free_use(engine::Node* board, const std::string& tool);
@@ -56,6 +57,11 @@ class WobbinOnboarding : public engine::Node {
 
   // How many times play was announced as ready ("play_ready"), for tests of the order.
   int play_ready_count() const { return play_ready_count_; }
+
+ protected:
+  // The lesson's say on dropping tray slot `slot` with its first cell at `grid_pos`; the
+  // add-on (and a test) overrides it, here no lesson is presenting.
+  virtual bool lesson_allows_drop(int slot, engine::Vec2i grid_pos);
 
  private:
   bool from_board(const engine::Node* board) const;

@@ -145,6 +145,73 @@ TEST(CoreSignal, OneShotRunsOnceEvenWhenEmittedFromItself) {
   EXPECT_FALSE(s.has_connections());
 }
 
+// A one-shot slot through each way of connecting: called by the first emit only, with
+// its arguments, and gone afterwards, while an ordinary slot beside it keeps firing.
+TEST(CoreSignal, OneShotThroughEveryConnectFiresOnceAndLeavesTheOthers) {
+  struct Case {
+    const char* name;
+    Connection (*connect)(Signal<int>&, Receiver&);
+  };
+  const Case cases[] = {
+      {"lambda",
+       [](Signal<int>& s, Receiver& r) {
+         return s.connect([&r](int v) { r.on_value(v); }, CONNECT_ONE_SHOT);
+       }},
+      {"receiver and lambda",
+       [](Signal<int>& s, Receiver& r) {
+         return s.connect(&r, [&r](int v) { r.on_value(v); }, CONNECT_ONE_SHOT);
+       }},
+      {"method", [](Signal<int>& s, Receiver& r) { return s.connect(&r, &Receiver::on_value, CONNECT_ONE_SHOT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal j;
+    Receiver r;
+    r.journal = &j;
+    Signal<int> s;
+    s.connect([&](int v) { j.push_back("plain" + std::to_string(v)); });
+    Connection once = c.connect(s, r);
+    EXPECT_TRUE(once.connected());
+    EXPECT_EQ(s.connection_count(), 2u);
+    s.emit(1);
+    EXPECT_FALSE(once.connected());
+    EXPECT_EQ(s.connection_count(), 1u);
+    s.emit(2);
+    s.emit(3);
+    EXPECT_EQ(joined(j), "plain1 method1 plain2 plain3");
+  }
+}
+
+// An earlier slot emitting again runs the one-shot inside that nested emit; the outer
+// emit's snapshot then skips it.
+TEST(CoreSignal, OneShotReachedFirstByANestedEmitRunsOnlyThere) {
+  Journal j;
+  Signal<int> s;
+  s.connect([&](int v) {
+    j.push_back("a" + std::to_string(v));
+    if (v == 1) s.emit(2);
+  });
+  s.connect([&](int v) { j.push_back("once" + std::to_string(v)); }, CONNECT_ONE_SHOT);
+  s.emit(1);
+  EXPECT_EQ(joined(j), "a1 a2 once2");
+  EXPECT_EQ(s.connection_count(), 1u);
+}
+
+// Disconnected before any emit, or dead with its receiver, a one-shot never runs.
+TEST(CoreSignal, OneShotGoneBeforeItsEmitNeverRuns) {
+  Journal j;
+  Signal<int> s;
+  Connection early = s.connect([&](int) { j.push_back("early"); }, CONNECT_ONE_SHOT);
+  auto r = std::make_unique<Receiver>();
+  r->journal = &j;
+  s.connect(r.get(), &Receiver::on_value, CONNECT_ONE_SHOT);
+  early.disconnect();
+  r.reset();
+  EXPECT_FALSE(s.has_connections());
+  s.emit(1);
+  EXPECT_TRUE(j.empty());
+}
+
 TEST(CoreSignal, SlotKeepsItsOwnStateAcrossEmits) {
   Signal<> s;
   int seen = 0;

@@ -215,5 +215,44 @@ TEST(ConfigFileTest, EraseKeepsAnEmptySectionUntilErasedItself) {
   EXPECT_FALSE(cfg.has_section("s"));
 }
 
+// Erasing shifts what follows; every lookup after it must still find the right entry,
+// and writing keeps the order the keys and sections came in.
+TEST(ConfigFileTest, LookupsFollowErasesAndTheFileOrderIsKept) {
+  ConfigFile cfg;
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(cfg.set_value("s" + std::to_string(i % 3), "k" + std::to_string(i), i), Error::OK);
+  for (int i = 0; i < 300; i += 4) EXPECT_TRUE(cfg.erase_section_key("s" + std::to_string(i % 3), "k" + std::to_string(i)));
+  EXPECT_TRUE(cfg.erase_section("s1"));
+  ASSERT_EQ(cfg.set_value("s0", "k0", "again"), Error::OK);  // erased, so added at the end
+  ASSERT_EQ(cfg.set_value("s1", "fresh", true), Error::OK);  // a new section, last
+
+  ConfigFile read;
+  ASSERT_EQ(read.parse(cfg.to_text()), Error::OK);
+  for (const ConfigFile* c : {&cfg, &read}) {
+    EXPECT_EQ(c->get_sections(), (std::vector<std::string>{"s0", "s2", "s1"}));
+    std::vector<std::string> s0;
+    for (int i = 3; i < 300; i += 3)
+      if (i % 4 != 0) s0.push_back("k" + std::to_string(i));
+    s0.push_back("k0");
+    EXPECT_EQ(c->get_section_keys("s0"), s0);
+    for (int i = 0; i < 300; ++i) {
+      const std::string section = "s" + std::to_string(i % 3), key = "k" + std::to_string(i);
+      if (i == 0) {
+        EXPECT_EQ(c->get_value(section, key), ConfigValue("again"));
+      } else if (i % 3 == 1 || i % 4 == 0) {
+        EXPECT_FALSE(c->has_section_key(section, key)) << key;
+      } else {
+        EXPECT_EQ(c->get_value(section, key), ConfigValue(i)) << key;
+      }
+    }
+    EXPECT_EQ(c->get_value("s1", "fresh"), ConfigValue(true));
+  }
+
+  // A later duplicate in the text replaces the value where the key first stood.
+  ASSERT_EQ(read.parse("[a]\nx=1\ny=2\n[b]\nz=3\n[a]\nx=4\n"), Error::OK);
+  EXPECT_EQ(read.get_sections(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(read.get_section_keys("a"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(read.get_value("a", "x"), ConfigValue(4));
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/io/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_folder.h"
+#include "unprivileged.h"
 
 namespace engine {
 namespace {
@@ -67,29 +72,112 @@ TEST(FilesTest, ReadTellsMissingFromUnreadable) {
   EXPECT_EQ(read_file_result(folder.file("missing/below")).err, Error::ERR_FILE_NOT_FOUND);
   EXPECT_EQ(read_file_result(folder.path()).err, Error::ERR_FILE_CANT_OPEN);
   EXPECT_FALSE(read_file(folder.path()));
-  if (::geteuid() != 0) {  // root reads through any rights
-    ASSERT_EQ(write_file_atomic(folder.file("locked"), "x"), Error::OK);
-    ASSERT_EQ(::chmod(folder.file("locked").c_str(), 0), 0);
-    EXPECT_EQ(read_file_result(folder.file("locked")).err, Error::ERR_FILE_CANT_OPEN);
-  }
+  // Closed by its rights: not damaged, and told apart from damage.
+  ASSERT_EQ(write_file_atomic(folder.file("locked"), "x"), Error::OK);
+  ASSERT_EQ(::chmod(folder.file("locked").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  const std::string locked = folder.file("locked");
+  EXPECT_EQ(test::run_unprivileged([&] { return read_file_result(locked).err == Error::ERR_FILE_NO_PERMISSION ? 0 : 1; }),
+            0);
   EXPECT_FALSE(file_exists(folder.path()));
   EXPECT_FALSE(file_exists(folder.file("missing")));
 }
 
-TEST(FilesTest, KeepAsideMovesTheFileOverAnOlderBadCopy) {
+TEST(FilesTest, KeepAsideNumbersItsCopiesAndNeverReplacesOne) {
   test::TempFolder folder;
   const std::string path = folder.file("progress.json");
   EXPECT_FALSE(keep_aside(path));
 
-  ASSERT_EQ(write_file_atomic(path + ".bad", "older"), Error::OK);
-  ASSERT_EQ(write_file_atomic(path, "{garbled"), Error::OK);
-  EXPECT_EQ(keep_aside(path), path + ".bad");
-  EXPECT_FALSE(file_exists(path));
-  EXPECT_EQ(read_file(path + ".bad"), "{garbled");
-  EXPECT_EQ(folder.entries(), Names{"progress.json.bad"});
+  // The first copy keeps the plain name; each later one takes the next free number.
+  for (const char* damaged : {"{first", "{second", "{third"}) {
+    ASSERT_EQ(write_file_atomic(path, damaged), Error::OK);
+    ASSERT_TRUE(keep_aside(path)) << damaged;
+    EXPECT_FALSE(file_exists(path));
+  }
+  EXPECT_EQ(read_file(path + ".bad"), "{first");
+  EXPECT_EQ(read_file(path + ".bad.1"), "{second");
+  EXPECT_EQ(read_file(path + ".bad.2"), "{third");
+
+  // A gap left by a removed copy is used again; the copies after it stay.
+  ASSERT_EQ(remove_file(path + ".bad.1"), Error::OK);
+  ASSERT_EQ(write_file_atomic(path, "{fourth"), Error::OK);
+  EXPECT_EQ(keep_aside(path), path + ".bad.1");
+  EXPECT_EQ(read_file(path + ".bad.2"), "{third");
+  EXPECT_EQ(folder.entries(), (Names{"progress.json.bad", "progress.json.bad.1", "progress.json.bad.2"}));
 
   EXPECT_EQ(remove_file(path + ".bad"), Error::OK);
   EXPECT_EQ(remove_file(path + ".bad"), Error::ERR_FILE_NOT_FOUND);
+}
+
+TEST(FilesTest, OnlyRegularFilesAreReadAndOnlyUpToTheCap) {
+  test::TempFolder folder;
+  ASSERT_EQ(write_file_atomic(folder.file("real.cfg"), "0123456789"), Error::OK);
+  ASSERT_EQ(::symlink(folder.file("real.cfg").c_str(), folder.file("link.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", folder.file("zero.cfg").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/null", folder.file("null.cfg").c_str()), 0);
+  struct Case {
+    const char* name;
+    size_t cap;
+    Error err;
+  };
+  const Case cases[] = {
+      {"real.cfg", MAX_READ_BYTES, Error::OK}, {"link.cfg", MAX_READ_BYTES, Error::OK},  // a link to a file is fine
+      {"real.cfg", 10, Error::OK},             {"real.cfg", 9, Error::ERR_FILE_CANT_OPEN},
+      {"zero.cfg", 1 << 20, Error::ERR_FILE_CANT_OPEN},  // endless
+      {"null.cfg", MAX_READ_BYTES, Error::ERR_FILE_CANT_OPEN},
+  };
+  for (const Case& c : cases) {
+    ReadResult r = read_file_result(folder.file(c.name), c.cap);
+    EXPECT_EQ(r.err, c.err) << c.name << " cap " << c.cap;
+    EXPECT_EQ(r.bytes, c.err == Error::OK ? "0123456789" : "") << c.name;
+  }
+}
+
+TEST(FilesTest, APipeIsRefusedWithoutWaitingForAWriter) {
+  test::TempFolder folder;
+  const std::string pipe = folder.file("save.cfg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return read_file_result(pipe).err; });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let a blocked open through, so the test ends either way.
+    int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "reading a pipe waited for a writer";
+  }
+  EXPECT_EQ(read.get(), Error::ERR_FILE_CANT_OPEN);
+}
+
+TEST(FilesTest, StaleTemporariesGoAndEverythingElseStays) {
+  test::TempFolder folder;
+  // A pid that is surely gone: a child that has exited and been reaped.
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string d = std::to_string(dead);
+  const std::string self = std::to_string(::getpid());
+
+  const Names stale = {"save.cfg.tmp." + d + ".0", "progress.json.tmp." + d + ".17",
+                       "save.cfg.tmp." + self + ".3"};  // our pid from an earlier life
+  const Names kept = {"save.cfg", "save.cfg.bad", "notes.tmp.txt", "save.cfg.tmp." + d,
+                      "save.cfg.tmp.x" + d + ".0", ".tmp." + d + ".0",
+                      "save.cfg.tmp.1.0"};  // pid 1 is running: maybe a writer
+  for (const std::string& name : stale) ASSERT_EQ(write_file_atomic(folder.file(name), "x"), Error::OK);
+  for (const std::string& name : kept) ASSERT_EQ(write_file_atomic(folder.file(name), "x"), Error::OK);
+  // Only regular files, and only in the folder itself.
+  const std::string sub = "sub.tmp." + d + ".1";
+  ASSERT_EQ(::mkdir(folder.file(sub).c_str(), 0700), 0);
+  ASSERT_EQ(write_file_atomic(folder.file(sub + "/save.cfg.tmp." + d + ".2"), "x"), Error::OK);
+  ASSERT_EQ(::symlink(folder.file("save.cfg").c_str(), folder.file("link.tmp." + d + ".4").c_str()), 0);
+
+  EXPECT_EQ(remove_stale_temporaries(folder.path()), 3);
+  Names expected = kept;
+  expected.push_back(sub);
+  expected.push_back("link.tmp." + d + ".4");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.entries(), expected);
+  EXPECT_TRUE(file_exists(folder.file(sub + "/save.cfg.tmp." + d + ".2")));
+  EXPECT_EQ(remove_stale_temporaries(folder.file("missing")), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -54,6 +55,54 @@ class RefusingPort {
  private:
   int fd_ = -1;
   int port_ = -1;
+};
+
+// Answers every connection on 127.0.0.1 with fixed bytes once the request's head has
+// arrived, then closes it: a peer that does not speak HTTP.
+class RawServer {
+ public:
+  explicit RawServer(std::string reply) : reply_(std::move(reply)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawServer() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);  // wakes accept()
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return port_; }
+
+ private:
+  void serve() {
+    for (;;) {
+      int conn = ::accept(fd_, nullptr, nullptr);
+      if (conn < 0) return;
+      std::string head;
+      char buf[1024];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::read(conn, buf, sizeof buf);
+        if (n <= 0) break;
+        head.append(buf, static_cast<size_t>(n));
+      }
+      (void)::write(conn, reply_.data(), reply_.size());
+      ::close(conn);
+    }
+  }
+
+  std::string reply_;
+  int fd_ = -1;
+  int port_ = -1;
+  std::thread thread_;
 };
 
 // Holds a server handler until the test lets it go (or a cap passes, should the test fail
@@ -308,6 +357,98 @@ TEST_F(NetCurl, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHttp) {
       EXPECT_EQ(got.headers["location"], "/new");
     }
   }
+}
+
+TEST_F(NetCurl, ABodyOverTheRequestsCapIsAnError) {
+  constexpr size_t SIZE = 5000;
+  server.get("/sized", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(SIZE, 'x'), "text/plain");
+  });
+  // Without a length, in chunks, as a stream would come.
+  server.get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= SIZE) {
+        sink.done();
+        return true;
+      }
+      std::string chunk(std::min<size_t>(1000, SIZE - offset), 'x');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  struct Case {
+    const char* path;
+    size_t cap;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"/sized", SIZE, ""},
+      {"/sized", SIZE - 1, http_error::TOO_LARGE},
+      {"/sized", 0, http_error::TOO_LARGE},
+      {"/chunked", SIZE, ""},
+      {"/chunked", 2500, http_error::TOO_LARGE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+    HttpRequest r = get(server.url(c.path));
+    r.max_body_bytes = c.cap;
+    HttpResponse got = fetch(r);
+    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.status, c.error[0] ? 0 : 200);
+    EXPECT_EQ(got.body.size(), c.error[0] ? 0u : SIZE);
+  }
+}
+
+// An answer without end is cut at the default cap: the stream stops, the program goes on.
+TEST_F(NetCurl, AnEndlessBodyStopsAtTheDefaultCap) {
+  auto sent = std::make_shared<std::atomic<size_t>>(0);
+  server.get("/endless", [sent](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
+      static const std::string chunk(64 * 1024, 'z');
+      // A stop of its own, so a client that never hangs up cannot keep the test running.
+      if (*sent > 16 * HttpRequest::DEFAULT_MAX_BODY_BYTES) return false;
+      *sent += chunk.size();
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  HttpResponse got = fetch(get(server.url("/endless")));
+  EXPECT_EQ(got.error, http_error::TOO_LARGE);
+  EXPECT_EQ(got.body, "");
+  EXPECT_LT(sent->load(), 4 * HttpRequest::DEFAULT_MAX_BODY_BYTES) << "the client hung up near the cap";
+}
+
+TEST_F(NetCurl, HeadersWithoutEndAreAnError) {
+  server.get("/headers", [](const httplib::Request&, httplib::Response& res) {
+    const std::string value(1000, 'h');
+    for (int i = 0; i < 400; ++i) res.set_header("X-Filler-" + std::to_string(i), value);
+    res.set_content("ok", "text/plain");
+  });
+  HttpResponse got = fetch(get(server.url("/headers")));
+  EXPECT_EQ(got.error, http_error::TOO_LARGE);
+  EXPECT_TRUE(got.headers.empty());
+}
+
+// curl calls these "unsupported protocol" too; the address was http all along.
+TEST_F(NetCurl, AnAnswerThatIsNotHttpSaysSo) {
+  const char* replies[] = {
+      "SSH-2.0-OpenSSH_9.0\r\n",
+      "HTTP/9.9 200 OK\r\n\r\n",
+      "HTTP/1.1 abc\r\n\r\n",
+      "\x16\x03\x01\x00\x05hello",
+  };
+  for (const char* reply : replies) {
+    SCOPED_TRACE(reply);
+    RawServer raw(reply);
+    ASSERT_GT(raw.port(), 0);
+    HttpResponse got = fetch(get(raw.url("/")));
+    EXPECT_EQ(got.error, http_error::NOT_HTTP);
+    EXPECT_EQ(got.status, 0);
+  }
+  // The same after a followed redirect to such a peer: still not a refused scheme.
+  RawServer raw("garbage\r\n\r\n");
+  server.get("/away", [&raw](const httplib::Request&, httplib::Response& res) { res.set_redirect(raw.url("/")); });
+  HttpRequest r = get(server.url("/away"));
+  r.follow_redirects = true;
+  EXPECT_EQ(fetch(r).error, http_error::NOT_HTTP);
 }
 
 TEST_F(NetCurl, FreeingTheClientCancelsRequestsInFlightAtOnce) {

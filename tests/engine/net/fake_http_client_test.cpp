@@ -133,6 +133,25 @@ TEST_F(NetFake, ScriptedErrors) {
   EXPECT_EQ(answer_after_frame("GET", "https://api.test/slow")->error, http_error::TIMED_OUT);
 }
 
+TEST_F(NetFake, ABodyOverTheRequestsCapIsAnError) {
+  fake->on("GET", "/big", HttpResponse::answer(200, std::string(100, 'x')));
+  struct Case {
+    size_t cap;
+    const char* error;
+  };
+  for (const Case& c : {Case{100, ""}, Case{99, http_error::TOO_LARGE}, Case{0, http_error::TOO_LARGE}}) {
+    SCOPED_TRACE(c.cap);
+    HttpRequest r;
+    r.url = "https://api.test/big";
+    r.max_body_bytes = c.cap;
+    start(r);
+    tree.step(1.0 / 60.0);
+    ASSERT_TRUE(answer().has_value());
+    EXPECT_EQ(answer()->error, c.error);
+    EXPECT_EQ(answer()->body.size(), c.error[0] ? 0u : 100u);
+  }
+}
+
 TEST_F(NetFake, NeverAnswersBeforeTheNextFrame) {
   fake->on("GET", "/now", HttpResponse::answer(200, "ok"));
   EXPECT_FALSE(start("GET", "https://api.test/now").has_value());

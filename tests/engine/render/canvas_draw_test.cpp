@@ -73,6 +73,9 @@ struct OrderCase {
   Rgba8 on_top;
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawOrderTest : public CanvasDrawTest, public ::testing::WithParamInterface<OrderCase> {};
 
 // Three rects over the same spot: red, green after it, and blue as red's child.
@@ -204,6 +207,8 @@ struct LimitCase {
   double position_y, limit_top, limit_bottom;
   double scroll_y;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraLimitTest : public ::testing::TestWithParam<LimitCase> {};
 

@@ -84,6 +84,9 @@ struct DrawnRectCase {
   PixelRect expected;  // device pixels at 0.75 pixels per unit
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const DrawnRectCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawnRectTest : public test::SdlCanvasTest, public ::testing::WithParamInterface<DrawnRectCase> {};
 
 TEST_P(DrawnRectTest, LandsOnTheExpectedPixels) {

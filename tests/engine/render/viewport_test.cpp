@@ -14,6 +14,9 @@ struct WindowCase {
   Rect2 visible;
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 // The short side fits; the rest of the window shows more world, half on each side.
 const WindowCase kWindows[] = {
     {"design_shape_540x960", 540, 960, 0.75, {0, 0, 720, 1280}},

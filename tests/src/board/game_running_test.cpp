@@ -40,6 +40,9 @@ struct PauseCase {
   bool running;
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
 class GameRunningTest : public ::testing::TestWithParam<PauseCase> {};
 
 TEST_P(GameRunningTest, EachPauseLiftsOnlyItsOwnReason) {

@@ -6,6 +6,7 @@
 #include "game_screen_fixture.h"
 #include <nlohmann/json.hpp>
 
+#include "src/board/level_hud_hooks.h"
 #include "src/core/global.h"
 #include "src/onboarding/wobbin_onboarding.h"
 
@@ -281,6 +282,68 @@ TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
             1);
   pointer.press(slot_centre(0));
   EXPECT_FALSE(b->dragging);
+}
+
+// A level HUD that, once armed, fills the whole board when the next run set-up asks it for
+// the resource label: that run's first deal then fits nowhere, and its game-over test
+// darkens the board inside the run start.
+class BoardFillingLevelHud : public engine::CanvasLayer, public LevelHudHooks {
+ public:
+  explicit BoardFillingLevelHud(TileMap* board) : CanvasLayer("HUDL"), board_(board) {
+    make_child<engine::Control>("Control");
+  }
+  bool update_resource_label(double, int, int, const std::string&) override {
+    if (!armed) return false;
+    armed = false;
+    std::vector<Vec2i> all;
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) all.push_back({c, r});
+    }
+    board_->ob_fill_cells(all, 3);
+    return true;
+  }
+  bool show_game_over(int, int, int) override {
+    ++game_overs;
+    return true;
+  }
+  bool armed = true;
+  int game_overs = 0;
+
+ private:
+  TileMap* board_;
+};
+
+TEST_F(GameScreenTest, ARestartDuringARunStartsDarkeningLeavesTheNewRunReady) {
+  LevelRecord level;
+  level.level_number = 3;
+  level.max_score = 500;
+  singleton<LevelManager>(tree, LEVELMANAGER_NAME)->current_level_data = level;
+  Game* game = open_game("level");
+  ASSERT_NE(game, nullptr);
+  TileMap* b = board();
+  auto* bridge = singleton<WobbinOnboarding>(tree, WOBBIN_ONBOARDING_NAME);
+  ASSERT_NE(bridge, nullptr);
+  bridge->intro_finished(b);
+  const int ready = bridge->play_ready_count();
+  game->hudl()->set_name("HUDL_unused");
+  auto* hud = game->add_child(std::make_unique<BoardFillingLevelHud>(b));
+
+  b->_on_restart_button_pressed();
+  ASSERT_FALSE(hud->armed);
+  EXPECT_FALSE(b->game_running);  // stuck at once; the darkening of 81 blocks takes 2.9 s
+  EXPECT_EQ(bridge->play_ready_count(), ready);
+  tree.advance(0.5);
+
+  b->_on_restart_button_pressed();
+  EXPECT_TRUE(b->game_running);
+  EXPECT_EQ(b->grid().filled_count(), 0);
+  EXPECT_EQ(bridge->play_ready_count(), ready + 1);
+  tree.advance(3.0);
+  // The first restart's run start ended with its run: no second "ready", no panel.
+  EXPECT_EQ(bridge->play_ready_count(), ready + 1);
+  EXPECT_EQ(hud->game_overs, 0);
+  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->_game_over_sprites.empty());
 }
 
 TEST_F(GameScreenTest, IdleFramesDoNoFitTestsAndNoLayerRedraws) {

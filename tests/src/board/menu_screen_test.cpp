@@ -157,6 +157,65 @@ TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
   }
 }
 
+TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDragAlone) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  end_the_run();  // 1 s of the darkening of 71 blocks (2.6 s) has passed
+  ASSERT_FALSE(b->game_running);
+  open_menu_by_button();
+  tap(b->restart_button.get());
+  tree.advance(0.3);
+  ASSERT_TRUE(b->game_running);
+  EXPECT_EQ(b->grid().filled_count(), 0);
+
+  // A piece of the new run is lifted and held while the old run's darkening ends.
+  pointer.press(slot_centre(0));
+  tree.advance(0.25);
+  ASSERT_TRUE(b->dragging);
+  tree.advance(1.5);
+  EXPECT_TRUE(b->dragging);
+  EXPECT_EQ(b->active_piece_index, 0);
+  ASSERT_NE(b->dragging_sprite.get(), nullptr);
+  EXPECT_TRUE(b->dragging_sprite->is_visible());
+  EXPECT_FALSE(b->block_sprites[0]->is_visible());
+  EXPECT_FALSE(b->over_panel->is_visible());
+
+  // Let go off the board: the piece goes home and nothing is left hanging.
+  const Vec2 off_board = slot_centre(0) + Vec2(0, 60);
+  pointer.move(off_board, true);
+  pointer.release(off_board);
+  tree.advance(0.5);
+  EXPECT_FALSE(b->dragging);
+  EXPECT_EQ(b->active_piece_index, -1);
+  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
+  EXPECT_TRUE(b->block_sprites[0]->is_visible());
+  EXPECT_TRUE(b->game_running);
+}
+
+TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  end_the_run();
+  ASSERT_TRUE(test::step_until(tree, [b] { return b->over_panel->is_visible(); }));
+  tree.advance(0.5);
+  ASSERT_DOUBLE_EQ(b->_overlay->modulate().a, 1.0);
+
+  tap(b->over_start_button.get());
+  EXPECT_TRUE(b->game_running);
+  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
+  tree.step(0.1);
+  ASSERT_TRUE(b->_overlay->is_visible());
+  EXPECT_GT(b->_overlay->modulate().a, 0.0);
+  EXPECT_LT(b->_overlay->modulate().a, 1.0);
+  // The fading dim lets the new run's touches through.
+  pointer.press(slot_centre(1));
+  EXPECT_TRUE(b->dragging);
+  pointer.release(slot_centre(1));
+  tree.advance(0.2);
+  EXPECT_FALSE(b->_overlay->is_visible());
+}
+
 TEST_F(MenuScreenTest, AMenuOverARevivePausesItUntilBothAreDone) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 
 #include "board_sketch.h"
 #include "engine/core/random.h"
+#include "src/board/revive_rules.h"
 
 namespace wobbin {
 namespace {
@@ -31,10 +32,10 @@ class PieceDealTest : public ::testing::Test {
   }
 
   // A fresh tray on the current board, as every caller deals: the tray emptied first.
-  DealResult deal(uint64_t seed) {
+  DealResult deal(uint64_t seed, PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort) {
     engine::rng().seed(seed);
     state.tray.clear_all();
-    return PieceDeal::create_random_pieces(shapes, grid, state);
+    return PieceDeal::create_random_pieces(shapes, grid, state, rescue);
   }
 
   Shapes shapes;
@@ -232,6 +233,33 @@ TEST_F(PieceDealTest, AOneCellHoleIsAlwaysOfferedItsPiece) {
     }
   }
   EXPECT_GT(last_resorts, 0);
+}
+
+TEST_F(PieceDealTest, ARevivesDealLeavesAMissedGapToTheRevive) {
+  // A one-wide upright gap of three: at a high score the random picks often miss it; the
+  // revive then forces the largest shape that fits, not the pool's first ("two_h").
+  Sketch gapped;
+  gapped.fill("111111111");
+  for (int r : {3, 4, 5}) gapped[r] = "1111.1111";
+  state.score = 50000;
+  int missed = 0;
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    grid = sketch_board(gapped);
+    const DealResult result = deal(seed, PieceDeal::Rescue::none);
+    EXPECT_FALSE(result.last_resort) << seed;
+    if (state.tray.at_least_one_placeable(grid)) continue;
+    ++missed;
+    EXPECT_EQ(ReviveRules::ensure_one_placeable(shapes, grid, state), std::optional<std::string>("three")) << seed;
+    EXPECT_TRUE(state.tray.can_block_be_placed(grid, 0)) << seed;
+  }
+  EXPECT_GT(missed, 10);
+
+  // The same boards dealt the ordinary way always come out placeable.
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    grid = sketch_board(gapped);
+    deal(seed);
+    ASSERT_TRUE(state.tray.at_least_one_placeable(grid)) << seed;
+  }
 }
 
 TEST_F(PieceDealTest, ABoardWithNoRoomFallsBackAndLeavesSlotZeroEmpty) {

@@ -216,6 +216,35 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   EXPECT_TRUE(b->over_continue_button->is_disabled());
 }
 
+TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicksMiss) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  // A one-wide upright gap of three, which the endless pool's picks often miss at 50000.
+  const std::vector<Vec2i> gap{{4, 3}, {4, 4}, {4, 5}};
+  int forced = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    test::LogCapture log;
+    engine::rng().seed(seed);
+    fill_all_but(gap);
+    b->score = 50000;
+    bool done = false;
+    engine::start_task(b, [](TileMap* board, bool* flag) -> engine::Task<void> {
+      co_await board->_revive_deal_new_pieces();
+      *flag = true;
+    }(b, &done));
+    ASSERT_TRUE(test::step_until(tree, [&] { return done; }));
+    EXPECT_TRUE(b->_at_least_one_placeable());
+    if (log.count_containing("[REVIVE] forced placeable piece: ") == 0) continue;
+    ++forced;
+    EXPECT_EQ(log.count_containing("[REVIVE] forced placeable piece: three"), 1);
+    EXPECT_EQ(b->tray.block_shape_types[0], 2);
+    EXPECT_TRUE(b->_can_block_be_placed(0));
+    ASSERT_NE(b->block_sprites[0].get(), nullptr);
+  }
+  EXPECT_GT(forced, 0);
+}
+
 TEST_F(ReviveScreenTest, TheRevivePopupPopsHoldsAndRemovesItself) {
   auto popup_owner = RevivePopup::build();
   RevivePopup* popup = popup_owner.get();

@@ -269,5 +269,15 @@ TEST_F(RunStateTest, ColourGoalsCountSameColourLinesOfGoalColours) {
   EXPECT_FALSE(no_goals.check_color_goals_on_clear(grid, {4}, {}));
 }
 
+// The objective label walks color_goals: the run keeps the record's order.
+TEST_F(RunStateTest, ColourGoalsKeepTheRecordsOrder) {
+  const auto record = LevelRecord::from_text(R"({"win_condition":"color_rows","color_goals":{"6":1,"1":2,"3":1}})");
+  ASSERT_TRUE(record);
+  state.start_level(grid, *record);
+  std::vector<int> colours;
+  for (const auto& [colour, needed] : state.color_goals) colours.push_back(colour);
+  EXPECT_EQ(colours, (std::vector<int>{6, 1, 3}));
+}
+
 }  // namespace
 }  // namespace wobbin

@@ -24,6 +24,9 @@ struct CellEntryCase {
   int filled;
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const CellEntryCase& c, std::ostream* os) { *os << c.name; }
+
 class TileMapCellsTest : public ::testing::TestWithParam<CellEntryCase> {};
 
 TEST_P(TileMapCellsTest, LaysTheEntriesOfALevel) {

@@ -37,6 +37,9 @@ struct BlastCase {
   const char* second_row_after;
 };
 
+// gtest prints the case by its name, not as raw bytes.
+void PrintTo(const BlastCase& c, std::ostream* os) { *os << c.name; }
+
 class BlastTest : public ::testing::TestWithParam<BlastCase> {};
 
 TEST_P(BlastTest, TheBlastReachesOnlyItsCell) {
@@ -103,6 +106,8 @@ struct UndoCase {
   int penalty;
   int placement_points;
 };
+
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
 
 class UndoTest : public ::testing::TestWithParam<UndoCase> {};
 

@@ -454,14 +454,16 @@ TEST_F(ToolsScreenTest, AchievementTiersPayTheirCoins) {
   const Case cases[] = {{{{"reward_coins", 40}}, 50},
                         {{{"reward_coins", 0}}, 50},
                         {{{"title", "x"}}, 50},
-                        {{{"reward_coins", 12.0}}, 62}};
+                        {{{"reward_coins", 12.0}}, 62},
+                        {{{"reward_coins", "15"}}, 77},
+                        {{{"reward_coins", "lots"}}, 77}};
   for (const Case& c : cases) {
     achievements->achievement_unlocked.emit("combo", 0, c.tier);
     EXPECT_EQ(b->coins(), c.coins_after) << c.tier.dump();
   }
-  EXPECT_EQ(saved("shop", "coins"), 62);
+  EXPECT_EQ(saved("shop", "coins"), 77);
   tree.advance(1.0);
-  EXPECT_EQ(b->coin_label->text(), "62");
+  EXPECT_EQ(b->coin_label->text(), "77");
 }
 
 }  // namespace

@@ -330,7 +330,38 @@ TEST(BootScreen, AScreenThatCannotBePreparedIsLoggedAtOnceAndToldAfterTwentySeco
   EXPECT_EQ(run.analytics->find("scenes_loaded"), nullptr);
 }
 
-TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAndRetriedQuietly) {
+TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAsAFailureAndRetriedQuietly) {
+  test::LogCapture log;
+  BootRun run;
+  run.gate.open();
+  run.boot();
+  run.run_until_loading();
+  engine::SceneTemplates::shared().wait_all();
+  ASSERT_TRUE(test::step_until(run.tree, [&] { return run.boot_screen()->target_percent() >= 90.0; }));
+  ASSERT_EQ(run.analytics->find("scenes_loaded"), nullptr) << "all ready, the least time not yet over";
+  // The prepared templates go away before the hand-over looks for the menu.
+  engine::SceneTemplates::shared().clear();
+  run.tree.advance(2.0);
+  EXPECT_EQ(run.current(), "Loading");
+  EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
+  ASSERT_EQ(run.analytics->count("scenes_loaded"), 1) << "no success told before the failure";
+  EXPECT_EQ(run.analytics->reports.back().result, "fail");
+  EXPECT_EQ(run.analytics->reports.back().params.value("reason", ""), "main_menu_missing");
+
+  // Once the menu can be prepared again, a retry finds it and tells it once.
+  register_scenes();
+  run.register_cached_screens(false);
+  ASSERT_TRUE(test::step_until(run.tree, [&] {
+    engine::SceneTemplates::shared().wait_all();
+    return run.current() == "MainMenu";
+  }));
+  ASSERT_EQ(run.analytics->count("scenes_loaded"), 2);
+  EXPECT_EQ(run.analytics->reports.back().step, "scenes_loaded");
+  EXPECT_EQ(run.analytics->reports.back().result, "ok");
+  EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
+}
+
+TEST(BootScreen, AMenuHeldAtTheHandOverIsShownEvenIfItsLoadGoesAway) {
   test::LogCapture log;
   BootRun run;
   run.gate.open();
@@ -338,24 +369,13 @@ TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAndRetriedQuietly) {
   run.run_until_loading();
   engine::SceneTemplates::shared().wait_all();
   ASSERT_TRUE(test::step_until(run.tree, [&] { return run.analytics->find("scenes_loaded") != nullptr; }));
-  // The prepared templates go away during the hand-over's short wait.
+  // Told as loaded: the hand-over holds the menu through its short wait.
   engine::SceneTemplates::shared().clear();
-  run.tree.advance(2.0);
-  EXPECT_EQ(run.current(), "Loading");
-  EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
-  ASSERT_EQ(run.analytics->count("scenes_loaded"), 2) << "one ok, one telling the menu was missing";
-  EXPECT_EQ(run.analytics->reports.back().result, "fail");
-  EXPECT_EQ(run.analytics->reports.back().params.value("reason", ""), "main_menu_missing");
-
-  // Once the menu can be prepared again, a retry finds it.
-  register_scenes();
-  run.register_cached_screens(false);
-  ASSERT_TRUE(test::step_until(run.tree, [&] {
-    engine::SceneTemplates::shared().wait_all();
-    return run.current() == "MainMenu";
-  }));
-  EXPECT_EQ(run.analytics->count("scenes_loaded"), 2);
-  EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
+  run.tree.advance(0.3);
+  EXPECT_EQ(run.current(), "MainMenu");
+  EXPECT_EQ(run.analytics->count("scenes_loaded"), 1);
+  EXPECT_EQ(run.analytics->reports.back().result, "ok");
+  EXPECT_EQ(log.count_containing("main_menu failed to load"), 0);
 }
 
 TEST(BootScreen, TheBuildNumberIsASingletonMadeRightAfterTheScreenSwitcher) {

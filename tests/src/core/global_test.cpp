@@ -1,12 +1,20 @@
 #include "src/core/global.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "engine/io/config_file.h"
+#include "engine/io/files.h"
+#include "engine/io/unprivileged.h"
 #include "src/audio/sounds.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
@@ -302,6 +310,182 @@ TEST_F(GlobalTest, ToolUsesFromADictionaryAreConvertedAndAbsentIdsKept) {
   EXPECT_EQ(run.global->rotate_left_uses, 0);
   EXPECT_TRUE(run.global->local_currency_tools_dirty);
   EXPECT_EQ(read_config().get_value("tools", "right", 0), engine::ConfigValue(2));
+}
+
+}  // namespace
+}  // namespace wobbin
+
+namespace wobbin {
+namespace {
+
+TEST_F(GlobalTest, CountsInTheFileAreHeldInRangeAndSavedSo) {
+  struct Case {
+    const char* spelling;
+    int64_t count;
+  };
+  const Case cases[] = {{"1e300", MAX_COUNT}, {"-5", 0}, {"-1e300", 0}, {"nan", 0},
+                        {"9223372036854775807", MAX_COUNT}, {"42", 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    const std::string v = c.spelling;
+    data.write("save.cfg", "[save]\nplayer_score=" + v + "\ncurrent_level=" + v + "\n[shop]\ncoins=" + v +
+                               "\n[tools]\nleft=" + v + "\nright=" + v + "\nbomb=" + v + "\nundo=" + v + "\n");
+    GameRun run;
+    Global& g = *run.global;
+    EXPECT_EQ(g.player_score, c.count);
+    EXPECT_EQ(g.current_level, c.count);
+    EXPECT_EQ(g.coins, c.count);
+    for (const auto& [id, uses] : g.tool_uses()) EXPECT_EQ(uses, c.count) << id;
+    // The next milestone or reward cannot turn the balance negative.
+    g.set_coins(add_count(g.coins, 70));
+    EXPECT_EQ(g.coins, std::min(c.count + 70, MAX_COUNT));
+    ConfigFile cfg = read_config();
+    EXPECT_EQ(cfg.get_value("shop", "coins", -1), engine::ConfigValue(g.coins));
+    EXPECT_EQ(cfg.get_value("save", "player_score", -1), engine::ConfigValue(c.count));
+    EXPECT_EQ(cfg.get_value("tools", "undo", -1), engine::ConfigValue(c.count));
+  }
+}
+
+TEST_F(GlobalTest, CountsHandedInAreHeldInRange) {
+  GameRun run;
+  Global& g = *run.global;
+  g.set_coins(-3);
+  EXPECT_EQ(g.coins, 0);
+  g.set_coins(std::numeric_limits<int64_t>::max(), false);
+  EXPECT_EQ(g.coins, MAX_COUNT);
+  // As the server's dictionary comes.
+  g.set_tool_uses(nlohmann::json{{"left", -5}, {"right", 1e300}, {"bomb", "-2"}, {"undo", 4}}, false);
+  EXPECT_EQ(g.tool_uses(),
+            (std::map<std::string, int64_t>{{"left", 0}, {"right", MAX_COUNT}, {"bomb", 0}, {"undo", 4}}));
+  g.set_tool_uses(std::map<std::string, int64_t>{{"left", -1}, {"undo", std::numeric_limits<int64_t>::max()}});
+  EXPECT_EQ(g.rotate_left_uses, 0);
+  EXPECT_EQ(g.undo_uses, MAX_COUNT);
+}
+
+TEST_F(GlobalTest, AVolumeThatIsNoVolumeFallsBackToTheDefault) {
+  constexpr double kSilence = -std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* spelling;
+    double music;  // what music_volume gives; sfx_volume is read the same way
+    double sfx;
+  };
+  const Case cases[] = {
+      {"nan", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"inf", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"\"loud\"", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"\"-3\"", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"true", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"[1]", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},
+      {"6.0", Global::DEFAULT_MUSIC_DB, Global::DEFAULT_SFX_DB},  // louder than the slider's top
+      {"-inf", kSilence, kSilence},
+      {"-3", -3.0, -3.0},
+      {"-6.5", -6.5, -6.5},
+      {"0.0", 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spelling);
+    data.write("save.cfg", std::string("[audio]\nmusic_volume=") + c.spelling + "\nsfx_volume=" + c.spelling + "\n");
+    GameRun run;
+    EXPECT_EQ(run.global->saved_music_volume_db, c.music);
+    EXPECT_EQ(run.global->saved_sfx_volume_db, c.sfx);
+    run.global->save_data();
+    ConfigFile cfg = read_config();
+    EXPECT_EQ(cfg.get_value("audio", "music_volume", 1), engine::ConfigValue(c.music));
+    EXPECT_EQ(cfg.get_value("audio", "sfx_volume", 1), engine::ConfigValue(c.sfx));
+  }
+}
+
+TEST_F(GlobalTest, ASecondDamagedFileKeepsTheFirstCopy) {
+  data.write("save.cfg", "[shop]\ncoins=900\n[too");
+  test::LogCapture log;
+  GameRun run;
+  data.write("save.cfg", "[tools\n");
+  run.global->load_data();
+  EXPECT_EQ(data.read("save.cfg.bad"), "[shop]\ncoins=900\n[too");
+  EXPECT_EQ(data.read("save.cfg.bad.1"), "[tools\n");
+  EXPECT_EQ(log.count_containing("kept as " + data.file("save.cfg.bad.1")), 1);
+}
+
+// The rights keep us from reading it: the player's data is there, only closed to us.
+TEST_F(GlobalTest, AnUnreadableFileIsNeitherKeptAsideNorReplaced) {
+  const std::string held = "[shop]\ncoins=900\n";
+  data.write("save.cfg", held);
+  ASSERT_EQ(::chmod(data.file("save.cfg").c_str(), 0), 0);
+  // Open to anyone, so only the file's own rights stand in the way.
+  ASSERT_EQ(::chmod(data.path().c_str(), 0777), 0);
+  const int step = engine::test::run_unprivileged([] {
+    GameRun run;
+    if (run.global->coins != 0) return 1;
+    run.global->set_coins(5);
+    run.global->reset_progress();
+    run.global->set_dismissed_popup_id("spring");
+    run.global->flush_audio_settings();
+    ConfigFile cfg;
+    if (SaveConfig::load(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 2;
+    if (SaveConfig::save(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 3;
+    return 0;
+  });
+  EXPECT_EQ(step, 0);
+  EXPECT_EQ(data.read("save.cfg"), held);
+  EXPECT_FALSE(data.exists("save.cfg.bad"));
+}
+
+TEST_F(GlobalTest, AFailedSaveWarnsOncePerKind) {
+  GameRun run;
+  data.write("blocker", "x");
+  // A data folder below a file cannot be made: every write fails the same way.
+  ::setenv("WOBBIN_DATA_DIR", data.file("blocker/wobbin").c_str(), 1);
+  test::LogCapture log;
+  run.global->save_data();
+  run.global->save_data();
+  run.global->set_dismissed_popup_id("spring");
+  run.global->reset_progress();
+  run.global->set_coins(4);
+  int warned = 0;
+  for (const std::string& line : log.warnings) {
+    if (line.find("[Global]") == std::string::npos) continue;
+    ++warned;
+    EXPECT_NE(line.find("could not be saved"), std::string::npos) << line;
+    EXPECT_NE(line.find(std::strerror(ENOTDIR)), std::string::npos) << line;
+  }
+  EXPECT_EQ(warned, 1);
+}
+
+TEST_F(GlobalTest, TheStartRemovesTemporariesOfAnInterruptedWrite) {
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string temp = "save.cfg.tmp." + std::to_string(dead) + ".0";
+  data.write(temp, "[shop]\ncoins=");
+  data.write("save.cfg", "[shop]\ncoins=12\n");
+  GameRun run;
+  EXPECT_FALSE(data.exists(temp));
+  EXPECT_EQ(run.global->coins, 12);
+}
+
+TEST_F(GlobalTest, F9AndF10OnlyWithTheDebugKeysOn) {
+  const bool was = Global::debug_keys();
+  GameRun run;
+  RecordingApi* api = run.use_recording_api();
+  test::Pointer keys{run.tree};
+  run.global->coins = 5;
+
+  Global::set_debug_keys(false);
+  keys.key(engine::Key::F9);
+  EXPECT_FALSE(data.exists("save.cfg"));
+  EXPECT_TRUE(api->pushes.empty());
+
+  Global::set_debug_keys(true);
+  test::LogCapture log;
+  keys.key(engine::Key::F9);
+  EXPECT_EQ(log.count_containing("── شبیه‌سازی رفتن به پس‌زمینه ──"), 1);
+  EXPECT_EQ(read_config().get_value("shop", "coins", 0), engine::ConfigValue(5));
+  EXPECT_EQ(api->pushes.size(), 1u);
+  keys.key(engine::Key::F10);
+  EXPECT_EQ(log.count_containing("── شبیه‌سازی برگشت از پس‌زمینه ──"), 1);
+  EXPECT_FALSE(run.tree.quit_requested());
+  Global::set_debug_keys(was);
 }
 
 }  // namespace

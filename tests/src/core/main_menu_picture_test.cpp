@@ -181,6 +181,56 @@ TEST_F(MenuPicture, TheSettingsPanelIsCentredWithItsRowsInside) {
   }
 }
 
+TEST_F(MenuPicture, TheAccountPanelShowsWhoIsPlayingBesideTheAvatar) {
+  auto* button = element("AccontButton");
+  test::Pointer pointer{*tree};
+  pointer.tap(test::Pointer::centre(*button, button->size()));
+  tree->advance(0.5);
+  Control* panel = element("AccountPanel");
+  ASSERT_TRUE(panel->is_visible());
+  auto* name = menu->find_child_as<engine::Label>("NameValue");
+  auto* id = menu->find_child_as<engine::Label>("UserIdValue");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(name->text(), "بازیکن مهمان");
+  id->set_text("u1738201947362518");  // a guest's id, as long as they come
+  save("main_menu_account.png");
+
+  Rect2 p = screen_rect(*panel);
+  EXPECT_NEAR(p.center().x, 360, 1.0);
+  EXPECT_NEAR(p.center().y, 640, 1.0);
+  const char* parts[] = {"Return", "AvatarFrame", "NameValue", "IdChip", "ManageAccountButton", "Referral"};
+  std::vector<Rect2> rects;
+  for (const char* part : parts) {
+    auto* c = panel->find_child_as<Control>(part);
+    ASSERT_NE(c, nullptr) << part;
+    rects.push_back(screen_rect(*c));
+    EXPECT_TRUE(inside(rects.back(), p)) << part;
+  }
+  for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(overlap(rects[i], rects[j])) << parts[i] << " " << parts[j];
+  }
+  auto* avatar = panel->find_child("AvatarFrame")->find_child_as<Control>("avatar");
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_TRUE(inside(screen_rect(*avatar), rects[1]));
+
+  // The name reads from the right, next to the avatar; the Latin id sits in its chip,
+  // clear of the chip's caption.
+  Rect2 name_ink = ink_of(*renderer, *tree, *name);
+  ASSERT_TRUE(name_ink.has_area());
+  EXPECT_TRUE(inside(name_ink, px(*panel->find_child_as<Control>("Profile"))));
+  EXPECT_NEAR(name_ink.end().x, px(*name).end().x, 6.0);
+  EXPECT_LT(name_ink.end().x, px(*panel->find_child_as<Control>("AvatarFrame")).position.x);
+  Rect2 id_ink = ink_of(*renderer, *tree, *id);
+  Rect2 caption_ink = ink_of(*renderer, *tree, *menu->find_child_as<engine::Label>("IdCaption"));
+  ASSERT_TRUE(id_ink.has_area());
+  ASSERT_TRUE(caption_ink.has_area());
+  Rect2 chip = px(*panel->find_child_as<Control>("IdChip"));
+  EXPECT_TRUE(inside(id_ink, chip));
+  EXPECT_LT(caption_ink.end().x, chip.end().x - 12 * renderer->pixel_scale()) << "clear of the chip's round end";
+  EXPECT_LT(id_ink.end().x, caption_ink.position.x - 8 * renderer->pixel_scale()) << "a gap between them";
+}
+
 TEST_F(MenuPicture, TheExitMenuAsksInItsCard) {
   test::Pointer pointer{*tree};
   pointer.key(engine::Key::Escape);

@@ -20,6 +20,7 @@
 #include "src/core/busy_overlay.h"
 #include "src/core/global.h"
 #include "src/core/leave_app_confirm.h"
+#include "src/core/modal_back.h"
 #include "src/core/save_config.h"
 #include "src/core/scene_cache.h"
 #include "src/core/singletons.h"
@@ -67,6 +68,17 @@ class JournalGameManager : public GameManager {
   explicit JournalGameManager(Journal* j) : journal(j) {}
   void end_session(const std::string& reason) override { journal->push_back("end_session " + reason); }
   Journal* journal;
+};
+
+// A dialog of a kind the menu has never heard of: it only takes the back press.
+class KeyModal : public engine::Node, public ModalBack {
+ public:
+  explicit KeyModal(Journal* j) : Node("KeyModal"), journal(j) {}
+  void handle_back() override { journal->push_back("modal back"); }
+  Journal* journal;
+
+ protected:
+  void ready() override { add_to_group(ModalBack::GROUP); }
 };
 
 // Public, so the table of back-key cases can arrange and check through it.
@@ -122,11 +134,23 @@ class MainMenuTest : public ::testing::Test {
 
 TEST_F(MainMenuTest, EntryReportsTheScreenSetsNoModeAndStartsTheMusic) {
   levels->game_mode = "endless";
-  test::open_screen(tree, SceneCache::PATH_MAIN_MENU);
+  // The new entry frees the fixture's menu: the checks below look at the new one.
+  menu = dynamic_cast<mainmenu*>(test::open_screen(tree, SceneCache::PATH_MAIN_MENU));
+  ASSERT_NE(menu, nullptr);
   EXPECT_EQ(journal, (Journal{"screen main_menu"}));
   EXPECT_EQ(levels->game_mode, "none");
   EXPECT_GE(sounds->menu_music, 1);
-  for (const char* panel : {"Panel", "AccountPanel", "ExitMenu", "OverLay"}) EXPECT_FALSE(visible(panel)) << panel;
+  for (const char* panel : {"Panel", "AccountPanel", "ExitMenu", "OverLay"}) {
+    ASSERT_NE(element(panel), nullptr) << panel;
+    EXPECT_FALSE(element(panel)->is_visible()) << panel;
+  }
+  // The invitation's share node has its place on the screen, one per entry.
+  auto* share = menu->find_child("Share", false);
+  ASSERT_NE(share, nullptr);
+  EXPECT_EQ(share->parent(), menu);
+  int shares = 0;
+  for (const auto& c : menu->children()) shares += c->name() == "Share" ? 1 : 0;
+  EXPECT_EQ(shares, 1);
 }
 
 TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
@@ -164,12 +188,84 @@ TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
 }
 
 TEST_F(MainMenuTest, TrophyAndLeaderboardOpenAtOnce) {
+  test::LogCapture log;
   tap("AchievementsButton");
   EXPECT_EQ(current(), SceneCache::PATH_ACHIEVEMENTS);
   open_menu();
   tap("LeaderBoardButton");
   EXPECT_EQ(current(), SceneCache::PATH_LEADERBOARD);
   EXPECT_EQ(sounds->presses, 0) << "no click of the menu's own";
+  tree.advance(0.3);
+  // The buttons' release comes after their screen left: it animates nothing.
+  EXPECT_EQ(log.count_containing("[Tween]"), 0);
+}
+
+// The settings and the account panel open and close by the same rules, whichever way
+// they are closed.
+TEST_F(MainMenuTest, PanelsOpenAndCloseAlike) {
+  struct Panel {
+    const char* button;
+    const char* panel;
+    const char* close_button;
+    const char* name;
+  };
+  struct Close {
+    const char* way;
+    std::function<void(MainMenuTest&, Control*, const char*)> run;
+  };
+  const Panel panels[] = {{"SettingsButton", "Panel", "CloseButton", "settings"},
+                          {"AccontButton", "AccountPanel", "Return", "account"}};
+  const Close closes[] = {
+      {"its close button",
+       [](MainMenuTest& t, Control* panel, const char* close) {
+         auto* b = panel->find_child_as<Control>(close);
+         ASSERT_NE(b, nullptr);
+         t.pointer.tap(t.centre(b));
+       }},
+      {"the overlay", [](MainMenuTest& t, Control*, const char*) { t.pointer.tap({30, 1250}); }},
+      {"the back key", [](MainMenuTest& t, Control*, const char*) { t.back(); }},
+  };
+  for (const Panel& p : panels) {
+    for (const Close& c : closes) {
+      SCOPED_TRACE(std::string(p.name) + " closed by " + c.way);
+      open_menu();
+      sounds->opens = sounds->closes = 0;
+      Control* panel = element(p.panel);
+      Control* overlay = element("OverLay");
+      ASSERT_NE(panel, nullptr);
+      tap(p.button);
+      EXPECT_EQ(sounds->opens, 1);
+      EXPECT_EQ(journal, (Journal{"open " + std::string(p.name)}));
+      ASSERT_TRUE(panel->is_visible());
+      EXPECT_EQ(overlay->index_in_parent(), panel->index_in_parent() - 1) << "the overlay lies right under it";
+      EXPECT_EQ(overlay->mouse_filter(), engine::MouseFilter::Stop);
+      EXPECT_EQ(panel->pivot_offset(), panel->size() * 0.5);
+      tree.advance(0.15);
+      EXPECT_GT(panel->scale().x, 0.3);
+      tree.advance(0.25);
+      EXPECT_NEAR(panel->scale().x, 1.0, 1e-6);
+      EXPECT_NEAR(overlay->modulate().a, 1.0, 1e-6);
+      for (const char* b : {"AccontButton", "StartGameButton", "EndlessButton", "SettingsButton",
+                            "AchievementsButton", "LeaderBoardButton"}) {
+        EXPECT_TRUE(dynamic_cast<engine::BaseButton*>(element(b))->is_disabled()) << b;
+      }
+      EXPECT_TRUE(menu->_is_any_menu_panel_open());
+
+      journal.clear();
+      c.run(*this, panel, p.close_button);
+      EXPECT_EQ(journal, (Journal{"close " + std::string(p.name)}));
+      EXPECT_EQ(sounds->closes, 1);
+      EXPECT_EQ(overlay->mouse_filter(), engine::MouseFilter::Ignore);
+      EXPECT_TRUE(dynamic_cast<engine::BaseButton*>(element("StartGameButton"))->is_disabled())
+          << "off until the close has finished";
+      tree.advance(0.3);
+      EXPECT_FALSE(panel->is_visible());
+      EXPECT_FALSE(overlay->is_visible());
+      EXPECT_FALSE(visible("ExitMenu"));
+      EXPECT_FALSE(dynamic_cast<engine::BaseButton*>(element("StartGameButton"))->is_disabled());
+      EXPECT_EQ(journal.size(), 1u);
+    }
+  }
 }
 
 // What the back key does in each state of the menu.
@@ -192,11 +288,7 @@ TEST_F(MainMenuTest, BackKeyChain) {
          EXPECT_FALSE(t.visible("ExitMenu"));
          EXPECT_EQ(t.count("close settings"), 1);
        }},
-      {"account panel open: it closes",
-       [](MainMenuTest& t) {
-         t.element("AccountPanel")->show();
-         t.element("AccountPanel")->set_scale({1, 1});
-       },
+      {"account panel open: it closes", [](MainMenuTest& t) { t.tap("AccontButton"); },
        [](MainMenuTest& t) {
          EXPECT_FALSE(t.visible("AccountPanel"));
          EXPECT_FALSE(t.visible("ExitMenu"));
@@ -237,6 +329,25 @@ TEST_F(MainMenuTest, BackKeyChain) {
        [](MainMenuTest& t) {
          EXPECT_FALSE(t.visible("ExitMenu"));
          EXPECT_TRUE(t.journal.empty());
+       }},
+      {"a dialog of any kind: the newest member takes the press",
+       [](MainMenuTest& t) {
+         t.tap("AccontButton");
+         t.menu->add_child(std::make_unique<KeyModal>(&t.journal));
+       },
+       [](MainMenuTest& t) {
+         EXPECT_EQ(t.journal, (Journal{"modal back"}));
+         EXPECT_TRUE(t.visible("AccountPanel"));
+         EXPECT_FALSE(t.visible("ExitMenu"));
+       }},
+      {"a newer member without the interface: it keeps the press from all",
+       [](MainMenuTest& t) {
+         t.menu->add_child(std::make_unique<KeyModal>(&t.journal));
+         t.menu->make_child<engine::Node>("Plain")->add_to_group(ModalBack::GROUP);
+       },
+       [](MainMenuTest& t) {
+         EXPECT_TRUE(t.journal.empty());
+         EXPECT_FALSE(t.visible("ExitMenu"));
        }},
   };
   for (const Case& c : cases) {

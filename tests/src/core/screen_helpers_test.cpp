@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,63 @@ TEST_F(ScreenHelpersTest, HoverWaitsWhileAPieceIsDraggedButPressStillSqueezes) {
   button->mouse_entered.emit();
   tree.advance(0.15);
   EXPECT_NEAR(button->scale().x, 1.1, 1e-6);
+}
+
+// A press that changes the screen runs the button's later handlers after the screen
+// left the tree: its animation is not started there, and nothing is logged.
+TEST_F(ScreenHelpersTest, APressThatLeavesTheScreenAnimatesNothing) {
+  for (bool hover_press : {false, true}) {
+    SCOPED_TRACE(hover_press ? "add_button_hover_press" : "add_button_animation");
+    auto* leaving = tree.root()->make_child<Control>("Leaving");
+    auto* button = leaving->make_child<engine::TextureButton>("MainB");
+    button->set_position({300, 600});
+    button->set_size({120, 80});
+    std::unique_ptr<engine::Node> gone;
+    // Connected first, as a screen's own handler is: it takes the screen away.
+    button->pressed.connect(leaving, [&] { gone = tree.root()->remove_child(leaving); });
+    if (hover_press) {
+      global->add_button_hover_press(button);
+    } else {
+      global->add_button_animation(button);
+    }
+    tree.step(0.0);
+    test::LogCapture log;
+    pointer.tap({360, 640});
+    ASSERT_NE(gone, nullptr) << "the press left the screen";
+    button->mouse_exited.emit();
+    tree.advance(0.2);
+    EXPECT_EQ(log.count_containing("[Tween]"), 0);
+    EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+  }
+}
+
+// The overlay and panel helpers on elements outside the tree take their end state at once.
+TEST_F(ScreenHelpersTest, OverlaysAndPanelsOutsideTheTreeJumpToTheirEnd) {
+  struct Case {
+    const char* what;
+    std::function<void(Global&, Control&, int&)> act;
+    bool visible_after;
+    double alpha_after;
+    int callbacks;
+  };
+  const Case cases[] = {
+      {"show_overlay", [](Global& g, Control& c, int&) { g.show_overlay(&c); }, true, 1.0, 0},
+      {"hide_overlay", [](Global& g, Control& c, int&) { g.hide_overlay(&c); }, false, 0.0, 0},
+      {"dismiss_panel", [](Global& g, Control& c, int& n) { g.dismiss_panel(&c, [&n] { ++n; }); }, false, 1.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* element = screen->make_child<Control>("Detached");
+    element->set_size({200, 100});
+    std::unique_ptr<engine::Node> held = screen->remove_child(element);
+    test::LogCapture log;
+    int callbacks = 0;
+    c.act(*global, *element, callbacks);
+    EXPECT_EQ(element->is_visible(), c.visible_after);
+    EXPECT_DOUBLE_EQ(element->modulate().a, c.alpha_after);
+    EXPECT_EQ(callbacks, c.callbacks);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  }
 }
 
 TEST_F(ScreenHelpersTest, SoundToggleAndSliders) {

@@ -1,17 +1,22 @@
 #include "src/levels/level_manager.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "engine/io/config_file.h"
 #include "engine/io/json.h"
+#include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_data.h"
 #include "support/game_harness.h"
+#include "engine/io/unprivileged.h"
 
 namespace wobbin {
 namespace {
@@ -111,7 +116,10 @@ TEST_F(LevelManagerTest, LoadNormalisesEntriesAndRewritesTheFile) {
 }
 
 TEST_F(LevelManagerTest, UnreadableFileIsKeptAsideAndRebuilt) {
-  const std::string cases[] = {"{\"1\":{\"stars\":3", "[1, 2, 3]", "42", "", "{\"1\": nope}"};
+  const std::string cases[] = {"{\"1\":{\"stars\":3", "[1, 2, 3]", "42", "", "{\"1\": nope}",
+                               // Objects of another shape: not one entry could be taken.
+                               R"({"volume":3})", R"({"1":"open","2":[1],"3":null})",
+                               R"({"level_1":{"stars":3},"0":{"stars":1}})"};
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     write_progress(text);
@@ -124,6 +132,66 @@ TEST_F(LevelManagerTest, UnreadableFileIsKeptAsideAndRebuilt) {
     ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_EQ(log.warnings[0].rfind("[LevelManager] ", 0), 0u) << log.warnings[0];
   }
+}
+
+// Closed by its rights is not damaged: neither moved aside nor written over by a win.
+TEST_F(LevelManagerTest, AFileClosedByItsRightsIsNeitherKeptAsideNorReplaced) {
+  const std::string held = R"({"1":{"stars":2,"best_score":300,"unlocked":true,"reward_claimed":true}})";
+  write_progress(held);
+  const std::string file = data.file(LevelManager::PROGRESS_PATH);
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(data.path().c_str(), 0777), 0);
+  const int step = engine::test::run_unprivileged([] {
+    test::LogCapture log;
+    GameRun run;
+    if (run.levels->progress != LevelManager::fresh_progress()) return 1;
+    run.levels->complete_level(1, 3, 500);
+    bool warned = false;
+    for (const std::string& line : log.warnings) warned = warned || line.find("its rights") != std::string::npos;
+    return warned ? 0 : 2;
+  });
+  EXPECT_EQ(step, 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(data.read(LevelManager::PROGRESS_PATH), held);
+  EXPECT_FALSE(data.exists(std::string(LevelManager::PROGRESS_PATH) + ".bad"));
+}
+
+// An empty table is ours (nothing to keep), and one good entry makes the file a table.
+TEST_F(LevelManagerTest, AnEmptyObjectOrOneGoodEntryIsReadInPlace) {
+  for (const std::string text : {"{}", R"({"2":{"stars":1},"x":{"stars":3}})"}) {
+    SCOPED_TRACE(text);
+    write_progress(text);
+    GameRun run;
+    EXPECT_FALSE(data.exists(std::string(LevelManager::PROGRESS_PATH) + ".bad"));
+    EXPECT_EQ(run.levels->get_stars(2), text == "{}" ? 0 : 1);
+  }
+}
+
+TEST_F(LevelManagerTest, CountsFromTheFileAndTheServerAreHeldToTheirRange) {
+  struct Case {
+    const char* best_score;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"5000000000000000000", MAX_COUNT}, {"1e300", MAX_COUNT},  {"\"123456789012\"", MAX_COUNT},
+      {"-9223372036854775808", 0},        {"-1e300", 0},         {"999999999", 999'999'999},
+      {"18446744073709551615", MAX_COUNT}, {"\"-5\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.best_score);
+    write_progress(std::string(R"({"3":{"stars":1,"best_score":)") + c.best_score + "}}");
+    GameRun run;
+    LevelManager& lm = *run.levels;
+    EXPECT_EQ(lm.progress.at(3).best_score, c.expected);
+    EXPECT_EQ(progress_file().at("3").at("best_score"), c.expected);
+
+    lm.apply_server_progress(*engine::parse_json(std::string(R"({"4":{"best_score":)") + c.best_score + "}}"));
+    EXPECT_EQ(lm.progress.at(4).best_score, c.expected);
+  }
+
+  GameRun run;
+  run.levels->complete_level(5, 1, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(run.levels->progress.at(5).best_score, MAX_COUNT);
 }
 
 TEST_F(LevelManagerTest, FirstWinPaysOpensTheNextLevelAndRaisesTheCurrentLevel) {

@@ -112,6 +112,9 @@ struct CloseCase {
   const char* line;
 };
 
+// gtest prints the case by its answer, not as raw bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.answer; }
+
 class AdvertCloseTest : public AdvertManagerTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(AdvertCloseTest, ClosedAnswersThenAsksForTheNextAdvertAtOnce) {
@@ -132,7 +135,8 @@ TEST_P(AdvertCloseTest, ClosedAnswersThenAsksForTheNextAdvertAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, AdvertCloseTest,
                          ::testing::Values(CloseCase{true, "granted", "[ADS] rewarded CLOSED, is_rewarded=true"},
-                                           CloseCase{false, "denied", "[ADS] rewarded CLOSED, is_rewarded=false"}));
+                                           CloseCase{false, "denied", "[ADS] rewarded CLOSED, is_rewarded=false"}),
+                         [](const auto& info) { return std::string(info.param.answer); });
 
 TEST_F(AdvertManagerTest, TwoAdvertsInOneRun) {
   load_and_show();

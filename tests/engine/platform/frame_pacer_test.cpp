@@ -1,0 +1,210 @@
+#include "engine/platform/frame_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/anim/tween.h"
+#include "engine/core/main_loop_wake.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/task.h"
+#include "engine/core/timer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/color_rect.h"
+#include "engine/ui/label.h"
+
+namespace engine {
+namespace {
+
+// The loop on the manual clock: every wait moves the clock by what was asked.
+class FramePacerTest : public ::testing::Test {
+ protected:
+  FramePacerTest() {
+    auto* screen = tree.root()->make_child<Control>("Menu");
+    screen->set_size({540, 960});
+    screen->make_child<ColorRect>("Background", Color(0.2, 0.1, 0.4, 1.0))->set_size({540, 960});
+    title = screen->make_child<Label>("Title", "Wobbin");
+    screen->make_child<Button>("Play");
+    Image image = Image::create(16, 16);
+    image.fill(Color(1, 0, 0, 1));
+    sprite = screen->make_child<Sprite>("Icon", Texture::from_image(std::move(image)));
+  }
+
+  // Turns until the clock has moved by `seconds`; the presents made meanwhile.
+  uint64_t run_for(double seconds) {
+    const uint64_t before = pacer.presents();
+    const double end = tree.manual_clock()->now() + seconds;
+    while (tree.manual_clock()->now() < end - 1e-9) pacer.run_once();
+    return pacer.presents() - before;
+  }
+
+  SceneTree tree;
+  std::unique_ptr<Renderer> renderer = Renderer::create_headless(540, 960);
+  std::vector<std::pair<double, bool>> waits;
+  FramePacer pacer{tree, *renderer, *tree.manual_clock(), [this](double s, bool idle) {
+                     waits.emplace_back(s, idle);
+                     tree.manual_clock()->advance(s);
+                   }};
+  Label* title = nullptr;
+  Sprite* sprite = nullptr;
+};
+
+TEST_F(FramePacerTest, IdleMenuPresentsOnceAndThenSleeps) {
+  EXPECT_EQ(run_for(5.0), 1u);
+  // After the first frame and the one that found it unchanged, only idle waits remain.
+  ASSERT_GT(waits.size(), 2u);
+  for (size_t i = 2; i < waits.size(); ++i) EXPECT_TRUE(waits[i].second) << "wait " << i;
+  // Asleep, the loop turns a few times a second, not sixty.
+  EXPECT_LT(pacer.frames(), 5.0 * 5 + 3);
+}
+
+TEST_F(FramePacerTest, RunningTweenPresentsEveryFrameUntilItEnds) {
+  run_for(0.5);
+  auto tween = sprite->create_tween();
+  Sprite* s = sprite;
+  tween->tween_property(s, [s] { return s->position(); }, [s](const Vec2& v) { s->set_position(v); }, Vec2{300, 300},
+                        1.0);
+  const uint64_t frames_before = pacer.frames();
+  const uint64_t presents = run_for(1.0);
+  const uint64_t frames = pacer.frames() - frames_before;
+  EXPECT_GE(frames, 59u);
+  EXPECT_GE(presents, frames - 1);  // the one frame before the tween starts may match
+  for (size_t i = waits.size() - frames + 1; i < waits.size(); ++i) EXPECT_FALSE(waits[i].second);
+  EXPECT_NEAR(sprite->position().x, 300.0, 1e-9);
+  run_for(0.2);
+  EXPECT_EQ(run_for(3.0), 0u);
+  EXPECT_TRUE(pacer.last_wait_idle());
+}
+
+TEST_F(FramePacerTest, ChangedLabelPresentsTheNextFrame) {
+  run_for(1.0);
+  title->set_text("Wobbin!");
+  const uint64_t before = pacer.presents();
+  pacer.run_once();
+  EXPECT_EQ(pacer.presents(), before + 1);
+  EXPECT_TRUE(pacer.last_presented());
+  EXPECT_EQ(run_for(2.0), 0u);
+}
+
+TEST_F(FramePacerTest, TaskWaitingOnAnIdleScreenResumesOnTime) {
+  run_for(0.5);
+  double resumed_at = -1.0;
+  const double started = tree.time();
+  start_task(tree.root(), [](SceneTree* t, double* at) -> Task<void> {
+    co_await wait_seconds(2.0);
+    *at = t->time();
+  }(&tree, &resumed_at));
+  const uint64_t presents = run_for(2.5);
+  EXPECT_EQ(presents, 0u);
+  ASSERT_GE(resumed_at, 0.0);
+  EXPECT_NEAR(resumed_at - started, 2.0, 1e-6);
+}
+
+TEST_F(FramePacerTest, TimersFireOnTimeAcrossLongSleeps) {
+  run_for(0.5);
+  auto* timer = tree.root()->make_child<Timer>("Timer", 1.7, true);
+  double fired_at = -1.0;
+  timer->timeout.connect(timer, [&] { fired_at = tree.time(); });
+  pacer.set_max_idle_wait(10.0);  // one long sleep, not a few short ones
+  double started = -1.0;
+  tree.call_deferred([&] {  // started inside a frame, as the game does
+    timer->start();
+    started = tree.time();
+  });
+  run_for(3.0);
+  EXPECT_NEAR(fired_at - started, 1.7, 1e-6);
+  // The frame after a sleep longer than a frame step catches the tree clock up.
+  const double woke_at = tree.manual_clock()->now();
+  pacer.run_once();
+  EXPECT_NEAR(tree.time(), woke_at, 1e-6);
+}
+
+TEST_F(FramePacerTest, KeepAwakeHoldsTheDisplayRateWithoutPresenting) {
+  run_for(0.5);
+  KeepAwake hold = tree.keep_awake();
+  EXPECT_TRUE(tree.wants_frames());
+  const uint64_t before = pacer.frames();
+  EXPECT_EQ(run_for(1.0), 0u);  // a music fade draws nothing
+  EXPECT_GE(pacer.frames() - before, 59u);
+  EXPECT_FALSE(pacer.last_wait_idle());
+  hold.release();
+  EXPECT_FALSE(tree.wants_frames());
+  run_for(0.1);
+  EXPECT_TRUE(pacer.last_wait_idle());
+}
+
+TEST_F(FramePacerTest, SkippedFrameOnVsyncStillWaitsOutTheInterval) {
+  pacer.set_paced_by_vsync(true);
+  run_for(0.5);
+  KeepAwake hold = tree.keep_awake();
+  waits.clear();
+  pacer.run_once();
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_NEAR(waits[0].first, 1.0 / 60.0, 1e-9);
+  EXPECT_FALSE(waits[0].second);
+}
+
+TEST_F(FramePacerTest, RedrawRequestPresentsAnUnchangedPicture) {
+  run_for(1.0);
+  pacer.request_redraw();
+  const uint64_t before = pacer.presents();
+  pacer.run_once();
+  EXPECT_EQ(pacer.presents(), before + 1);
+}
+
+TEST_F(FramePacerTest, WithoutTheSkipEveryFramePresents) {
+  pacer.set_skip_unchanged(false);
+  EXPECT_GE(run_for(1.0), 59u);
+}
+
+TEST_F(FramePacerTest, NewTextureOnASpritePresents) {
+  run_for(0.5);
+  Image image = Image::create(16, 16);
+  image.fill(Color(0, 1, 0, 1));
+  sprite->set_texture(Texture::from_image(std::move(image)));
+  EXPECT_EQ(run_for(0.1), 1u);
+}
+
+// A worker's wake ends the host's idle wait at once.
+TEST(MainLoopWakeTest, WakeFromAnotherThreadEndsAWait) {
+  static std::mutex mutex;
+  static std::condition_variable cv;
+  static bool woken = false;
+  set_main_loop_waker([] {
+    std::lock_guard lock(mutex);
+    woken = true;
+    cv.notify_all();
+  });
+  SceneTree tree;
+  auto renderer = Renderer::create_headless(100, 100);
+  std::chrono::steady_clock::duration waited{};
+  FramePacer pacer(tree, *renderer, *tree.manual_clock(), [&](double seconds, bool idle) {
+    if (!idle) return tree.manual_clock()->advance(seconds);
+    auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex);
+    cv.wait_for(lock, std::chrono::duration<double>(seconds), [] { return woken; });
+    woken = false;
+    waited = std::chrono::steady_clock::now() - start;
+  });
+  pacer.set_max_idle_wait(30.0);
+  // A timer far away, so the loop would sleep 30 s if nothing woke it.
+  tree.create_timer(60.0);
+  pacer.run_once();  // the first picture, then a pacing wait
+  std::thread worker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    wake_main_loop();
+  });
+  pacer.run_once();  // unchanged: an idle wait, which the worker ends
+  worker.join();
+  set_main_loop_waker(nullptr);
+  EXPECT_TRUE(pacer.last_wait_idle());
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace engine
