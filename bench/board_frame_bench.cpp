@@ -19,11 +19,12 @@
 #include "engine/io/user_data.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/gui_router.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scenes.h"
 #include "src/board/game.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
-#include "src/scenes/scenes.h"
 
 namespace {
 

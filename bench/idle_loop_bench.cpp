@@ -27,11 +27,12 @@
 #include "engine/render/canvas_item.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/gui_router.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scene_cache.h"
+#include "src/app/scenes.h"
 #include "src/board/game.h"
-#include "src/core/scene_cache.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
-#include "src/scenes/scenes.h"
 
 namespace {
 

@@ -11,11 +11,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
-#include "src/audio/sounds.h"
-#include "src/core/boot_screen.h"
-#include "src/core/singletons.h"
-#include "src/online/advert_manager.h"
-#include "src/scenes/scenes.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scenes.h"
+#include "src/menu/boot_screen.h"
 
 namespace {
 
@@ -50,10 +48,11 @@ int main(int, char**) {
 
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
   engine::GuiRouter::of(tree).follow(*renderer);
-  wobbin::Sounds::backend_factory = [] { return engine::SdlMixerBackend::open(); };
-  wobbin::AdvertManager::plugin_factory = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
+  wobbin::Services services;
+  services.audio_backend = [] { return engine::SdlMixerBackend::open(); };
+  services.rewarded_ads = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
   wobbin::register_scenes();
-  wobbin::register_singletons(tree);
+  wobbin::register_singletons(tree, services);
 
   // The boot screen is the first screen; it leads to the main menu.
   if (auto boot = engine::SceneTemplates::shared().load(wobbin::BootScreen::SCENE_PATH)) {

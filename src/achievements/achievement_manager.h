@@ -7,13 +7,17 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "src/board/board_events.h"
 
 namespace wobbin {
 
-// ACHIEVEMENTS: tiers, progress and the trophy shelf.
-class AchievementManager : public engine::Node {
+// ACHIEVEMENTS: tiers, progress and the trophy shelf. Each board's events are its progress
+// reports, and each board is paid the coins of the tiers that unlock while it is there.
+class AchievementManager : public engine::Node, public BoardListener {
  public:
-  AchievementManager() : Node("ACHIEVEMENTS") {}
+  AchievementManager() : Node("ACHIEVEMENTS") { add_to_group(BoardListener::GROUP); }
+
+  void board_entered(TileMap& board) override;
 
   // Locks every tier again and forgets all progress; saves.
   void reset_achievements();

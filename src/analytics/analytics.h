@@ -6,13 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "src/board/board_events.h"
 
 namespace wobbin {
 
-// ANALYTICS: play events, queued on the device and uploaded in batches.
-class Analytics : public engine::Node {
+// ANALYTICS: play events, queued on the device and uploaded in batches. It hears each
+// board's events (run record, counters, purchases, menu) from the board's set-up on.
+class Analytics : public engine::Node, public BoardListener {
  public:
-  Analytics() : Node("ANALYTICS") {}
+  Analytics() : Node("ANALYTICS") { add_to_group(BoardListener::GROUP); }
+
+  void board_entered(TileMap& board) override;
 
   // The app is exiting; `via` is "window_close" or "exit_menu".
   virtual void on_app_exit(const std::string& via);

@@ -8,7 +8,7 @@ namespace wobbin {
 
 void Sounds::enter_tree() {
   if (server_) return;
-  server_ = make_child<engine::AudioServer>(backend_factory ? backend_factory() : nullptr);
+  server_ = make_child<engine::AudioServer>(backend_factory_ ? backend_factory_() : nullptr);
   apply_volumes();
 }
 

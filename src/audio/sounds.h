@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/node.h"
@@ -16,11 +17,12 @@ namespace wobbin {
 // decibels; minus infinity is silence.
 class Sounds : public engine::Node {
  public:
-  Sounds() : Node("SOUNDAUTOLOAD") {}
+  // Makes the device the game's sound goes to (the start-up's services hold it; tests
+  // hand in a recording one). Without it the service runs silent.
+  using BackendFactory = std::function<std::unique_ptr<engine::AudioBackend>()>;
 
-  // The device the game's sound goes to; tests put a recording one here. Without it the
-  // service runs silent.
-  static inline std::function<std::unique_ptr<engine::AudioBackend>()> backend_factory;
+  explicit Sounds(BackendFactory backend_factory = {})
+      : Node("SOUNDAUTOLOAD"), backend_factory_(std::move(backend_factory)) {}
 
   double music_volume = -10.0;
   double sfx_volume = 0.0;
@@ -61,6 +63,7 @@ class Sounds : public engine::Node {
  private:
   void apply_volumes();
 
+  BackendFactory backend_factory_;
   engine::AudioServer* server_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "src/levels/level_record.h"
+#include "src/core/level_record.h"
 
 namespace wobbin {
 

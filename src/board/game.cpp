@@ -9,9 +9,8 @@
 #include "src/audio/sounds.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/level_selection.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
-#include "src/onboarding/wobbin_onboarding.h"
 
 namespace wobbin {
 
@@ -60,9 +59,8 @@ void Game::process(double) {
 }
 
 engine::Task<void> Game::_start_sequence() {
-  auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME);
+  auto* levels = singleton<LevelSelection>(this, LEVELMANAGER_NAME);
   const bool level_mode = levels && levels->game_mode == "level";
-  auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
 
   // Everything hidden while the layout settles.
   if (auto* area = game_area()) area->hide();
@@ -85,14 +83,14 @@ engine::Task<void> Game::_start_sequence() {
     if (!levels->current_level_data) {
       co_await b->_start_endless();
     } else {
-      if (bridge) bridge->expect_intro();
+      b->events.intro_pending.emit();
       co_await b->_start_level(*levels->current_level_data);
       if ((b = board())) b->_apply_tool_button_animations();
       // The level HUD has no intro of its own yet; once it has, its end starts the
       // tutorial through maybe_start_tutorial.
     }
   } else if (b) {
-    if (bridge) bridge->expect_intro();
+    b->events.intro_pending.emit();
     co_await b->_start_endless();
     if ((b = board())) {
       b->_apply_tool_button_animations();
@@ -135,7 +133,7 @@ void Game::_recenter_game_area() {
 void Game::_handle_back_in_game() {
   TileMap* b = board();
   if (!b) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME); bridge && bridge->consume_back()) return;
+  if (auto* tutorial = b->tutorial(); tutorial && tutorial->consume_back()) return;
   if (b->is_menu_panel_visible()) return;
   Control* root = b->_get_active_hud_control();
   if (visible_child(root, "OverPanel") || visible_child(root, "WinPanel")) return;

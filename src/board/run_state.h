@@ -10,7 +10,7 @@
 #include "src/board/game_running.h"
 #include "src/board/tray.h"
 #include "src/board/undo_record.h"
-#include "src/levels/level_record.h"
+#include "src/core/level_record.h"
 
 namespace wobbin {
 

@@ -11,17 +11,14 @@
 #include "engine/render/canvas_layer.h"
 #include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
-#include "src/achievements/achievement_manager.h"
-#include "src/analytics/analytics.h"
 #include "src/art/board_art.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/piece_deal.h"
 #include "src/core/global.h"
-#include "src/core/scene_cache.h"
+#include "src/core/level_selection.h"
+#include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
-#include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/api.h"
 
 namespace wobbin {
@@ -54,7 +51,7 @@ void hide_item(engine::CanvasItem* item) {
 }
 
 bool level_mode_of(const engine::Node* from) {
-  auto* levels = singleton<LevelManager>(from, LEVELMANAGER_NAME);
+  auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
   return levels && levels->game_mode == "level";
 }
 
@@ -124,17 +121,15 @@ void TileMap::ready() {
   if (auto* area = parent_item()) area_scale = area->scale().x * scale().x;
   view_scale_ = area_scale / DRAG_VISUAL_SCALE;
 
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME);
-      achievements && !_achievement_connection.connected()) {
-    _achievement_connection = achievements->achievement_unlocked.connect(
-        this, [this](const std::string& id, int tier, const nlohmann::json& data) {
-          _on_achievement_unlocked(id, tier, data);
-        });
-  }
   _find_ui_nodes();
   _setup_ui();
   _find_block_slots();
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->attach_board(this);
+  // Whoever listens to boards connects now (the tutorial attaches and registers here).
+  if (tree()) {
+    for (engine::Node* node : tree()->get_nodes_in_group(BoardListener::GROUP)) {
+      if (auto* listener = dynamic_cast<BoardListener*>(node)) listener->board_entered(*this);
+    }
+  }
   _update_best_score_label();
   _update_coin_label();
   _update_back_button_state();
@@ -357,8 +352,6 @@ void TileMap::_disarm_tools() {
 }
 
 engine::Task<void> TileMap::_start_endless() {
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->run_start("endless", 0);
-  _wobbin_on_run_start();
   // A tool armed in the run before must not aim into this one.
   _disarm_tools();
   start_endless(grid_);
@@ -366,25 +359,19 @@ engine::Task<void> TileMap::_start_endless() {
   if (auto* l = level_number_label.get()) l->set_text("");
   if (auto* l = target_score_label.get()) l->set_text("");
   _update_hud_for_mode();
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
-    bridge->run_starting(this, "endless", 0, win_condition);
-  }
+  events.run_started.emit({"endless", 0, win_condition});
   co_await _new_game();
 }
 
 engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   const int n = level_data.level_number;
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->run_start("level", n);
-  _wobbin_on_run_start();
   _disarm_tools();
   start_level(grid_, level_data);
   _board_changed();
   if (auto* l = level_number_label.get()) l->set_text(level_number_text());
   if (auto* l = target_score_label.get()) l->set_text(target_label_text());
   _update_hud_for_mode();
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
-    bridge->run_starting(this, "level", n, win_condition);
-  }
+  events.run_started.emit({"level", n, win_condition});
   co_await _new_game();
 }
 
@@ -405,7 +392,7 @@ void TileMap::_free_tray_pictures() {
 }
 
 engine::Task<void> TileMap::_new_game() {
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) achievements->report_game_started();
+  events.new_game.emit();
   _setup_ui();
 
   // Counters, flags, the clock and goals, the tray and the board, in the order that matters.
@@ -457,12 +444,12 @@ engine::Task<void> TileMap::_new_game() {
   hide_item(game_over_label.get());
   hide_item(start_button.get());
   if (auto* l = score_label.get()) l->set_text("0");
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->board_ready(this);
+  events.board_ready.emit();
 }
 
 void TileMap::_on_restart_button_pressed() {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->restore_music();
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->set_next_run_entry("retry");
+  events.restart_requested.emit();
   // The game-over panel goes with its run; hidden first, the menu's close fades out the
   // dim it put up instead of keeping it for the panel.
   hide_item(over_panel.get());
@@ -474,18 +461,25 @@ void TileMap::_on_restart_button_pressed() {
   }
 }
 
+void TileMap::_emit_run_ended(const std::string& reason) {
+  const RunEnd end{reason, score, move_count, grid_.board_fill_pct()};
+  events.run_ended.emit(end);
+  if (reason == "quit") events.left_for_menu.emit(end);
+}
+
+void TileMap::set_tutorial(engine::Node* node, BoardTutorial* tutorial) {
+  tutorial_node_ = node && tutorial ? engine::Ref<engine::Node>(node) : engine::Ref<engine::Node>();
+  tutorial_ = node ? tutorial : nullptr;
+}
+
 void TileMap::_on_start_button_pressed() { start_task(this, _start_endless()); }
 
 void TileMap::maybe_start_tutorial() {
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+  events.intro_finished.emit();
 }
 
 void TileMap::_go_to_main_menu() {
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "quit");
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME); analytics && analytics->has_run()) {
-    analytics->run_end("quit_to_menu",
-                       {{"score", score}, {"moves", move_count}, {"board_fill_pct", grid_.board_fill_pct()}});
-  }
+  _emit_run_ended("quit");
   if (game_mode != "level" && score > best_score) {
     best_score = score;
     _save_best_score();
@@ -496,7 +490,7 @@ void TileMap::_go_to_main_menu() {
     sounds->play_menu_close_sound();
   }
   _push_state_to_server();
-  if (auto* cache = singleton<SceneCache>(this, SCENE_CACHE)) cache->go_to_main_menu();
+  if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_main_menu();
 }
 
 // ---------------------------------------------------------------------------------------

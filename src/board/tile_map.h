@@ -24,6 +24,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
+#include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_tile_layer.h"
 #include "src/board/move_result.h"
@@ -114,6 +115,12 @@ class TileMap : public BoardTileLayer, public RunState {
 
   TileMap();
   ~TileMap() override;
+
+  // What happened on this board, for whoever listens (see BoardListener).
+  BoardEvents events;
+  // The tutorial's vetoes; it is dropped when its node goes.
+  void set_tutorial(engine::Node* node, BoardTutorial* tutorial);
+  BoardTutorial* tutorial() const { return tutorial_node_.get() ? tutorial_ : nullptr; }
 
   // --- Grid (the main layer) ---
   const BoardGrid& grid() const { return grid_; }
@@ -444,12 +451,16 @@ class TileMap : public BoardTileLayer, public RunState {
   void _show_fade_pictures(const std::vector<FadeCell>& fades);
   void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
   void _play_move_feedback(const MoveResult& result);
-  void _report_move(const MoveResult& result);
+  // Everything the move does after the piece is decided, in its fixed order: tiles,
+  // sounds, labels and the announcements of BoardEvents, up to the new deal. One place,
+  // so the order the other services hear of a move is kept here and nowhere else.
+  void _move_epilogue(MoveResult& result);
   void _disarm_tools();
   // Binds the endless HUD's controls to their handlers (the endless set-up).
   void _wire_endless_controls();
   void _setup_sound_toggles();
   LevelHudHooks* _level_hud() const;
+  void _emit_run_ended(const std::string& reason);
   // Starts the use of a tool with an empty stock: the shop instead. True when it did.
   bool _tool_needs_shop(const std::string& tool, int64_t uses);
   void _arm_rotation(int direction, const std::string& tool);
@@ -464,20 +475,8 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _same_run(uint64_t serial) const { return serial == _run_serial; }
   // Pulses an item about its centre once (fx.pulse's curve).
   void _pulse(engine::CanvasItem* item, double factor, double duration);
-  // The mascot's reactions; the screen has no mascot yet.
-  void _wobbin_on_lose() {}
-  void _wobbin_react(const char* /*emotion*/, double /*blend*/, double /*hold*/, int /*priority*/,
-                     const char* /*then*/) {}
-  // Tool encouragement texts come with the encouragement display.
-  void _encourage_on_left_rotate() {}
-  void _encourage_on_right_rotate() {}
-  void _encourage_on_bomb() {}
-  void _encourage_on_undo() {}
   // A stuck level run that earned half its target ends as a win with the level run's rules.
   void _trigger_level_complete_from_game_over(int /*stars*/) {}
-  // The mascot's cues; the screen has no mascot yet, so they find none and skip.
-  void _wobbin_on_run_start() {}
-  void _wobbin_on_combo(int) {}
   // The level's objective after a move, while the cleared lines' tiles are still there;
   // true when it ended the level.
   bool _check_level_goal(const MoveResult& result);
@@ -508,7 +507,8 @@ class TileMap : public BoardTileLayer, public RunState {
   uint64_t _run_serial = 0;
   bool _ad_ready_connected = false;
   bool _ad_answers_connected = false;
-  engine::Connection _achievement_connection;
+  engine::Ref<engine::Node> tutorial_node_;
+  BoardTutorial* tutorial_ = nullptr;
   std::shared_ptr<engine::Tween> _menu_tween;
   engine::Color _timer_label_color{1, 1, 1, 1};
   std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;

@@ -6,13 +6,11 @@
 #include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
-#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
-#include "src/onboarding/wobbin_onboarding.h"
 
 namespace wobbin {
 
@@ -80,9 +78,7 @@ void TileMap::input(engine::InputEvent& event) {
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
   if (!game_running || _achievement_popup_up || is_rotating || is_placing || _undo_in_progress) return;
   if (is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
-    if (!bridge->allow_input(this, event)) return;
-  }
+  if (auto* t = tutorial(); t && !t->allow_input(this, event)) return;
   if (event.type == engine::InputType::PointerMotion) {
     if (dragging) {
       if (auto* sprite = dragging_sprite.get()) set_screen_position(*sprite, event.position - drag_offset_pixel);
@@ -226,8 +222,8 @@ void TileMap::_on_drop() {
   const PlacementPreview preview = _calculate_preview_from_sprite();
   bool allowed = false;
   if (preview.valid) {
-    auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
-    allowed = !bridge || bridge->allow_drop(this, slot, preview.grid_pos);
+    auto* t = tutorial();
+    allowed = !t || t->allow_drop(this, slot, preview.grid_pos);
   }
   if (preview.valid && allowed) {
     // The move resets the preview state and the active slot when it has finished.
@@ -247,13 +243,11 @@ void TileMap::_on_drop() {
 }
 
 void TileMap::_on_drop_rejected(bool on_board) {
-  auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME);
+  events.drop_failed.emit(on_board);
   if (!on_board) {
-    if (analytics) analytics->run_count("drops_cancelled");
     if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_piece_return_sound();
     return;
   }
-  if (analytics) analytics->run_count("drops_rejected");
   _safe_play_sound("wrong");
   const int64_t now = tree() ? static_cast<int64_t>(tree()->ticks_msec()) : 0;
   if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) _reject_streak = 0;

@@ -8,15 +8,12 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
 #include "engine/render/canvas_props.h"
-#include "src/achievements/achievement_manager.h"
-#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/level_selection.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
-#include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/api.h"
 
 namespace wobbin {
@@ -26,7 +23,7 @@ using engine::Vec2;
 namespace {
 
 bool level_mode(const engine::Node* from) {
-  auto* levels = singleton<LevelManager>(from, LEVELMANAGER_NAME);
+  auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
   return levels && levels->game_mode == "level";
 }
 
@@ -124,7 +121,6 @@ void TileMap::_open_menu_panel() {
   auto* panel = menu_panel.get();
   if (!panel) return;
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
-  _wobbin_react("sleepy", 0.3, 0.0, 5, "");
   game_running.pause(RunPause::menu);
   countdown_active = false;
   // A piece held under the menu goes back to its slot rather than following a hidden finger.
@@ -132,7 +128,7 @@ void TileMap::_open_menu_panel() {
   if (auto* global = singleton<Global>(this, GLOBAL)) {
     global->show_overlay(_overlay.get(), [this] { _close_menu_panel(); });
   }
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel("in_game_menu");
+  events.menu_opened.emit();
   panel->show();
   panel->set_pivot_offset(panel->size() * 0.5);
   panel->set_scale({0, 0});
@@ -146,8 +142,7 @@ void TileMap::_close_menu_panel() {
   auto* panel = menu_panel.get();
   if (!panel) return;
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
-  _wobbin_react("happy", 0.2, 0.8, 5, "idle");
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->close_panel("in_game_menu");
+  events.menu_closed.emit();
   // Only the menu's own pause lifts: an ended run, a revive or a popup keep theirs.
   game_running.resume(RunPause::menu);
   auto* overlay = _overlay.get();
@@ -175,17 +170,13 @@ void TileMap::_close_menu_panel() {
 
 void TileMap::_on_music_slider_changed(double value) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_music_volume(Global::slider_to_db(value));
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->setting_changed("music_volume", static_cast<int64_t>(value), "in_game");
-  }
+  events.setting_changed.emit("music_volume", static_cast<int64_t>(value));
   if (auto* global = singleton<Global>(this, GLOBAL)) global->save_audio_settings();
 }
 
 void TileMap::_on_sfx_slider_changed(double value) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_sfx_volume(Global::slider_to_db(value));
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->setting_changed("sfx_volume", static_cast<int64_t>(value), "in_game");
-  }
+  events.setting_changed.emit("sfx_volume", static_cast<int64_t>(value));
   if (auto* global = singleton<Global>(this, GLOBAL)) global->save_audio_settings();
 }
 
@@ -233,13 +224,7 @@ void TileMap::_pulse(engine::CanvasItem* item, double factor, double duration) {
 }
 
 void TileMap::_animate_score_to(int new_score, double duration) {
-  if (!level_mode(this)) {
-    if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-      achievements->report_level_score(new_score);
-      achievements->report_score(new_score);
-      achievements->report_economical(new_score, _tools_used_this_game);
-    }
-  }
+  events.score_changed.emit({new_score, !level_mode(this), _tools_used_this_game});
   if (_score_tween) _score_tween->kill();
   _score_tween = create_tween();
   _score_tween->tween_method<double>(
@@ -310,7 +295,7 @@ void TileMap::_update_tool_buttons_state() {
   if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(rotate_right_uses()));
   if (auto* l = _bomb_label.get()) l->set_text(std::to_string(bomb_uses()));
   if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
+  events.tool_buttons_refreshed.emit();
 }
 
 void TileMap::_update_back_button_state() {
@@ -322,7 +307,7 @@ void TileMap::_update_back_button_state() {
     if (button->modulate() != want) button->set_modulate(want);
   }
   if (auto* l = _undo_label.get()) l->set_text(std::to_string(undo_uses()));
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->apply_tool_visuals(this);
+  events.tool_buttons_refreshed.emit();
 }
 
 void TileMap::_update_timer_label() {
@@ -375,9 +360,7 @@ void TileMap::_save_best_score() {
 }
 
 void TileMap::_save_coins() {
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-    achievements->report_coins_total(coins());
-  }
+  events.coins_changed.emit(coins());
   if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
   _push_state_to_server();
 }
@@ -385,6 +368,7 @@ void TileMap::_save_coins() {
 void TileMap::_save_tool_uses() {
   if (auto* global = singleton<Global>(this, GLOBAL)) global->save_data();
   _push_state_to_server();
+  events.tool_uses_changed.emit();
 }
 
 void TileMap::_push_state_to_server() {
@@ -403,11 +387,11 @@ void TileMap::_apply_tool_button_animations() {
 engine::Task<void> TileMap::show_endless_intro() {
   if (!_endless_intro_panel.get()) {
     engine::log::warn("[TileMap] Endless IntroPanel not found");
-    if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+    events.intro_finished.emit();
     co_return;
   }
   // The intro's drop-in and hold come with its panel; until then play starts at once.
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->intro_finished(this);
+  events.intro_finished.emit();
 }
 
 }  // namespace wobbin

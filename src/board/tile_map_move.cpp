@@ -10,8 +10,6 @@
 #include "engine/text/text_layout.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
-#include "src/achievements/achievement_manager.h"
-#include "src/analytics/analytics.h"
 #include "engine/render/texture_library.h"
 #include "src/art/board_art.h"
 #include "src/art/paint.h"
@@ -20,7 +18,6 @@
 #include "src/board/tile_map.h"
 #include "src/core/counts.h"
 #include "src/core/singletons.h"
-#include "src/onboarding/wobbin_onboarding.h"
 
 namespace wobbin {
 
@@ -59,15 +56,20 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
     active_piece_index = -1;
     co_return;
   }
-  MoveResult& r = *move;
+  _move_epilogue(*move);
+  _update_blocks_visibility();
+  is_placing = false;
+  co_await _check_and_handle_game_over();
+  if (!_same_run(serial)) co_return;
+  _reset_preview_state();
+  active_piece_index = -1;
+}
+
+void TileMap::_move_epilogue(MoveResult& r) {
+  const int s = r.slot;
   _board_changed();
   _safe_play_sound("drop");
-
-  auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME);
-  if (analytics) {
-    analytics->run_count("pieces_placed");
-    analytics->run_action();
-  }
+  events.piece_set.emit(r);
   _update_resource_label();
 
   if (r.undo_cleared) _safe_play_sound("clean");
@@ -85,15 +87,21 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
     _show_center_combo_text(CENTER_CROSS_TEXT, engine::Color(1.0, 0.84, 0.0));
     _animate_score_to(r.score_after_center_cross, 0.35);
   }
-  if (r.lines_cleared() > 0) _wobbin_on_combo(combo_count);
-  _report_move(r);
+  if (r.lines_cleared() > 0) events.combo_raised.emit(r.combo_count);
+  events.move_scored.emit(r);
+  if (r.report_cross_clear || r.report_multi_row || r.report_combo || !r.same_color_lines.empty()) {
+    events.special_clears.emit(r);
+  }
   _play_move_feedback(r);
+  // After the achievement reports, so a reward they unlock is paid before the milestones
+  // and the coin total reported with them includes it.
   _pay_coin_milestones(r.coin_milestones);
   if (r.best_score_raised) {
     _save_best_score();
     _update_best_score_label();
   }
 
+  // A level end here tells the tutorial run_ended before it hears of the placement.
   const bool won = _check_level_goal(r);
   if (!won && move_limit_reached()) _end_level_out_of_moves();
 
@@ -110,22 +118,13 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
     _update_blocks_visibility();
   }
 
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
-    bridge->piece_placed(this, r.piece_placed_info());
-  }
+  events.move_made.emit(r);
 
   if (r.new_tray_due) {
     _update_back_button_state();
     _free_tray_pictures();
     _create_random_pieces();
   }
-
-  _update_blocks_visibility();
-  is_placing = false;
-  co_await _check_and_handle_game_over();
-  if (!_same_run(serial)) co_return;
-  _reset_preview_state();
-  active_piece_index = -1;
 }
 
 engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
@@ -177,20 +176,6 @@ void TileMap::_lock_piece_at_grid(Vec2i pos) {
   for (Vec2i offset : *piece) set_cell(pos + offset, BoardGrid::block_tile(*tray.block_colors[active_piece_index]));
 }
 
-void TileMap::_report_move(const MoveResult& r) {
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->run_count("rows_cleared", r.rows_cleared());
-    analytics->run_count("cols_cleared", r.cols_cleared());
-    analytics->run_max("combo_max", r.combo_count);
-  }
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-    if (r.report_cross_clear) achievements->report_special("cross_clear");
-    if (r.report_multi_row) achievements->report_special("multi_row");
-    for (size_t i = 0; i < r.same_color_lines.size(); ++i) achievements->report_color_row();
-    if (r.report_combo) achievements->report_combo();
-  }
-}
-
 void TileMap::_play_move_feedback(const MoveResult& r) {
   // The flying point numbers belong to the score feedback; until it is on the board the
   // counter counts straight to the move's score.
@@ -221,11 +206,7 @@ void TileMap::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones)
   }
   _save_coins();
   _animate_coin_to(coins());
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->track("coins_earned",
-                     {{"amount", earned}, {"source", "score_milestone"}, {"balance", coins()}, {"at_score", score}});
-    analytics->run_count("coins_earned", earned);
-  }
+  events.coins_earned.emit({earned, coins(), score});
 }
 
 void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {

@@ -9,14 +9,12 @@
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/revive_popup.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
-#include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
 
 namespace wobbin {
@@ -68,7 +66,7 @@ engine::Task<void> TileMap::_check_and_handle_game_over() {
   // The shop would sit under the game-over panel, its overlay taken over.
   if (is_buy_popup_visible()) _close_buy_popup_endless();
   _revive_bonus_kind = "moves";
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->run_ended(this, "no_moves");
+  _emit_run_ended("no_moves");
 
   if (game_mode == "level" && score >= level_target_score * 0.5) {
     const int stars = score >= level_target_score ? 3 : score >= level_target_score * 0.75 ? 2 : 1;
@@ -76,27 +74,12 @@ engine::Task<void> TileMap::_check_and_handle_game_over() {
     co_return;
   }
 
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->run_set("score", score);
-    analytics->run_set("board_fill_pct", grid_.board_fill_pct());
-    analytics->run_set("beat_record", score > _best_at_game_start);
-    analytics->run_end("lose_no_moves", {{"moves", move_count}});
-    if (game_mode == "level") {
-      const int level = current_level_data ? current_level_data->level_number : 0;
-      const int progress = static_cast<int>(std::lround(score * 100.0 / std::max(1, level_target_score)));
-      analytics->track("level_fail", {{"level", level},
-                                      {"stars", 0},
-                                      {"score", score},
-                                      {"moves", move_count},
-                                      {"reason", "no_moves"},
-                                      {"progress_pct", progress}});
-    }
-  }
+  events.game_over.emit({game_mode, current_level_data ? current_level_data->level_number : 0, score, move_count,
+                         grid_.board_fill_pct(), level_target_score, score > _best_at_game_start});
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) {
     sounds->play_gameover_sound();
     sounds->duck_music();
   }
-  _wobbin_on_lose();
   if (score > best_score) {
     best_score = score;
     _save_best_score();
@@ -231,7 +214,7 @@ engine::Task<void> TileMap::_start_revive() {
   game_running.pause(RunPause::revive);
   const uint64_t serial = _run_serial;
 
-  _wobbin_react("happy", 0.2, 1.2, 10, "idle");
+  events.revived.emit();
   _show_continue_option();
   co_await _revive_close_over_panel(0.15);
   if (!_same_run(serial)) co_return;

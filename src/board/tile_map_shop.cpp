@@ -5,14 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
-#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/level_selection.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
-#include "src/onboarding/wobbin_onboarding.h"
 
 namespace wobbin {
 
@@ -35,17 +33,8 @@ bool TileMap::is_buy_popup_visible() const {
 }
 
 void TileMap::_open_buy_popup(const std::string& tool_key) {
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->buy_popup_opened(this, tool_key);
-  const int price = ToolRules::price_of(tool_key).value_or(0);
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->open_panel("buy_" + tool_key);
-    analytics->track("purchase_popup", {{"tool", tool_key},
-                                        {"price", price},
-                                        {"balance", coins()},
-                                        {"outcome", "opened"},
-                                        {"affordable", coins() >= price}});
-  }
-  auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME);
+  events.shop_opened.emit({tool_key, ToolRules::price_of(tool_key).value_or(0), coins()});
+  auto* levels = singleton<LevelSelection>(this, LEVELMANAGER_NAME);
   if (levels && levels->game_mode == "level") {
     auto* hud = _level_hud();
     if (!hud || !hud->open_buy_tool_popup(tool_key, coins())) {
@@ -158,7 +147,7 @@ void TileMap::_on_buy_popup_close_pressed() {
 void TileMap::_close_buy_popup_endless() {
   auto* panel = _buy_popup.get();
   if (!panel) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->buy_popup_closed(this);
+  events.shop_closed.emit();
   if (auto* global = singleton<Global>(this, GLOBAL)) global->hide_overlay(_overlay.get());
   if (auto* box = _coin_box_container.get()) box->set_z_index(0);
   _shrink_away(panel, 0.2);
@@ -167,30 +156,13 @@ void TileMap::_close_buy_popup_endless() {
 bool TileMap::purchase_tool_uses(const std::string& tool_key, int quantity) {
   const auto total = ToolRules::purchase_total(tool_key, quantity);
   if (!total) return false;
-  auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME);
   if (coins() < *total) {
-    if (analytics) {
-      analytics->track("purchase_popup", {{"tool", tool_key},
-                                          {"qty", quantity},
-                                          {"cost", *total},
-                                          {"balance", coins()},
-                                          {"outcome", "insufficient"}});
-    }
+    events.purchase.emit({tool_key, quantity, *total, coins(), false});
     return false;
   }
   set_coins(coins() - *total);
   _save_coins();
   _animate_coin_to(coins());
-  if (analytics) {
-    analytics->track("coins_spent", {{"amount", *total},
-                                     {"sink", "tool_purchase"},
-                                     {"tool", tool_key},
-                                     {"qty", quantity},
-                                     {"balance", coins()}});
-    analytics->run_count("coins_spent", static_cast<int>(*total));
-    analytics->run_count("tool_purchases", 1);
-    analytics->close_panel("buy_" + tool_key, "bought");
-  }
   if (tool_key == "left") {
     set_rotate_left_uses(add_count(rotate_left_uses(), quantity));
   } else if (tool_key == "right") {
@@ -203,9 +175,7 @@ bool TileMap::purchase_tool_uses(const std::string& tool_key, int quantity) {
   _save_tool_uses();
   _update_tool_buttons_state();
   _update_back_button_state();
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) {
-    bridge->tool_purchased(this, tool_key, quantity);
-  }
+  events.purchase.emit({tool_key, quantity, *total, coins(), true});
   return true;
 }
 

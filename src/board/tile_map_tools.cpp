@@ -10,14 +10,11 @@
 #include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
-#include "src/achievements/achievement_manager.h"
-#include "src/analytics/analytics.h"
 #include "src/art/tool_art.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
-#include "src/onboarding/wobbin_onboarding.h"
 
 namespace wobbin {
 
@@ -67,8 +64,7 @@ bool TileMap::_is_point_on_tool_button(Vec2 screen_pos) const {
 
 bool TileMap::_tool_needs_shop(const std::string& tool, int64_t uses) {
   if (uses > 0) return false;
-  auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
-  if (bridge && bridge->is_free_use(this, tool)) return false;
+  if (auto* t = tutorial(); t && t->is_free_use(this, tool)) return false;
   _open_buy_popup(tool);
   return true;
 }
@@ -79,12 +75,12 @@ void TileMap::_arm_rotation(int direction, const std::string& tool) {
   pending_bomb = false;
   _update_tool_buttons_state();
   _show_rotate_indicators();
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) bridge->tool_armed(this, tool);
+  events.tool_armed.emit(tool);
 }
 
 void TileMap::_on_left_rotate_pressed() {
   if (!game_running) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME); bridge && !bridge->tool_press(this, "left")) {
+  if (auto* t = tutorial(); t && !t->tool_press(this, "left")) {
     return;
   }
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
@@ -100,7 +96,7 @@ void TileMap::_on_left_rotate_pressed() {
 
 void TileMap::_on_right_rotate_pressed() {
   if (!game_running) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME); bridge && !bridge->tool_press(this, "right")) {
+  if (auto* t = tutorial(); t && !t->tool_press(this, "right")) {
     return;
   }
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
@@ -116,8 +112,7 @@ void TileMap::_on_right_rotate_pressed() {
 
 void TileMap::_on_bomb_pressed() {
   if (!game_running) return;
-  auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
-  if (bridge && !bridge->tool_press(this, "bomb")) return;
+  if (auto* t = tutorial(); t && !t->tool_press(this, "bomb")) return;
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
   if (_tool_needs_shop("bomb", bomb_uses())) return;
   if (pending_bomb) {
@@ -129,14 +124,14 @@ void TileMap::_on_bomb_pressed() {
   pending_rotation = 0;
   _remove_rotate_indicators();
   _update_tool_buttons_state();
-  if (bridge) bridge->tool_armed(this, "bomb");
+  events.tool_armed.emit("bomb");
 }
 
 void TileMap::_on_back_pressed() {
   // An undo never starts while a placement or a turn is on its way: either could deal or
   // redraw the slot the undo is about to give its piece back to.
   if (_undo_in_progress || !game_running || is_placing || is_rotating) return;
-  if (auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME); bridge && !bridge->tool_press(this, "undo")) {
+  if (auto* t = tutorial(); t && !t->tool_press(this, "undo")) {
     return;
   }
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
@@ -149,8 +144,8 @@ void TileMap::_on_back_pressed() {
 // A press while a tool is armed
 
 bool TileMap::_handle_armed_tool_press() {
-  auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
-  auto free_use = [&](const char* tool) { return bridge && bridge->is_free_use(this, tool); };
+  BoardTutorial* t = tutorial();
+  auto free_use = [&](const char* tool) { return t && t->is_free_use(this, tool); };
   if (pending_bomb) {
     const Vec2i cell = _screen_pos_to_map(pointer_position_);
     if (!ToolRules::is_bomb_target(grid_, cell)) {
@@ -159,12 +154,12 @@ bool TileMap::_handle_armed_tool_press() {
       return true;
     }
     if (!free_use("bomb")) set_bomb_uses(std::max<int64_t>(0, bomb_uses() - 1));
-    if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) achievements->report_tool_used("bomb");
+    events.tool_used.emit("bomb");
     _tools_used_this_game = true;
     _save_tool_uses();
     _update_tool_buttons_state();
     start_task(this, _explode(cell));
-    if (bridge) bridge->tool_used(this, "bomb");
+    events.tool_done.emit("bomb");
     return true;
   }
   if (pending_rotation == 0) return false;
@@ -186,12 +181,7 @@ bool TileMap::_handle_armed_tool_press() {
     _update_tool_buttons_state();
     if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_rotate_sound();
     start_task(this, _rotate_piece(i, direction));
-    if (direction < 0) {
-      _encourage_on_left_rotate();
-    } else {
-      _encourage_on_right_rotate();
-    }
-    if (bridge) bridge->tool_used(this, tool);
+    events.tool_done.emit(tool);
     return true;
   }
   _update_tool_buttons_state();
@@ -203,11 +193,7 @@ bool TileMap::_handle_armed_tool_press() {
 
 engine::Task<void> TileMap::_rotate_piece(int index, int direction) {
   if (!Tray::valid_slot(index) || !tray.has_piece(index)) co_return;
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) achievements->report_tool_used("rotate");
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->run_count("tool_rotate");
-    analytics->run_action();
-  }
+  events.tool_used.emit(direction < 0 ? "left" : "right");
   _tools_used_this_game = true;
 
   is_rotating = true;
@@ -282,11 +268,6 @@ void TileMap::_spin_rotate_indicators(double delta) {
 
 engine::Task<void> TileMap::_explode(Vec2i center) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_bomb_sound();
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->run_count("tool_bomb");
-    analytics->run_action();
-  }
-  _encourage_on_bomb();
   pending_bomb = false;
   _update_tool_buttons_state();
   const BlastResult blast = ToolRules::blast(grid_, *this, center);
@@ -345,16 +326,10 @@ void TileMap::_flash_disc(Vec2i cell, engine::Color color, double grow, double s
 engine::Task<void> TileMap::_run_undo() {
   _undo_in_progress = true;
   const uint64_t serial = _run_serial;
-  auto* bridge = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME);
-  if (!(bridge && bridge->is_free_use(this, "undo"))) set_undo_uses(std::max<int64_t>(0, undo_uses() - 1));
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) achievements->report_tool_used("undo");
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->run_count("tool_undo");
-    analytics->run_action();
-  }
+  if (auto* t = tutorial(); !(t && t->is_free_use(this, "undo"))) set_undo_uses(std::max<int64_t>(0, undo_uses() - 1));
+  events.tool_used.emit("undo");
   _tools_used_this_game = true;
   _save_tool_uses();
-  _encourage_on_undo();
 
   std::optional<UndoResult> undo = ToolRules::take_back(grid_, *this);
   _update_tool_buttons_state();
@@ -405,7 +380,7 @@ engine::Task<void> TileMap::_run_undo() {
   _update_blocks_visibility();
   _undo_in_progress = false;
   _update_back_button_state();
-  if (bridge) bridge->tool_used(this, "undo");
+  events.tool_done.emit("undo");
 }
 
 void TileMap::_show_floating_text(const std::string& text, Vec2 board_point, engine::Color color) {

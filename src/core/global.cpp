@@ -12,16 +12,9 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/user_data.h"
-#include "src/achievements/achievement_manager.h"
-#include "src/analytics/analytics.h"
-#include "src/audio/sounds.h"
 #include "src/core/counts.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
-#include "src/online/api.h"
-#include "src/online/game_manager.h"
-#include "src/online/session_tracker.h"
 
 namespace wobbin {
 
@@ -173,9 +166,7 @@ void Global::reset_progress() {
   current_level = 0;
   coins = 0;
   rotate_left_uses = rotate_right_uses = bomb_uses = undo_uses = TOOL_MAX_USES;
-  if (auto* achievements = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) {
-    achievements->reset_achievements();
-  }
+  progress_reset.emit();
   ConfigFile cfg;
   SaveConfig::load(cfg);
   cfg.set_value("save", "player_score", 0);
@@ -191,10 +182,10 @@ void Global::reset_progress() {
 }
 
 void Global::save_audio_settings() {
-  auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
-  if (!sounds) return;
-  saved_music_volume_db = sounds->music_volume;
-  saved_sfx_volume_db = sounds->sfx_volume;
+  const auto volumes = live_volumes ? live_volumes() : std::nullopt;
+  if (!volumes) return;
+  saved_music_volume_db = volumes->first;
+  saved_sfx_volume_db = volumes->second;
   if (!audio_timer_) {
     write_audio_settings_to_disk();
     return;
@@ -266,39 +257,20 @@ bool Global::is_popup_dismissed(const std::string& popup_id) const {
   return !popup_id.empty() && get_dismissed_popup_id() == popup_id;
 }
 
-bool Global::level_mode() const {
-  auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME);
-  return levels && levels->game_mode == "level";
-}
-
-void Global::start_push() {
-  auto* api = singleton<Api>(this, API_NAME);
-  if (!api) return;
-  // Owned by the API, so the push outlives whichever screen asked for it.
-  api->start(engine::discard_result(api->push_player_state(level_mode(), false)));
-}
-
 void Global::app_notice(engine::AppNotice notice) {
   switch (notice) {
     case engine::AppNotice::CloseRequest:
-      if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->on_app_exit("window_close");
-      if (auto* gm = singleton<GameManager>(this, GAME_MANAGER)) gm->end_session(SessionTracker::REASON_WINDOW_CLOSE);
+      app_closing.emit();
       save_data();
-      start_push();
+      state_push_wanted.emit();
       tree()->quit();
       break;
     case engine::AppNotice::Paused:
       save_data();
-      start_push();
+      state_push_wanted.emit();
       break;
     case engine::AppNotice::Resumed:
-      tree()->call_deferred(
-          [this] {
-            auto* gm = singleton<GameManager>(this, GAME_MANAGER);
-            if (!singleton<Api>(this, API_NAME) || !gm) return;
-            if (gm->has_pending_sessions() && !gm->is_syncing_account) start_push();
-          },
-          this);
+      tree()->call_deferred([this] { resumed.emit(); }, this);
       break;
   }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -87,6 +88,19 @@ class Global : public engine::Node {
 
   std::string _generate_username() const;
 
+  // What Global tells the services above it; the start-up connects them in the game's
+  // order (app/register_singletons.cpp).
+  // The progress was reset; emitted before the settings file is rewritten.
+  engine::Signal<> progress_reset;
+  // The window is closing; emitted before the last save.
+  engine::Signal<> app_closing;
+  // The player state should go to the server (going to the background, closing).
+  engine::Signal<> state_push_wanted;
+  // Back from the background, one frame later.
+  engine::Signal<> resumed;
+  // The live music and effects volumes in dB, or none when no audio service runs.
+  std::function<std::optional<std::pair<double, double>>()> live_volumes;
+
   std::string get_dismissed_popup_id() const;
   void set_dismissed_popup_id(const std::string& popup_id);
   bool is_popup_dismissed(const std::string& popup_id) const;
@@ -133,8 +147,6 @@ class Global : public engine::Node {
   void write_audio_settings_to_disk();
   // SaveConfig::save, warning once per kind of failure.
   engine::Error save_config(const engine::ConfigFile& cfg);
-  void start_push();
-  bool level_mode() const;
   int64_t* tool_count(const std::string& id);
 
   void on_window_input(engine::InputEvent& event);

@@ -31,7 +31,4 @@ T* singleton(const engine::SceneTree& tree, const char* name) {
   return dynamic_cast<T*>(tree.singleton(name));
 }
 
-// Makes the start-up singletons in the game's order, before the first screen.
-void register_singletons(engine::SceneTree& tree);
-
 }  // namespace wobbin

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "src/levels/level_record.h"
+#include "src/core/level_record.h"
 
 namespace wobbin {
 

@@ -10,8 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "src/core/level_record.h"
+#include "src/core/level_selection.h"
 #include "src/levels/level_progress_entry.h"
-#include "src/levels/level_record.h"
 
 namespace wobbin {
 
@@ -24,7 +25,7 @@ namespace wobbin {
 // Only levels 1..100 ever get an entry: level keys from the file or the server are taken
 // only in their plain decimal form, and their stars and scores are limited as
 // LevelProgressEntry::from_json does.
-class LevelManager : public engine::Node {
+class LevelManager : public engine::Node, public LevelSelection {
  public:
   static constexpr const char* PROGRESS_PATH = "level_progress.json";
   // One-time coins by season (rows) and by the tens of the level's position within its
@@ -37,12 +38,7 @@ class LevelManager : public engine::Node {
 
   LevelManager() : Node("LEVELMANAGER") {}
 
-  // "level", "endless", or "none" while in the menu.
-  std::string game_mode = "none";
-  // The level chosen or being played; 0 in endless mode.
-  int current_level_number = 0;
-  // The level the game screen is to start; empty means an endless run.
-  std::optional<LevelRecord> current_level_data;
+  // game_mode, current_level_number and current_level_data come from LevelSelection.
   Progress progress;
 
   // A level run ended with `stars` (0..3) and `score`: keeps the best of both, pays the

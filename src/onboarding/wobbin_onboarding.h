@@ -5,6 +5,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "src/board/board_events.h"
 #include "src/board/move_result.h"
 
 namespace wobbin {
@@ -17,9 +18,12 @@ namespace wobbin {
 //
 // Board calls are accepted only from the board it attached; calls from any other object
 // are ignored and its vetoes allow.
-class WobbinOnboarding : public engine::Node {
+class WobbinOnboarding : public engine::Node, public BoardListener, public BoardTutorial {
  public:
-  WobbinOnboarding() : Node("WobbinOnboarding") {}
+  WobbinOnboarding() : Node("WobbinOnboarding") { add_to_group(BoardListener::GROUP); }
+
+  // Attaches the board, registers as its tutorial and hears its events.
+  void board_entered(TileMap& board) override;
 
   // Ignored for a board outside the tree or directly under the root. The board is
   // dropped again when it leaves the tree.
@@ -33,15 +37,16 @@ class WobbinOnboarding : public engine::Node {
   // Announces play unless an intro is expected.
   void board_ready(engine::Node* board);
   void intro_finished(engine::Node* board);
-  void run_ended(engine::Node* board, const std::string& reason);
-  void piece_placed(engine::Node* board, const PiecePlacedInfo& params);
+  // The add-on (and a test) hears these two.
+  virtual void run_ended(engine::Node* board, const std::string& reason);
+  virtual void piece_placed(engine::Node* board, const PiecePlacedInfo& params);
 
   // Vetoes: without a lesson presenting, everything passes.
-  bool allow_input(engine::Node* board, const engine::InputEvent& event);
+  bool allow_input(engine::Node* board, const engine::InputEvent& event) override;
   // A drop from the attached board goes to the lesson's lesson_allows_drop.
-  bool allow_drop(engine::Node* board, int slot, engine::Vec2i grid_pos);
-  bool tool_press(engine::Node* board, const std::string& tool);
-  bool is_free_use(engine::Node* board, const std::string& tool);
+  bool allow_drop(engine::Node* board, int slot, engine::Vec2i grid_pos) override;
+  bool tool_press(engine::Node* board, const std::string& tool) override;
+  bool is_free_use(engine::Node* board, const std::string& tool) override;
 
   void tool_armed(engine::Node* board, const std::string& tool);
   void tool_used(engine::Node* board, const std::string& tool);
@@ -51,7 +56,7 @@ class WobbinOnboarding : public engine::Node {
   void buy_popup_closed(engine::Node* board);
 
   // True when the tutorial took the back press.
-  bool consume_back() { return false; }
+  bool consume_back() override { return false; }
   void menu_entered(engine::Node* menu);
   void mode_selected(const std::string& mode);
 

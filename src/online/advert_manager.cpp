@@ -44,7 +44,7 @@ bool AdvertManager::is_showing() const { return ad_ && ad_->is_showing(); }
 double AdvertManager::retry_pending_seconds() const { return retry_timer_ ? retry_timer_->time_left() : 0.0; }
 
 void AdvertManager::ready() {
-  std::unique_ptr<engine::RewardedAds> made = plugin_factory ? plugin_factory() : nullptr;
+  std::unique_ptr<engine::RewardedAds> made = plugin_factory_ ? plugin_factory_() : nullptr;
   if (!made) {
     engine::log::info("[ADS] no rewarded-advert plug-in; the revive advert is unavailable");
     return;

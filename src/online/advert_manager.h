@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
@@ -43,10 +44,12 @@ class AdvertManager : public engine::Node {
   static bool is_uuid(const std::string& text);
 
   // Makes the advert plug-in at start: the desktop stand-in in the game, a scripted one in
-  // tests. Without it no advert ever loads and every revive is denied.
-  static inline std::function<std::unique_ptr<engine::RewardedAds>()> plugin_factory;
+  // tests (the start-up's services hold it). Without it no advert ever loads and every
+  // revive is denied.
+  using PluginFactory = std::function<std::unique_ptr<engine::RewardedAds>()>;
 
-  AdvertManager() : Node("AdvertManager") {}
+  explicit AdvertManager(PluginFactory plugin_factory = {})
+      : Node("AdvertManager"), plugin_factory_(std::move(plugin_factory)) {}
 
   // A loaded advert waits to be shown (it stays true while it is on screen, until it
   // closes). Hides Node::is_ready, the tree's readiness, which a Node pointer still reaches.
@@ -75,6 +78,7 @@ class AdvertManager : public engine::Node {
   void on_ad_failed(const std::string& error);
   void on_ad_closed(bool is_rewarded);
 
+  PluginFactory plugin_factory_;
   engine::RewardedAds* plugin_ = nullptr;
   engine::RewardedAd* ad_ = nullptr;
   engine::Timer* retry_timer_ = nullptr;

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/json.h"
-#include "src/levels/level_record.h"
+#include "src/core/level_record.h"
 
 namespace {
 

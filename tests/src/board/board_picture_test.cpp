@@ -99,7 +99,6 @@ class BoardPictureTest : public GameScreenTest {
   }
 
   std::unique_ptr<engine::Renderer> renderer;
-  std::function<std::unique_ptr<engine::RewardedAds>()> previous_factory_;
 
  private:
   SDL_Window* window_ = nullptr;
@@ -136,7 +135,7 @@ TEST_F(BoardPictureTest, TheBoardMidRunAt1080x1920) {
 
   // The tray lies below the board, and the dragged piece is drawn above it.
   const Vec2 board_bottom = renderer->viewport().to_pixel(b->screen_transform().xform({0, 13 * 64.0}));
-  const engine::Control* slot = b->block_slots[0].get();
+  const engine::Control* slot = probe().tray_slot(0);
   const Vec2 slot_top = renderer->viewport().to_pixel(slot->screen_transform().xform({0, 0}));
   EXPECT_GT(slot_top.y, board_bottom.y);
   EXPECT_LT(slot_top.y + slot->size().y * 1.5, 1920);
@@ -150,18 +149,18 @@ TEST_F(BoardPictureTest, TheToolBarUnderTheTrayWithRotationArmed) {
   pointer.release(pointer_for_first_cell({7, 8}));
   tree.advance(1.0);
   singleton<Global>(tree, GLOBAL)->bomb_uses = 0;
-  tap(b->left_rotate_button.get());
+  tap(probe().button("BigPanel/LeftB"));
   tree.advance(0.5);
   ASSERT_EQ(b->pending_rotation, -1);
   const engine::Image shot = frame();
   save(shot, "board_tools_1080x1920.png");
 
   // The four tool buttons sit in a row under the tray, inside the screen, left to right.
-  const engine::Control* slot = b->block_slots[0].get();
+  const engine::Control* slot = probe().tray_slot(0);
   const double tray_bottom = renderer->viewport().to_pixel(slot->screen_transform().xform({0, slot->size().y})).y;
   double last_x = -1;
-  for (auto* button : {b->left_rotate_button.get(), b->right_rotate_button.get(), b->bomb_button.get(),
-                       b->back_button.get()}) {
+  for (const char* name : {"BigPanel/LeftB", "BigPanel/RightB", "BigPanel/GranadeB", "BigPanel/BackB"}) {
+    const engine::BaseButton* button = probe().button(name);
     ASSERT_NE(button, nullptr);
     const Vec2 top_left = renderer->viewport().to_pixel(button->screen_transform().xform({0, 0}));
     const Vec2 bottom_right = renderer->viewport().to_pixel(button->screen_transform().xform(button->size()));
@@ -171,21 +170,16 @@ TEST_F(BoardPictureTest, TheToolBarUnderTheTrayWithRotationArmed) {
     last_x = bottom_right.x;
   }
   // Armed rotate left is tinted yellow; the empty bomb grey; a count badge shows the stock.
-  EXPECT_EQ(b->left_rotate_button->modulate(), TileMap::TOOL_ARMED);
-  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_GREY);
-  EXPECT_EQ(b->_rotate_left_label->text(), "3");
-  EXPECT_EQ(b->_bomb_label->text(), "0");
+  EXPECT_EQ(probe().tint("BigPanel/LeftB"), TileMap::TOOL_ARMED);
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_GREY);
+  EXPECT_EQ(probe().text("BigPanel/count_label_LR"), "3");
+  EXPECT_EQ(probe().text("GranadeB/count_label_B"), "0");
   // The yellow ring spins over each tray slot.
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_NE(b->_rotate_indicators[i].get(), nullptr);
-    EXPECT_EQ(b->_rotate_indicators[i]->name(), "RotateIndicator");
-  }
+  EXPECT_EQ(probe().count("RotateIndicator"), 3);
 }
 
 TEST_F(BoardPictureTest, TheGameOverPanelAt1080x1920) {
-  previous_factory_ = AdvertManager::plugin_factory;
-  AdvertManager::plugin_factory = [] { return std::make_unique<engine::ScriptedRewardedAds>(); };
-  auto* ads = tree.add_singleton(std::make_unique<AdvertManager>(), "AdvertManager");
+  auto* ads = tree.add_singleton(std::make_unique<AdvertManager>([] { return std::make_unique<engine::ScriptedRewardedAds>(); }), "AdvertManager");
   tree.step(0.0);
   dynamic_cast<engine::ScriptedRewardedAds*>(ads->plugin())->ad()->complete_load();
   open_window(1080, 1920);
@@ -196,25 +190,24 @@ TEST_F(BoardPictureTest, TheGameOverPanelAt1080x1920) {
   b->score = 1278;
   set_up_last_move();
   drop_first_cell_at(0, LAST_MOVE_CELL);
-  ASSERT_TRUE(test::step_until(tree, [b] { return b->over_panel->is_visible(); }));
+  ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));
   tree.advance(1.2);
   const engine::Image shot = frame();
   save(shot, "game_over_panel_1080x1920.png");
-  AdvertManager::plugin_factory = previous_factory_;
 
-  EXPECT_EQ(b->_over_score_label->text(), "1280");
-  EXPECT_EQ(b->_over_best_score_label->text(), "2400");
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
-  EXPECT_FALSE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "1280");
+  EXPECT_EQ(probe().text("OverPanel/BestScoreLabel"), "2400");
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_FALSE(probe().disabled("OverPanel/ContinueB"));
   // The panel is centred and whole on screen.
-  const engine::Control* panel = b->over_panel.get();
+  const engine::Control* panel = probe().control("OverPanel");
   const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
   const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
   EXPECT_NEAR(left.x + right.x, 1080, 2);
   EXPECT_GT(left.y, 0);
   EXPECT_LT(right.y, 1920);
   // The dim covers everything outside the panel: the red bomb button is dark.
-  const engine::Control* bomb = b->bomb_button.get();
+  const engine::Control* bomb = probe().button("BigPanel/GranadeB");
   const Vec2 centre = renderer->viewport().to_pixel(bomb->screen_transform().xform(bomb->size() * 0.5));
   const Rgba8 dimmed = shot.get_pixel8(static_cast<int>(centre.x), static_cast<int>(centre.y) + 30);
   EXPECT_LT(dimmed.r, 120);
@@ -229,30 +222,32 @@ TEST_F(BoardPictureTest, TheToolShopAt1080x1920) {
   global->set_coins(420);
   b->_update_coin_label();
   tree.step(1.0 / 60);
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   tree.advance(0.4);
-  tap(b->_buy_plus_button.get());
-  tap(b->_buy_plus_button.get());
+  tap(probe().button("BuyToolPopup/PlusButton"));
+  tap(probe().button("BuyToolPopup/PlusButton"));
   tree.advance(0.3);
   ASSERT_TRUE(b->is_buy_popup_visible());
   const engine::Image shot = frame();
   save(shot, "tool_shop_1080x1920.png");
 
-  EXPECT_EQ(b->_buy_qty_label->text(), "x3");
-  EXPECT_EQ(b->_buy_cost_label->text(), "300");
-  const engine::Control* panel = b->_buy_popup.get();
+  EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x3");
+  EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "300");
+  const engine::Control* panel = probe().control("BuyToolPopup");
   const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
   const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
   EXPECT_NEAR(left.x + right.x, 1080, 2);
   // The coin counter stays bright above the dim: its gold badge keeps its colour.
-  const engine::Control* coin_box = b->_coin_box_container.get();
+  const engine::Control* coin_box = probe().control("CoinBox");
   ASSERT_NE(coin_box, nullptr);
   const Vec2 badge = renderer->viewport().to_pixel(coin_box->screen_transform().xform({33, 33}));
   const Rgba8 gold = shot.get_pixel8(static_cast<int>(badge.x), static_cast<int>(badge.y));
   EXPECT_GT(gold.r, 200);
   EXPECT_GT(gold.g, 130);
   // The best-score pill across the top is dimmed.
-  const Vec2 best = renderer->viewport().to_pixel(b->best_score_label->screen_transform().xform({-20, 20}));
+  const auto* best_label = probe().element<engine::Label>("BoxContainer1/BestScoreLabel");
+  ASSERT_NE(best_label, nullptr);
+  const Vec2 best = renderer->viewport().to_pixel(best_label->screen_transform().xform({-20, 20}));
   const Rgba8 dim = shot.get_pixel8(static_cast<int>(best.x), static_cast<int>(best.y));
   EXPECT_LT(dim.r, 90);
 }
@@ -260,12 +255,11 @@ TEST_F(BoardPictureTest, TheToolShopAt1080x1920) {
 TEST_F(BoardPictureTest, TheInGameMenuAt1080x1920) {
   open_window(1080, 1920);
   ASSERT_NE(open_game(), nullptr);
-  TileMap* b = board();
-  tap(b->menu_button.get());
+  tap(probe().button("MenuButton"));
   tree.advance(0.5);
   const engine::Image shot = frame();
   save(shot, "in_game_menu_1080x1920.png");
-  const engine::Control* panel = b->menu_panel.get();
+  const engine::Control* panel = probe().control("MenuPanel");
   const Vec2 left = renderer->viewport().to_pixel(panel->screen_transform().xform({0, 0}));
   const Vec2 right = renderer->viewport().to_pixel(panel->screen_transform().xform(panel->size()));
   EXPECT_NEAR(left.x + right.x, 1080, 2);
@@ -273,7 +267,9 @@ TEST_F(BoardPictureTest, TheInGameMenuAt1080x1920) {
   EXPECT_LT(right.y, 1920);
   // The three buttons lie inside the card, one under another.
   double last_bottom = left.y;
-  for (auto* button : {b->resume_button.get(), b->restart_button.get(), b->main_menu_button.get()}) {
+  for (const char* name : {"MenuPanel/ResumeB", "MenuPanel/RestartB", "MenuPanel/MainB"}) {
+    const engine::BaseButton* button = probe().button(name);
+    ASSERT_NE(button, nullptr);
     const Vec2 top = renderer->viewport().to_pixel(button->screen_transform().xform({0, 0}));
     const Vec2 bottom = renderer->viewport().to_pixel(button->screen_transform().xform(button->size()));
     EXPECT_GE(top.y, last_bottom);

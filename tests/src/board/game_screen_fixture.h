@@ -18,10 +18,12 @@
 #include "src/board/game.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
+#include "src/app/register_singletons.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
-#include "src/scenes/scenes.h"
+#include "src/app/scenes.h"
 #include "support/game_harness.h"
+#include "support/screen_probe.h"
 
 namespace wobbin::testing_board {
 
@@ -116,9 +118,17 @@ class GameScreenTest : public ::testing::Test {
     return game ? game->board() : nullptr;
   }
 
+  // What the player sees of the screen: the active HUD and the board.
+  test::ScreenProbe probe() const {
+    TileMap* b = board();
+    return test::ScreenProbe(b ? b->_get_active_hud_control() : nullptr, b);
+  }
+
   // Centre of tray slot i's panel on screen.
   engine::Vec2 slot_centre(int i) const {
-    auto* panel = board()->block_slots[i].get();
+    auto* panel = probe().tray_slot(i);
+    EXPECT_NE(panel, nullptr) << i;
+    if (!panel) return {};
     return test::Pointer::centre(*panel, panel->size());
   }
 
@@ -130,7 +140,7 @@ class GameScreenTest : public ::testing::Test {
   // Where the pointer must be for the lifted piece's first cell to lie over `cell`.
   engine::Vec2 pointer_for_first_cell(engine::Vec2i cell) const {
     TileMap* b = board();
-    const engine::Sprite* sprite = b->dragging_sprite.get();
+    const engine::Sprite* sprite = probe().drag_picture();
     EXPECT_NE(sprite, nullptr);
     if (!sprite) return {};
     const engine::Transform2D m = sprite->screen_transform();

@@ -21,14 +21,6 @@ void fill_row_but_three(TileMap& b) {
   b.ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
 }
 
-std::vector<Vec2i> cells_of(const BoardTileLayer& layer, int source) {
-  std::vector<Vec2i> cells;
-  for (Vec2i c : layer.get_used_cells()) {
-    if (layer.get_cell_source_id(c) == source) cells.push_back(c);
-  }
-  return cells;
-}
-
 std::vector<Vec2i> row_cells(int y, int from, int to) {
   std::vector<Vec2i> cells;
   for (int x = from; x <= to; ++x) cells.push_back({x, y});
@@ -43,15 +35,15 @@ TEST_F(GameScreenTest, TheScreenStartsAnEndlessRunWithAFullTrayAndTakesTheBackKe
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->game_running);
   EXPECT_EQ(b->game_mode, "endless");
-  ASSERT_EQ(b->block_slots.size(), 3u);
+  ASSERT_EQ(probe().tray_slot_count(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(b->tray.has_piece(i)) << i;
-    ASSERT_NE(b->block_sprites[i].get(), nullptr) << i;
-    EXPECT_EQ(b->block_sprites[i]->parent(), b->block_slots[i].get());
+    ASSERT_NE(probe().tray_picture(i), nullptr) << i;
+    EXPECT_EQ(probe().tray_picture(i)->parent(), probe().tray_slot(i));
   }
   EXPECT_TRUE(game->hud_root()->is_visible());
   EXPECT_FALSE(game->hudl()->is_visible());
-  EXPECT_EQ(b->score_label->text(), "0");
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "0");
   EXPECT_EQ(count("game_music"), 1);
   EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->has_back_handler());
   // The tray pictures are centred once the board is, and the board is in the middle.
@@ -73,13 +65,13 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   TileMap* b = board();
   fill_row_but_three(*b);
   b->ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
-  ASSERT_NE(b->block_sprites[0].get(), nullptr);
+  ASSERT_NE(probe().tray_picture(0), nullptr);
 
   pointer.press(slot_centre(0));
   ASSERT_TRUE(b->dragging);
   EXPECT_EQ(b->active_piece_index, 0);
-  EXPECT_FALSE(b->block_sprites[0]->is_visible());
-  ASSERT_NE(b->dragging_sprite.get(), nullptr);
+  EXPECT_FALSE(probe().tray_picture(0)->is_visible());
+  ASSERT_NE(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("pickup"), 1);
   EXPECT_FALSE(singleton<Global>(tree, GLOBAL)->hover_enabled);
   tree.advance(0.25);  // the lift's scale settles
@@ -91,16 +83,16 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   pointer.move(over, true);
   EXPECT_TRUE(b->is_preview_valid);
   EXPECT_EQ(b->current_preview_grid, Vec2i(6, 8));
-  EXPECT_EQ(cells_of(*b->preview_block_layer, TileMap::green_tile_id), row_cells(8, 6, 8));
-  EXPECT_EQ(cells_of(*b->highlight_layer, TileMap::green_tile_id), row_cells(8, 0, 5));
-  EXPECT_DOUBLE_EQ(b->preview_block_layer->material()->opacity(), 0.5);
+  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", TileMap::green_tile_id), row_cells(8, 6, 8));
+  EXPECT_EQ(probe().cells_of("HighlightLayer", TileMap::green_tile_id), row_cells(8, 0, 5));
+  EXPECT_DOUBLE_EQ(probe().layer("PreviewBlockLayer")->material()->opacity(), 0.5);
 
   // Over a row that stays open: the ghost in the piece's colour and no marks.
   pointer.move(pointer_for_first_cell({2, 10}), true);
   EXPECT_EQ(b->current_preview_grid, Vec2i(2, 10));
-  EXPECT_EQ(cells_of(*b->preview_block_layer, TileMap::tile_id), row_cells(10, 2, 4));
-  EXPECT_EQ(b->preview_block_layer->get_cell_atlas_coords({3, 10}), Vec2i(2, 0));
-  EXPECT_TRUE(b->highlight_layer->get_used_cells().empty());
+  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", TileMap::tile_id), row_cells(10, 2, 4));
+  EXPECT_EQ(probe().layer("PreviewBlockLayer")->get_cell_atlas_coords({3, 10}), Vec2i(2, 0));
+  EXPECT_TRUE(probe().cells("HighlightLayer").empty());
 
   pointer.move(over, true);
   pointer.release(over);
@@ -114,19 +106,19 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_FALSE(b->is_preview_valid);
   for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
   EXPECT_EQ(b->score, 86);
-  EXPECT_EQ(b->score_label->text(), "86");
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
   EXPECT_EQ(b->move_count, 1);
   EXPECT_EQ(b->combo_count, 1);
   EXPECT_FALSE(b->tray.has_piece(0));
-  EXPECT_EQ(b->block_sprites[0].get(), nullptr);
-  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
-  EXPECT_TRUE(b->preview_block_layer->get_used_cells().empty());
-  EXPECT_TRUE(b->highlight_layer->get_used_cells().empty());
+  EXPECT_EQ(probe().tray_picture(0), nullptr);
+  EXPECT_EQ(probe().drag_picture(), nullptr);
+  EXPECT_TRUE(probe().cells("PreviewBlockLayer").empty());
+  EXPECT_TRUE(probe().cells("HighlightLayer").empty());
   EXPECT_EQ(count("drop"), 1);
   EXPECT_EQ(count("clean"), 1);
   EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->hover_enabled);
   EXPECT_EQ(b->best_score, 86);
-  EXPECT_EQ(b->best_score_label->text(), "86");
+  EXPECT_EQ(probe().text("BoxContainer1/BestScoreLabel"), "86");
 }
 
 TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
@@ -144,7 +136,7 @@ TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   drop_first_cell_at(0, {4, 8});
   // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.
   EXPECT_EQ(b->score, 542);
-  EXPECT_EQ(b->score_label->text(), "542");
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "542");
   EXPECT_EQ(b->grid().filled_count(), 0);
   auto* text = b->_get_active_hud_control()->find_child_as<engine::Label>("CenterComboText");
   ASSERT_NE(text, nullptr);
@@ -163,7 +155,7 @@ TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
   EXPECT_EQ(b->score, 1001);
   EXPECT_EQ(b->last_coin_milestone, 1000);
   EXPECT_EQ(b->coins(), 35);
-  EXPECT_EQ(b->coin_label->text(), "35");
+  EXPECT_EQ(probe().text("CoinBox/Coin"), "35");
 }
 
 TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
@@ -193,9 +185,9 @@ TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
   EXPECT_EQ(b->active_piece_index, -1);
   EXPECT_EQ(b->combo_count, 0);
   EXPECT_TRUE(b->tray.has_piece(1));
-  ASSERT_NE(b->block_sprites[1].get(), nullptr);
-  EXPECT_TRUE(b->block_sprites[1]->is_visible());
-  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
+  ASSERT_NE(probe().tray_picture(1), nullptr);
+  EXPECT_TRUE(probe().tray_picture(1)->is_visible());
+  EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("return"), 1);
   EXPECT_EQ(count("drop"), 0);
   EXPECT_EQ(b->move_count, 0);
@@ -214,9 +206,9 @@ TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
   b->ob_fill_cells(checker, 4);
   b->ob_set_deal({{"o", 0, 1, {}}, {"single", 0, 2, {}}, {"two_h", 0, 3, {}}});
   tree.step(1.0 / 60);
-  EXPECT_DOUBLE_EQ(b->block_sprites[0]->modulate().a, 0.5);
-  EXPECT_DOUBLE_EQ(b->block_sprites[1]->modulate().a, 1.0);
-  EXPECT_DOUBLE_EQ(b->block_sprites[2]->modulate().a, 0.5);
+  EXPECT_DOUBLE_EQ(probe().tray_picture(0)->modulate().a, 0.5);
+  EXPECT_DOUBLE_EQ(probe().tray_picture(1)->modulate().a, 1.0);
+  EXPECT_DOUBLE_EQ(probe().tray_picture(2)->modulate().a, 0.5);
 
   pointer.press(slot_centre(0));
   EXPECT_FALSE(b->dragging);
@@ -242,7 +234,7 @@ TEST_F(GameScreenTest, TheLastPieceOfATrayBringsANewDeal) {
   EXPECT_EQ(b->move_count, 1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(b->tray.has_piece(i)) << i;
-    EXPECT_NE(b->block_sprites[i].get(), nullptr) << i;
+    EXPECT_NE(probe().tray_picture(i), nullptr) << i;
   }
   EXPECT_TRUE(b->undo_stack.empty());
   EXPECT_TRUE(b->grid().is_filled({4, 8}));
@@ -343,7 +335,7 @@ TEST_F(GameScreenTest, ARestartDuringARunStartsDarkeningLeavesTheNewRunReady) {
   EXPECT_EQ(bridge->play_ready_count(), ready + 1);
   EXPECT_EQ(hud->game_overs, 0);
   EXPECT_TRUE(b->game_running);
-  EXPECT_TRUE(b->_game_over_sprites.empty());
+  EXPECT_TRUE(probe().all("GameOverCell").empty());
 }
 
 TEST_F(GameScreenTest, IdleFramesDoNoFitTestsAndNoLayerRedraws) {
@@ -352,14 +344,18 @@ TEST_F(GameScreenTest, IdleFramesDoNoFitTestsAndNoLayerRedraws) {
   auto renderer = engine::Renderer::create_headless(720, 1280);
   renderer->draw_tree(tree);
   const auto work = b->work_counters();
-  const int redraws = b->redraw_count() + b->preview_block_layer->redraw_count() + b->highlight_layer->redraw_count();
+  auto redraws_now = [&] {
+    return b->redraw_count() + probe().layer("PreviewBlockLayer")->redraw_count() +
+           probe().layer("HighlightLayer")->redraw_count();
+  };
+  const int redraws = redraws_now();
   for (int i = 0; i < 30; ++i) {
     tree.step(1.0 / 60);
     renderer->draw_tree(tree);
   }
   EXPECT_EQ(b->work_counters().fit_tests, work.fit_tests);
   EXPECT_EQ(b->work_counters().shading_passes, work.shading_passes);
-  EXPECT_EQ(b->redraw_count() + b->preview_block_layer->redraw_count() + b->highlight_layer->redraw_count(), redraws);
+  EXPECT_EQ(redraws_now(), redraws);
 
   // A held drag redraws the preview only when the piece moves onto another cell.
   pointer.press(slot_centre(0));
@@ -394,9 +390,9 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   EXPECT_EQ(b->get_cell_source_id({0, 4}), TileMap::ice_tile_id);
   EXPECT_EQ(b->grid().filled_count(), 2);
   // The level HUD has no tray slots yet: the pieces are dealt without pictures.
-  EXPECT_TRUE(b->block_slots.empty());
+  EXPECT_EQ(probe().tray_slot_count(), 0);
   EXPECT_TRUE(b->tray.has_piece(0));
-  EXPECT_EQ(b->block_sprites[0].get(), nullptr);
+  EXPECT_EQ(probe().tray_picture(0), nullptr);
 }
 
 TEST_F(GameScreenTest, TheBoardIsCentredOnTheVisibleWidth) {

@@ -22,26 +22,23 @@ class MenuScreenTest : public GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<RecordingAnalytics>());
-    previous_factory_ = AdvertManager::plugin_factory;
-    AdvertManager::plugin_factory = [] { return std::make_unique<engine::ScriptedRewardedAds>(); };
-    ads = tree.add_singleton(std::make_unique<AdvertManager>(), "AdvertManager");
+    ads = tree.add_singleton(std::make_unique<AdvertManager>([] { return std::make_unique<engine::ScriptedRewardedAds>(); }), "AdvertManager");
     tree.step(0.0);
   }
-  void TearDown() override { AdvertManager::plugin_factory = previous_factory_; }
 
   engine::ScriptedRewardedAd* ad() const {
     auto* plugin = dynamic_cast<engine::ScriptedRewardedAds*>(ads->plugin());
     return plugin ? plugin->ad() : nullptr;
   }
 
-  engine::Control* menu() const { return board()->menu_panel.get(); }
+  engine::Control* menu() const { return probe().control("MenuPanel"); }
 
   void open_menu_by_button() {
-    tap(board()->menu_button.get());
+    tap(probe().button("MenuButton"));
     tree.advance(0.35);
   }
   void close_menu_by_resume() {
-    tap(board()->resume_button.get());
+    tap(probe().button("MenuPanel/ResumeB"));
     tree.advance(0.3);
   }
 
@@ -52,21 +49,18 @@ class MenuScreenTest : public GameScreenTest {
 
   RecordingAnalytics* analytics = nullptr;
   AdvertManager* ads = nullptr;
-
- private:
-  std::function<std::unique_ptr<engine::RewardedAds>()> previous_factory_;
 };
 
 TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  ASSERT_NE(b->menu_button.get(), nullptr);
+  ASSERT_NE(probe().button("MenuButton"), nullptr);
   EXPECT_FALSE(menu()->is_visible());
-  tap(b->menu_button.get());
+  tap(probe().button("MenuButton"));
   EXPECT_TRUE(b->is_menu_panel_visible());
   EXPECT_FALSE(b->game_running);
   EXPECT_TRUE(b->game_running.is_paused(RunPause::menu));
-  EXPECT_TRUE(b->_overlay->is_visible());
+  EXPECT_TRUE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_open"), 1);
   EXPECT_EQ(analytics->panels.back(), "open in_game_menu");
   tree.advance(0.2);
@@ -77,7 +71,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   close_menu_by_resume();
   EXPECT_FALSE(b->is_menu_panel_visible());
   EXPECT_TRUE(b->game_running);
-  EXPECT_FALSE(b->_overlay->is_visible());
+  EXPECT_FALSE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_close"), 1);
   EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
 
@@ -104,8 +98,8 @@ TEST_F(MenuScreenTest, APressDuringTheOpeningPopOpensAgainAndOpeningCancelsADrag
   ASSERT_TRUE(b->dragging);
   b->_toggle_menu_panel();
   EXPECT_FALSE(b->dragging);
-  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
-  EXPECT_TRUE(b->block_sprites[1]->is_visible());
+  EXPECT_EQ(probe().drag_picture(), nullptr);
+  EXPECT_TRUE(probe().tray_picture(1)->is_visible());
   tree.step(1.0 / 60);
   ASSERT_LT(menu()->scale().x, 0.9);
   b->_toggle_menu_panel();
@@ -139,18 +133,18 @@ TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
     open_menu_by_button();
     EXPECT_TRUE(b->is_menu_panel_visible());
     tree.advance(c.close_at - c.open_at - 0.35);
-    EXPECT_EQ(b->over_panel->is_visible(), c.panel_under_menu);
+    EXPECT_EQ(probe().visible("OverPanel"), c.panel_under_menu);
     close_menu_by_resume();
     EXPECT_FALSE(b->game_running);
     EXPECT_TRUE(b->game_running.has_ended());
     tree.advance(3.0);
     EXPECT_FALSE(b->game_running);
-    EXPECT_TRUE(b->over_panel->is_visible());
+    EXPECT_TRUE(probe().visible("OverPanel"));
     // The panel keeps its dim, and a tap on it does nothing.
-    EXPECT_TRUE(b->_overlay->is_visible());
-    EXPECT_DOUBLE_EQ(b->_overlay->modulate().a, 1.0);
+    EXPECT_TRUE(probe().visible("OverLay"));
+    EXPECT_DOUBLE_EQ(probe().tint("OverLay").a, 1.0);
     pointer.tap({20, 1260});
-    EXPECT_TRUE(b->over_panel->is_visible());
+    EXPECT_TRUE(probe().visible("OverPanel"));
     pointer.press(slot_centre(1));
     EXPECT_FALSE(b->dragging);
     pointer.release(slot_centre(1));
@@ -163,7 +157,7 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   end_the_run();  // 1 s of the darkening of 71 blocks (2.6 s) has passed
   ASSERT_FALSE(b->game_running);
   open_menu_by_button();
-  tap(b->restart_button.get());
+  tap(probe().button("MenuPanel/RestartB"));
   tree.advance(0.3);
   ASSERT_TRUE(b->game_running);
   EXPECT_EQ(b->grid().filled_count(), 0);
@@ -175,10 +169,10 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   tree.advance(1.5);
   EXPECT_TRUE(b->dragging);
   EXPECT_EQ(b->active_piece_index, 0);
-  ASSERT_NE(b->dragging_sprite.get(), nullptr);
-  EXPECT_TRUE(b->dragging_sprite->is_visible());
-  EXPECT_FALSE(b->block_sprites[0]->is_visible());
-  EXPECT_FALSE(b->over_panel->is_visible());
+  ASSERT_NE(probe().drag_picture(), nullptr);
+  EXPECT_TRUE(probe().drag_picture()->is_visible());
+  EXPECT_FALSE(probe().tray_picture(0)->is_visible());
+  EXPECT_FALSE(probe().visible("OverPanel"));
 
   // Let go off the board: the piece goes home and nothing is left hanging.
   const Vec2 off_board = slot_centre(0) + Vec2(0, 60);
@@ -187,8 +181,8 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   tree.advance(0.5);
   EXPECT_FALSE(b->dragging);
   EXPECT_EQ(b->active_piece_index, -1);
-  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
-  EXPECT_TRUE(b->block_sprites[0]->is_visible());
+  EXPECT_EQ(probe().drag_picture(), nullptr);
+  EXPECT_TRUE(probe().tray_picture(0)->is_visible());
   EXPECT_TRUE(b->game_running);
 }
 
@@ -196,24 +190,24 @@ TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   end_the_run();
-  ASSERT_TRUE(test::step_until(tree, [b] { return b->over_panel->is_visible(); }));
+  ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));
   tree.advance(0.5);
-  ASSERT_DOUBLE_EQ(b->_overlay->modulate().a, 1.0);
+  ASSERT_DOUBLE_EQ(probe().tint("OverLay").a, 1.0);
 
-  tap(b->over_start_button.get());
+  tap(probe().button("OverPanel/StartButton"));
   EXPECT_TRUE(b->game_running);
-  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_FALSE(probe().visible("OverPanel"));
   EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
   tree.step(0.1);
-  ASSERT_TRUE(b->_overlay->is_visible());
-  EXPECT_GT(b->_overlay->modulate().a, 0.0);
-  EXPECT_LT(b->_overlay->modulate().a, 1.0);
+  ASSERT_TRUE(probe().visible("OverLay"));
+  EXPECT_GT(probe().tint("OverLay").a, 0.0);
+  EXPECT_LT(probe().tint("OverLay").a, 1.0);
   // The fading dim lets the new run's touches through.
   pointer.press(slot_centre(1));
   EXPECT_TRUE(b->dragging);
   pointer.release(slot_centre(1));
   tree.advance(0.2);
-  EXPECT_FALSE(b->_overlay->is_visible());
+  EXPECT_FALSE(probe().visible("OverLay"));
 }
 
 TEST_F(MenuScreenTest, AMenuOverARevivePausesItUntilBothAreDone) {
@@ -232,12 +226,12 @@ TEST_F(MenuScreenTest, AMenuOverARevivePausesItUntilBothAreDone) {
       ASSERT_TRUE(ad()->complete_load());
     }
     end_the_run();
-    ASSERT_TRUE(test::step_until(tree, [b] { return b->over_panel->is_visible(); }));
+    ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));
     tree.advance(0.5);
-    tap(b->over_continue_button.get());
+    tap(probe().button("OverPanel/ContinueB"));
     ASSERT_TRUE(ad()->finish(true));
     tree.advance(0.4);  // the panel has closed; the popup is up
-    ASSERT_FALSE(b->over_panel->is_visible());
+    ASSERT_FALSE(probe().visible("OverPanel"));
     ASSERT_TRUE(b->_revive_in_progress);
     pointer.key(engine::Key::Escape);
     ASSERT_TRUE(b->is_menu_panel_visible());
@@ -264,15 +258,16 @@ TEST_F(MenuScreenTest, SlidersSetTheVolumesAndToggleBetweenSilenceAndSixtyFive) 
   sounds->music_volume = -10.0;
   sounds->sfx_volume = 0.0;
   ASSERT_NE(open_game(), nullptr);
-  TileMap* b = board();
-  ASSERT_NE(b->_music_slider.get(), nullptr);
-  ASSERT_NE(b->_sfx_slider.get(), nullptr);
+  auto* music = probe().element<engine::HSlider>("MenuPanel/SoundBox/SoundSlider");
+  auto* sfx = probe().element<engine::HSlider>("MenuPanel/SoundBox2/SoundSlider");
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(sfx, nullptr);
   // The sliders start from the live volumes, and each first value is reported.
-  EXPECT_NEAR(b->_music_slider->value(), 31.62, 0.01);
-  EXPECT_DOUBLE_EQ(b->_sfx_slider->value(), 100.0);
+  EXPECT_NEAR(music->value(), 31.62, 0.01);
+  EXPECT_DOUBLE_EQ(sfx->value(), 100.0);
   EXPECT_EQ(analytics->settings, (std::vector<std::string>{"music_volume=31 in_game", "sfx_volume=100 in_game"}));
 
-  b->_music_slider->set_value(50);
+  music->set_value(50);
   EXPECT_NEAR(sounds->music_volume, 20 * std::log10(0.5), 1e-9);
   tree.advance(0.5);
   engine::ConfigFile cfg;
@@ -282,16 +277,16 @@ TEST_F(MenuScreenTest, SlidersSetTheVolumesAndToggleBetweenSilenceAndSixtyFive) 
 
   // The effects toggle: silence, then back to 65; its picture follows.
   open_menu_by_button();
-  auto* toggle = b->_sfx_toggle.get();
+  auto* toggle = probe().element<engine::TextureButton>("MenuPanel/SoundBox2/SoundIcon");
   ASSERT_NE(toggle, nullptr);
   const auto on_picture = toggle->texture_normal();
   tap(toggle);
-  EXPECT_DOUBLE_EQ(b->_sfx_slider->value(), 0.0);
+  EXPECT_DOUBLE_EQ(sfx->value(), 0.0);
   EXPECT_TRUE(std::isinf(sounds->sfx_volume) && sounds->sfx_volume < 0);
   EXPECT_EQ(toggle->texture_normal(), toggle->texture_disabled());
   tree.advance(0.2);
   tap(toggle);
-  EXPECT_DOUBLE_EQ(b->_sfx_slider->value(), 65.0);
+  EXPECT_DOUBLE_EQ(sfx->value(), 65.0);
   EXPECT_EQ(toggle->texture_normal(), on_picture);
   EXPECT_EQ(count("button"), 2);
 }

@@ -20,12 +20,9 @@ class ReviveScreenTest : public GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    previous_factory_ = AdvertManager::plugin_factory;
-    AdvertManager::plugin_factory = [] { return std::make_unique<engine::ScriptedRewardedAds>(); };
-    ads = tree.add_singleton(std::make_unique<AdvertManager>(), "AdvertManager");
+    ads = tree.add_singleton(std::make_unique<AdvertManager>([] { return std::make_unique<engine::ScriptedRewardedAds>(); }), "AdvertManager");
     tree.step(0.0);
   }
-  void TearDown() override { AdvertManager::plugin_factory = previous_factory_; }
 
   engine::ScriptedRewardedAd* ad() const {
     auto* plugin = dynamic_cast<engine::ScriptedRewardedAds*>(ads->plugin());
@@ -36,7 +33,7 @@ class ReviveScreenTest : public GameScreenTest {
   void play_to_game_over() {
     drop_first_cell_at(0, LAST_MOVE_CELL);
     ASSERT_FALSE(board()->game_running);
-    ASSERT_TRUE(test::step_until(tree, [this] { return board()->over_panel->is_visible(); }));
+    ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));
     tree.advance(1.0);
   }
 
@@ -75,9 +72,6 @@ class ReviveScreenTest : public GameScreenTest {
   }
 
   AdvertManager* ads = nullptr;
-
- private:
-  std::function<std::unique_ptr<engine::RewardedAds>()> previous_factory_;
 };
 
 TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
@@ -94,16 +88,16 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
 
   EXPECT_EQ(b->best_score, 502);
   EXPECT_EQ(saved("save", "player_score"), 502);
-  EXPECT_EQ(b->_over_score_label->text(), "502");
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
-  ASSERT_FALSE(b->over_continue_button->is_disabled());
-  EXPECT_EQ(b->over_continue_button->modulate(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "502");
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  ASSERT_FALSE(probe().disabled("OverPanel/ContinueB"));
+  EXPECT_EQ(probe().tint("OverPanel/ContinueB"), engine::Color(1, 1, 1, 1));
   EXPECT_EQ(log.count_containing("[REVIVE] ad option: ad_ready=true used=false"), 1);
 
-  tap(b->over_continue_button.get());
+  tap(probe().button("OverPanel/ContinueB"));
   EXPECT_EQ(ad()->shows(), 1);
   EXPECT_TRUE(b->_revive_waiting_ad);
-  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   EXPECT_EQ(log.count_containing("[REVIVE] showing rewarded ad"), 1);
   tree.advance(2.0);  // the advert plays; the board waits
   EXPECT_FALSE(b->game_running);
@@ -116,7 +110,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_TRUE(b->_revive_in_progress);
   EXPECT_TRUE(b->_revive_used);
   tree.advance(0.3);
-  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_FALSE(probe().visible("OverPanel"));
   EXPECT_NE(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
   ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
 
@@ -125,18 +119,18 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_TRUE(b->game_running);
   EXPECT_FALSE(b->_revive_in_progress);
   EXPECT_EQ(b->grid().filled_count(), filled - TileMap::REVIVE_CELLS_TO_OPEN);
-  EXPECT_TRUE(b->_game_over_sprites.empty());
+  EXPECT_TRUE(probe().all("GameOverCell").empty());
   EXPECT_TRUE(b->_at_least_one_placeable());
   for (int i = 0; i < Tray::SLOTS; ++i) {
-    ASSERT_NE(b->block_sprites[i].get(), nullptr) << i;
-    EXPECT_NEAR(b->block_sprites[i]->scale().x, TileMap::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
+    ASSERT_NE(probe().tray_picture(i), nullptr) << i;
+    EXPECT_NEAR(probe().tray_picture(i)->scale().x, TileMap::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
   }
   EXPECT_TRUE(b->undo_stack.empty());
   EXPECT_EQ(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
   tree.advance(0.3);
-  EXPECT_FALSE(b->_overlay->is_visible());
+  EXPECT_FALSE(probe().visible("OverLay"));
   // The one revive of the run is spent.
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
   EXPECT_EQ(count("restore"), 1);
 
   // Play on: a placement, a bomb and a purchase, each saved.
@@ -148,16 +142,16 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
       if (b->grid().is_filled({x, y})) target = {x, y};
     }
   }
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   pointer.tap(cell_centre(target));
   tree.advance(0.5);
   EXPECT_FALSE(b->grid().is_filled(target));
   global->undo_uses = 0;
   tree.step(1.0 / 60);
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   ASSERT_TRUE(b->is_buy_popup_visible());
   tree.advance(0.4);
-  tap(b->_buy_button.get());
+  tap(probe().button("BuyToolPopup/BuyButton"));
   tree.advance(0.7);
 
   EXPECT_EQ(saved("save", "player_score"), b->best_score);
@@ -166,7 +160,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_EQ(saved("tools", "undo"), 1);
   EXPECT_EQ(saved("tools", "left"), 3);
   EXPECT_EQ(saved("tools", "right"), 3);
-  EXPECT_EQ(b->coin_label->text(), "200");
+  EXPECT_EQ(probe().text("CoinBox/Coin"), "200");
 }
 
 TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAgain) {
@@ -176,32 +170,32 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   set_up_last_move();
   play_to_game_over();
   // Nothing loaded yet.
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
-  EXPECT_TRUE(b->over_continue_button->is_disabled());
-  tap(b->over_continue_button.get());
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
+  tap(probe().button("OverPanel/ContinueB"));
   EXPECT_EQ(ad()->shows(), 0);
 
   // An advert that loads while the panel is open turns the offer on.
   ASSERT_TRUE(ad()->complete_load());
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
-  EXPECT_FALSE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_FALSE(probe().disabled("OverPanel/ContinueB"));
 
-  tap(b->over_continue_button.get());
+  tap(probe().button("OverPanel/ContinueB"));
   ASSERT_TRUE(ad()->finish(false));
   EXPECT_EQ(log.count_containing("[REVIVE] ad closed WITHOUT reward"), 1);
   EXPECT_FALSE(b->_revive_waiting_ad);
   EXPECT_FALSE(b->_revive_used);
   EXPECT_FALSE(b->game_running);
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
-  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   // A late second answer is ignored.
   ads->revive_granted.emit();
   EXPECT_FALSE(b->_revive_in_progress);
 
   // The next advert arrives; this time it is watched to the end.
   ASSERT_TRUE(ad()->complete_load());
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::CONTINUE_TEXT);
-  tap(b->over_continue_button.get());
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  tap(probe().button("OverPanel/ContinueB"));
   ASSERT_TRUE(ad()->finish(true));
   ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
   EXPECT_TRUE(b->game_running);
@@ -211,9 +205,9 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   set_up_last_move();
   drop_first_cell_at(0, LAST_MOVE_CELL);
   ASSERT_FALSE(b->game_running) << b->move_count << " " << b->grid().filled_count();
-  ASSERT_TRUE(test::step_until(tree, [&] { return b->over_panel->is_visible(); }));
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
-  EXPECT_TRUE(b->over_continue_button->is_disabled());
+  ASSERT_TRUE(test::step_until(tree, [&] { return probe().visible("OverPanel"); }));
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
 }
 
 TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicksMiss) {
@@ -240,7 +234,7 @@ TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicks
     EXPECT_EQ(log.count_containing("[REVIVE] forced placeable piece: three"), 1);
     EXPECT_EQ(b->tray.block_shape_types[0], 2);
     EXPECT_TRUE(b->_can_block_be_placed(0));
-    ASSERT_NE(b->block_sprites[0].get(), nullptr);
+    ASSERT_NE(probe().tray_picture(0), nullptr);
   }
   EXPECT_GT(forced, 0);
 }

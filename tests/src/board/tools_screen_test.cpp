@@ -5,6 +5,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/texture_rect.h"
 #include "game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
@@ -78,30 +79,31 @@ TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   EXPECT_EQ(count("duck"), 1);
   EXPECT_EQ(analytics->of("run_end lose_no_moves").size(), 1u);
   // 80 blocks darken one after another; the panel waits for the last.
-  EXPECT_EQ(b->_game_over_sprites.size(), 80u);
-  EXPECT_FALSE(b->over_panel->is_visible());
+  EXPECT_EQ(probe().all("GameOverCell").size(), 80u);
+  EXPECT_FALSE(probe().visible("OverPanel"));
   tree.advance(80 * 0.03 + 0.5);
-  for (const auto& s : b->_game_over_sprites) {
-    ASSERT_NE(s.get(), nullptr);
+  for (engine::Node* cell : probe().all("GameOverCell")) {
+    auto* s = dynamic_cast<engine::Sprite*>(cell);
+    ASSERT_NE(s, nullptr);
     EXPECT_NEAR(s->modulate().r, 0.25, 1e-6);
   }
-  EXPECT_TRUE(b->over_panel->is_visible());
-  EXPECT_TRUE(b->_overlay->is_visible());
+  EXPECT_TRUE(probe().visible("OverPanel"));
+  EXPECT_TRUE(probe().visible("OverLay"));
   tree.advance(1.0);
-  EXPECT_EQ(b->_over_score_label->text(), "25");
-  EXPECT_EQ(b->_over_best_score_label->text(), "40");
+  EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "25");
+  EXPECT_EQ(probe().text("OverPanel/BestScoreLabel"), "40");
   // No advert manager: the second text and a disabled, dimmed button.
-  EXPECT_EQ(b->over_continue_label->text(), TileMap::NO_CONTINUE_TEXT);
-  EXPECT_TRUE(b->over_continue_button->is_disabled());
-  EXPECT_EQ(b->over_continue_button->modulate(), TileMap::AD_BUTTON_DISABLED_MODULATE);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
+  EXPECT_EQ(probe().tint("OverPanel/ContinueB"), TileMap::AD_BUTTON_DISABLED_MODULATE);
   // A tap on the dim does nothing; the panel's start button begins a new run.
   pointer.tap({360, 1250});
-  EXPECT_TRUE(b->over_panel->is_visible());
-  tap(b->over_start_button.get());
+  EXPECT_TRUE(probe().visible("OverPanel"));
+  tap(probe().button("OverPanel/StartButton"));
   tree.advance(0.5);
   EXPECT_TRUE(b->game_running);
-  EXPECT_FALSE(b->over_panel->is_visible());
-  EXPECT_TRUE(b->_game_over_sprites.empty());
+  EXPECT_FALSE(probe().visible("OverPanel"));
+  EXPECT_TRUE(probe().all("GameOverCell").empty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -136,7 +138,7 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
     drop_first_cell_at(0, {0, 4});
     ASSERT_EQ(b->undo_stack.size(), 1u);
     for (int i = 0; i < c.presses; ++i) {
-      tap(b->bomb_button.get());
+      tap(probe().button("BigPanel/GranadeB"));
       EXPECT_EQ(b->pending_bomb, true);
       pointer.tap(cell_centre(cell));
       EXPECT_FALSE(b->pending_bomb);
@@ -161,12 +163,12 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
 TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   EXPECT_TRUE(b->pending_bomb);
-  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_ARMED);
-  tap(b->bomb_button.get());
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_ARMED);
+  tap(probe().button("BigPanel/GranadeB"));
   EXPECT_FALSE(b->pending_bomb);
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   // An armed bomb keeps a press on the tray from lifting a piece.
   pointer.press(slot_centre(0));
   EXPECT_FALSE(b->dragging);
@@ -188,16 +190,14 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
     engine::BaseButton* button;
     int rotation_after;
   };
-  const Step steps[] = {{b->left_rotate_button.get(), 1}, {b->left_rotate_button.get(), 0},
-                        {b->right_rotate_button.get(), 1}, {b->right_rotate_button.get(), 2},
-                        {b->right_rotate_button.get(), 3}, {b->right_rotate_button.get(), 0}};
+  const Step steps[] = {{probe().button("BigPanel/LeftB"), 1}, {probe().button("BigPanel/LeftB"), 0},
+                        {probe().button("BigPanel/RightB"), 1}, {probe().button("BigPanel/RightB"), 2},
+                        {probe().button("BigPanel/RightB"), 3}, {probe().button("BigPanel/RightB"), 0}};
   int used = 0;
   for (const Step& step : steps) {
     tap(step.button);
     ASSERT_NE(b->pending_rotation, 0);
-    int shown = 0;
-    for (const auto& indicator : b->_rotate_indicators) shown += indicator.get() ? 1 : 0;
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(probe().count("RotateIndicator"), 3);
     pointer.press(slot_centre(1));
     EXPECT_TRUE(b->is_rotating);
     EXPECT_FALSE(b->dragging);
@@ -214,12 +214,12 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
   // Left and right both report one rotate achievement.
   EXPECT_EQ(achievements->tools, std::vector<std::string>(static_cast<size_t>(used), "rotate"));
   // A press off the tray disarms without spending or turning.
-  tap(b->left_rotate_button.get());
+  tap(probe().button("BigPanel/LeftB"));
   pointer.tap(cell_centre({4, 8}));
   EXPECT_EQ(b->pending_rotation, 0);
   EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 20 - used);
   tree.advance(0.2);
-  for (const auto& indicator : b->_rotate_indicators) EXPECT_EQ(indicator.get(), nullptr);
+  EXPECT_EQ(probe().count("RotateIndicator"), 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -241,9 +241,9 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   ASSERT_EQ(b->score, 48);
   ASSERT_EQ(b->grid().filled_count(), filled_before + 4);
   ASSERT_FALSE(b->tray.has_piece(0));
-  EXPECT_FALSE(b->back_button->is_disabled());
+  EXPECT_FALSE(probe().disabled("BigPanel/BackB"));
 
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   EXPECT_TRUE(b->_undo_in_progress);
   EXPECT_EQ(b->undo_uses(), 2);
   EXPECT_EQ(b->grid().filled_count(), filled_before);
@@ -255,19 +255,19 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
 
   EXPECT_FALSE(b->_undo_in_progress);
   EXPECT_EQ(b->score, 40);
-  EXPECT_EQ(b->score_label->text(), "40");
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "40");
   ASSERT_TRUE(b->tray.has_piece(0));
   EXPECT_EQ(*b->tray.block_pieces[0], piece_before);
   EXPECT_EQ(b->tray.block_rotations[0], rotation_before);
   EXPECT_EQ(b->tray.block_colors[0], color_before);
   EXPECT_EQ(b->tray.block_shape_types[0], shape_before);
-  ASSERT_NE(b->block_sprites[0].get(), nullptr);
-  EXPECT_EQ(b->block_sprites[0]->parent(), b->block_slots[0].get());
+  ASSERT_NE(probe().tray_picture(0), nullptr);
+  EXPECT_EQ(probe().tray_picture(0)->parent(), probe().tray_slot(0));
   EXPECT_TRUE(b->undo_stack.empty());
   EXPECT_EQ(saved("tools", "undo"), 2);
   // Nothing left to undo: the button is disabled and grey while uses remain.
-  EXPECT_TRUE(b->back_button->is_disabled());
-  EXPECT_EQ(b->back_button->modulate(), TileMap::TOOL_GREY);
+  EXPECT_TRUE(probe().disabled("BigPanel/BackB"));
+  EXPECT_EQ(probe().tint("BigPanel/BackB"), TileMap::TOOL_GREY);
   EXPECT_EQ(achievements->tools, std::vector<std::string>{"undo"});
   auto* floating = b->_get_active_hud_control()->find_child_as<engine::Label>("FloatingText");
   ASSERT_NE(floating, nullptr);
@@ -288,7 +288,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   pointer.move(over, true);
   pointer.release(over);
   ASSERT_TRUE(b->is_placing);
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
   EXPECT_EQ(b->undo_uses(), 3);
   EXPECT_FALSE(b->_undo_in_progress);
@@ -298,20 +298,20 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   EXPECT_TRUE(b->grid().is_filled({0, 4}));
 
   // Nor while a turn runs.
-  tap(b->left_rotate_button.get());
+  tap(probe().button("BigPanel/LeftB"));
   pointer.press(slot_centre(2));
   ASSERT_TRUE(b->is_rotating);
   pointer.release(slot_centre(2));
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   EXPECT_FALSE(b->_undo_in_progress);
   EXPECT_EQ(b->undo_uses(), 3);
   tree.advance(0.2);
   EXPECT_FALSE(b->is_rotating);
 
   // Undone in reverse order, each piece to its own slot.
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
   EXPECT_TRUE(b->tray.has_piece(0));
   EXPECT_TRUE(b->tray.has_piece(1));
@@ -337,9 +337,9 @@ TEST_F(ToolsScreenTest, TheUndoButtonsLookFollowsItsUsesAndHistory) {
     b->undo_stack.clear();
     if (c.history) b->undo_stack.push_back(UndoRecord{});
     b->_update_back_button_state();
-    EXPECT_EQ(b->back_button->is_disabled(), c.disabled) << c.uses << c.history;
-    EXPECT_EQ(b->back_button->modulate(), c.tint) << c.uses << c.history;
-    EXPECT_EQ(b->_undo_label->text(), std::to_string(c.uses));
+    EXPECT_EQ(probe().disabled("BigPanel/BackB"), c.disabled) << c.uses << c.history;
+    EXPECT_EQ(probe().tint("BigPanel/BackB"), c.tint) << c.uses << c.history;
+    EXPECT_EQ(probe().text("BackB/count_label_U"), std::to_string(c.uses));
   }
   b->undo_stack.clear();
 }
@@ -354,32 +354,33 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   global()->set_coins(250);
   b->_update_coin_label();
   b->_update_tool_buttons_state();
-  EXPECT_EQ(b->bomb_button->modulate(), TileMap::TOOL_GREY);
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_GREY);
 
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   EXPECT_FALSE(b->pending_bomb);
   ASSERT_TRUE(b->is_buy_popup_visible());
   EXPECT_TRUE(b->game_running);
-  EXPECT_EQ(b->_buy_qty_label->text(), "x1");
-  EXPECT_EQ(b->_buy_cost_label->text(), "100");
-  EXPECT_TRUE(b->_buy_minus_button->is_disabled());
-  EXPECT_FALSE(b->_buy_button->is_disabled());
-  EXPECT_EQ(b->_buy_tool_icon->texture(), engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at("bomb")));
+  EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x1");
+  EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "100");
+  EXPECT_TRUE(probe().disabled("BuyToolPopup/MinusButton"));
+  EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
+  EXPECT_EQ(probe().element<engine::TextureRect>("BuyToolPopup/ToolIcon")->texture(),
+            engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at("bomb")));
   EXPECT_EQ(analytics->panels.back(), "open buy_bomb");
   tree.advance(0.4);
 
   // Up to five and no further; the price follows.
-  for (int i = 0; i < 5; ++i) tap(b->_buy_plus_button.get());
-  EXPECT_EQ(b->_buy_qty_label->text(), "x5");
-  EXPECT_EQ(b->_buy_cost_label->text(), "500");
-  EXPECT_TRUE(b->_buy_plus_button->is_disabled());
-  EXPECT_TRUE(b->_buy_button->is_disabled());
-  for (int i = 0; i < 3; ++i) tap(b->_buy_minus_button.get());
-  EXPECT_EQ(b->_buy_cost_label->text(), "200");
+  for (int i = 0; i < 5; ++i) tap(probe().button("BuyToolPopup/PlusButton"));
+  EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x5");
+  EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "500");
+  EXPECT_TRUE(probe().disabled("BuyToolPopup/PlusButton"));
+  EXPECT_TRUE(probe().disabled("BuyToolPopup/BuyButton"));
+  for (int i = 0; i < 3; ++i) tap(probe().button("BuyToolPopup/MinusButton"));
+  EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "200");
   // The fifth press found the plus button disabled: four steps up, three down.
   EXPECT_EQ(count("minus_plus"), 7);
 
-  tap(b->_buy_button.get());
+  tap(probe().button("BuyToolPopup/BuyButton"));
   EXPECT_EQ(b->coins(), 50);
   EXPECT_EQ(b->bomb_uses(), 2);
   EXPECT_FALSE(b->pending_bomb);
@@ -391,11 +392,11 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_EQ(analytics->of("coins_spent")[0]["amount"], 200);
   tree.advance(0.7);
   EXPECT_FALSE(b->is_buy_popup_visible());
-  EXPECT_EQ(b->coin_label->text(), "50");
-  EXPECT_EQ(b->bomb_button->modulate(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(probe().text("CoinBox/Coin"), "50");
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), engine::Color(1, 1, 1, 1));
 
   // Now the press arms it.
-  tap(b->bomb_button.get());
+  tap(probe().button("BigPanel/GranadeB"));
   EXPECT_TRUE(b->pending_bomb);
 }
 
@@ -405,10 +406,10 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
   global()->undo_uses = 0;
   global()->set_coins(80);
   tree.step(1.0 / 60);  // the button's state follows on the next frame
-  tap(b->back_button.get());
+  tap(probe().button("BigPanel/BackB"));
   ASSERT_TRUE(b->is_buy_popup_visible());
   tree.advance(0.4);  // the pop-in
-  EXPECT_TRUE(b->_buy_button->is_disabled());
+  EXPECT_TRUE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_FALSE(b->purchase_tool_uses("undo", 1));
   EXPECT_EQ(b->coins(), 80);
   EXPECT_EQ(b->undo_uses(), 0);
@@ -432,7 +433,7 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
   EXPECT_EQ(b->bomb_uses(), 8);
 
   // The close button shuts the shop; the tray takes presses again.
-  tap(b->_buy_close_button.get());
+  tap(probe().button("BuyToolPopup/CloseButton"));
   tree.advance(0.3);
   EXPECT_FALSE(b->is_buy_popup_visible());
   EXPECT_EQ(count("menu_close"), 1);
@@ -463,7 +464,7 @@ TEST_F(ToolsScreenTest, AchievementTiersPayTheirCoins) {
   }
   EXPECT_EQ(saved("shop", "coins"), 77);
   tree.advance(1.0);
-  EXPECT_EQ(b->coin_label->text(), "77");
+  EXPECT_EQ(probe().text("CoinBox/Coin"), "77");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/io/config_file.h"
 #include "engine/io/files.h"
 #include "engine/io/unprivileged.h"
+#include "src/app/register_singletons.h"
 #include "src/audio/sounds.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"

@@ -10,13 +10,14 @@
 
 #include "engine/io/config_file.h"
 #include "engine/io/json.h"
+#include "engine/io/unprivileged.h"
+#include "src/app/register_singletons.h"
 #include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_data.h"
 #include "support/game_harness.h"
-#include "engine/io/unprivileged.h"
 
 namespace wobbin {
 namespace {

@@ -62,21 +62,21 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   EXPECT_EQ(bridge->asked[0].slot, 0);
   EXPECT_EQ(bridge->asked[0].grid_pos, Vec2i(6, 8));
   EXPECT_EQ(draw_board(b->grid()), board_before);
-  EXPECT_TRUE(b->preview_block_layer->get_used_cells().empty());
+  EXPECT_TRUE(probe().cells("PreviewBlockLayer").empty());
   for (int i = 0; i < Tray::SLOTS; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(b->tray.block_pieces[i], tray_before.block_pieces[i]);
     EXPECT_EQ(b->tray.block_rotations[i], tray_before.block_rotations[i]);
     EXPECT_EQ(b->tray.block_colors[i], tray_before.block_colors[i]);
-    ASSERT_NE(b->block_sprites[i].get(), nullptr);
-    EXPECT_TRUE(b->block_sprites[i]->is_visible());
+    ASSERT_NE(probe().tray_picture(i), nullptr);
+    EXPECT_TRUE(probe().tray_picture(i)->is_visible());
   }
   EXPECT_EQ(b->score, score_before);
   EXPECT_EQ(b->move_count, 0);
   EXPECT_FALSE(b->dragging);
   EXPECT_FALSE(b->is_placing);
   EXPECT_EQ(b->active_piece_index, -1);
-  EXPECT_EQ(b->dragging_sprite.get(), nullptr);
+  EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("drop"), 0);
   EXPECT_EQ(count("return"), 1);
 

@@ -35,12 +35,12 @@ class AdvertEnvironment {
 class AdvertManagerTest : public ::testing::Test {
  protected:
   AdvertManagerTest() {
-    AdvertManager::plugin_factory = [this] {
-      auto made = std::make_unique<engine::ScriptedRewardedAds>();
-      plugin = made.get();
-      return made;
-    };
-    manager = tree.add_singleton(std::make_unique<AdvertManager>(), ADVERT_MANAGER);
+    manager = tree.add_singleton(std::make_unique<AdvertManager>([this] {
+                                   auto made = std::make_unique<engine::ScriptedRewardedAds>();
+                                   plugin = made.get();
+                                   return made;
+                                 }),
+                                 ADVERT_MANAGER);
     ad = plugin ? plugin->ad() : nullptr;
     manager->revive_granted.connect([this] {
       events.push_back("granted");
@@ -52,7 +52,6 @@ class AdvertManagerTest : public ::testing::Test {
     });
     manager->ad_ready_changed.connect([this](bool ready) { events.push_back(ready ? "ready" : "not_ready"); });
   }
-  ~AdvertManagerTest() override { AdvertManager::plugin_factory = nullptr; }
 
   void load_and_show() {
     ASSERT_TRUE(ad->complete_load());
@@ -227,21 +226,19 @@ TEST(AdvertManagerSettings, EnvironmentIdsReachThePlugin) {
   ::setenv("WOBBIN_AD_APP_ID", "11111111-2222-3333-4444-555555555555", 1);
   ::setenv("WOBBIN_AD_PLACEMENT_ID", "66666666-7777-8888-9999-000000000000", 1);
   engine::ScriptedRewardedAds* plugin = nullptr;
-  AdvertManager::plugin_factory = [&plugin] {
-    auto made = std::make_unique<engine::ScriptedRewardedAds>();
-    plugin = made.get();
-    return made;
-  };
   engine::SceneTree tree;
-  tree.add_singleton(std::make_unique<AdvertManager>(), ADVERT_MANAGER);
-  AdvertManager::plugin_factory = nullptr;
+  tree.add_singleton(std::make_unique<AdvertManager>([&plugin] {
+                       auto made = std::make_unique<engine::ScriptedRewardedAds>();
+                       plugin = made.get();
+                       return made;
+                     }),
+                     ADVERT_MANAGER);
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->app_id(), "11111111-2222-3333-4444-555555555555");
   EXPECT_EQ(plugin->ad()->placement_id(), "66666666-7777-8888-9999-000000000000");
 }
 
 TEST(AdvertManagerWithoutPlugin, EveryReviveIsDenied) {
-  AdvertManager::plugin_factory = nullptr;
   test::LogCapture log;
   engine::SceneTree tree;
   auto* manager = tree.add_singleton(std::make_unique<AdvertManager>(), ADVERT_MANAGER);
@@ -260,12 +257,11 @@ TEST(AdvertManagerWithoutPlugin, EveryReviveIsDenied) {
 class DesktopAdvertTest : public ::testing::Test {
  protected:
   DesktopAdvertTest() {
-    AdvertManager::plugin_factory = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
-    manager = tree.add_singleton(std::make_unique<AdvertManager>(), ADVERT_MANAGER);
+    manager = tree.add_singleton(
+        std::make_unique<AdvertManager>([] { return std::make_unique<engine::DesktopRewardedAds>(); }), ADVERT_MANAGER);
     manager->revive_granted.connect([this] { answers.push_back("granted"); });
     manager->revive_denied.connect([this] { answers.push_back("denied"); });
   }
-  ~DesktopAdvertTest() override { AdvertManager::plugin_factory = nullptr; }
 
   engine::StandInAdvert* card() const { return tree.root()->find_child_as<engine::StandInAdvert>("AdvertStandIn"); }
   void wait_until_ready() {

@@ -1,0 +1,72 @@
+#include "src/app/register_singletons.h"
+
+#include "engine/core/task.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/app/scene_cache.h"
+#include "src/audio/sounds.h"
+#include "src/core/global.h"
+#include "src/core/singletons.h"
+#include "src/core/version_code.h"
+#include "src/levels/level_manager.h"
+#include "src/onboarding/wobbin_onboarding.h"
+#include "src/online/advert_manager.h"
+#include "src/online/api.h"
+#include "src/online/game_manager.h"
+#include "src/online/session_tracker.h"
+
+namespace wobbin {
+
+namespace {
+
+void push_player_state(Global* global) {
+  auto* api = singleton<Api>(global, API_NAME);
+  if (!api) return;
+  auto* levels = singleton<LevelManager>(global, LEVELMANAGER_NAME);
+  const bool level_mode = levels && levels->game_mode == "level";
+  // Owned by the API, so the push outlives whichever screen asked for it.
+  api->start(engine::discard_result(api->push_player_state(level_mode, false)));
+}
+
+// Global sits below the services, so it only announces; each service is found when the
+// announcement comes (tests replace some of them), and an absent one is skipped.
+void connect_global(Global* global) {
+  global->progress_reset.connect(global, [global] {
+    if (auto* achievements = singleton<AchievementManager>(global, ACHIEVEMENTS_NAME)) achievements->reset_achievements();
+  });
+  // Closing: analytics hears of the exit before the play session ends.
+  global->app_closing.connect(global, [global] {
+    if (auto* analytics = singleton<Analytics>(global, ANALYTICS_NAME)) analytics->on_app_exit("window_close");
+    if (auto* gm = singleton<GameManager>(global, GAME_MANAGER)) gm->end_session(SessionTracker::REASON_WINDOW_CLOSE);
+  });
+  global->state_push_wanted.connect(global, [global] { push_player_state(global); });
+  global->resumed.connect(global, [global] {
+    auto* gm = singleton<GameManager>(global, GAME_MANAGER);
+    if (!singleton<Api>(global, API_NAME) || !gm) return;
+    if (gm->has_pending_sessions() && !gm->is_syncing_account) push_player_state(global);
+  });
+  global->live_volumes = [global]() -> std::optional<std::pair<double, double>> {
+    auto* sounds = singleton<Sounds>(global, SOUNDAUTOLOAD_NAME);
+    if (!sounds) return std::nullopt;
+    return std::pair{sounds->music_volume, sounds->sfx_volume};
+  };
+}
+
+}  // namespace
+
+void register_singletons(engine::SceneTree& tree, const Services& services) {
+  auto* global = tree.add_singleton(std::make_unique<Global>(), GLOBAL);
+  connect_global(global);
+  tree.add_singleton(std::make_unique<SceneCache>(), SCENE_CACHE);
+  tree.add_singleton(std::make_unique<VersionCode>(), VERSION_CODE_NAME);
+  tree.add_singleton(std::make_unique<GameManager>(), GAME_MANAGER);
+  tree.add_singleton(std::make_unique<Api>(), API_NAME);
+  tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);
+  tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);
+  tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
+  tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
+  tree.add_singleton(std::make_unique<Sounds>(services.audio_backend), SOUNDAUTOLOAD_NAME);
+  tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
+}
+
+}  // namespace wobbin

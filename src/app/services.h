@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/platform/rewarded_ads.h"
+
+namespace wobbin {
+
+// The backends the game's services run on, handed to the start-up in one place (the
+// server's HTTP client joins them when Api talks to the server): the game passes the
+// real ones, tests their stand-ins. An empty one leaves its service without a backend
+// (silent sound, no adverts).
+struct Services {
+  std::function<std::unique_ptr<engine::AudioBackend>()> audio_backend;
+  std::function<std::unique_ptr<engine::RewardedAds>()> rewarded_ads;
+};
+
+}  // namespace wobbin

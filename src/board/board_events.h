@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/input_event.h"
+#include "engine/core/math.h"
+#include "engine/core/signal.h"
+#include "src/board/move_result.h"
+
+namespace engine {
+class Node;
+}
+
+namespace wobbin {
+
+class TileMap;
+
+struct RunStart {
+  std::string mode;
+  int level = 0;
+  std::string win_condition;
+};
+
+// "quit" (leaving for the main menu), "no_moves" (game over) or "level_end", with the run's
+// figures as they stood.
+struct RunEnd {
+  std::string reason;
+  int score = 0;
+  int moves = 0;
+  int board_fill_pct = 0;
+};
+
+// Nothing fits any more. Sent after run_ended("no_moves"), only when the run really is lost
+// (a stuck level run past half its target ends as a win instead).
+struct GameOver {
+  std::string mode;
+  int level = 0;
+  int score = 0;
+  int moves = 0;
+  int board_fill_pct = 0;
+  int target_score = 0;
+  bool beat_record = false;
+};
+
+struct ScoreChange {
+  int score = 0;
+  bool endless = true;
+  bool tools_used = false;
+};
+
+struct CoinsEarned {
+  int amount = 0;
+  int64_t balance = 0;
+  int at_score = 0;
+};
+
+struct ShopOpen {
+  std::string tool;
+  int price = 0;
+  int64_t balance = 0;
+};
+
+// A purchase of tool uses; `bought` false when the coins fell short (nothing changed).
+struct Purchase {
+  std::string tool;
+  int qty = 0;
+  int64_t cost = 0;
+  int64_t balance = 0;
+  bool bought = false;
+};
+
+// What the board tells others happened. Achievements, analytics, the tutorial bridge, the
+// mascot and encouragement cues and the level HUD connect in their own set-up (see
+// BoardListener); the board never names them.
+//
+// Listeners of one signal must not rely on each other's order. Where the game fixes an
+// order across services, the board sends separate signals in that order. The move's
+// epilogue (TileMap::_move_epilogue) sends piece_set; score_changed for a centre cross;
+// combo_raised when lines cleared; move_scored; special_clears; score_changed; with new
+// thousands coins_changed then coins_earned; run_ended when the move ends a level; then
+// move_made. The game-over test after it sends run_ended, then game_over; leaving for the
+// menu sends run_ended, then left_for_menu.
+struct BoardEvents {
+  BoardEvents() = default;
+  BoardEvents(const BoardEvents&) = delete;
+  BoardEvents& operator=(const BoardEvents&) = delete;
+
+  // --- The run ---
+  engine::Signal<const RunStart&> run_started;
+  // Every new game of a run (also a restart): counters, tray and board are fresh.
+  engine::Signal<> new_game;
+  // The screen will show an intro before play; play is announced by intro_finished then.
+  engine::Signal<> intro_pending;
+  engine::Signal<> board_ready;
+  engine::Signal<> intro_finished;
+  // The player asked for the same run again; the next run_started is a retry.
+  engine::Signal<> restart_requested;
+  engine::Signal<const RunEnd&> run_ended;
+  // The player left the run for the main menu. Sent after run_ended("quit"), so the
+  // tutorial has closed its context before analytics closes the run.
+  engine::Signal<const RunEnd&> left_for_menu;
+  engine::Signal<const GameOver&> game_over;
+  // A revive was granted, before play resumes.
+  engine::Signal<> revived;
+
+  // --- The move, in the order the epilogue sends them ---
+  // The tiles are written and the move counted.
+  engine::Signal<const MoveResult&> piece_set;
+  // A clearing move raised the combo count to this.
+  engine::Signal<int> combo_raised;
+  // Lines and combo settled (also when nothing cleared).
+  engine::Signal<const MoveResult&> move_scored;
+  // Only for a move with a crossed or multi-line clear, a same-colour line or a third combo.
+  engine::Signal<const MoveResult&> special_clears;
+  // The whole move is done, the cleared cells fading; before the new deal and the
+  // game-over test.
+  engine::Signal<const MoveResult&> move_made;
+  // A drop that did not place: off the board (cancelled) or onto no fit (rejected).
+  engine::Signal<bool /*on_board*/> drop_failed;
+
+  // --- Score, coins, tools ---
+  engine::Signal<const ScoreChange&> score_changed;
+  // Coins saved with this balance (every payment, purchase and gift).
+  engine::Signal<int64_t> coins_changed;
+  // Coins paid by new thousands of score in a move.
+  engine::Signal<const CoinsEarned&> coins_earned;
+  // Tool stocks saved.
+  engine::Signal<> tool_uses_changed;
+  // The tool buttons were restyled from the stocks; a listener may restyle them further.
+  engine::Signal<> tool_buttons_refreshed;
+  // "left", "right", "bomb".
+  engine::Signal<const std::string&> tool_armed;
+  // A use was taken (or given free) and the tool acts: "left", "right", "bomb", "undo".
+  engine::Signal<const std::string&> tool_used;
+  // The tool's action is handed over: rotate and bomb once started, undo once its piece
+  // is back in the tray.
+  engine::Signal<const std::string&> tool_done;
+  engine::Signal<const ShopOpen&> shop_opened;
+  engine::Signal<> shop_closed;
+  engine::Signal<const Purchase&> purchase;
+
+  // --- The in-game menu ---
+  engine::Signal<> menu_opened;
+  engine::Signal<> menu_closed;
+  // "music_volume" or "sfx_volume", slider value.
+  engine::Signal<const std::string&, int64_t> setting_changed;
+};
+
+// A node that wants to hear boards: it joins GROUP in its own set-up, and every board, as
+// it becomes ready, hands itself to each member, which connects to `board.events`.
+class BoardListener {
+ public:
+  static constexpr const char* GROUP = "board_listeners";
+  virtual ~BoardListener() = default;
+  virtual void board_entered(TileMap& board) = 0;
+};
+
+// What the board asks the tutorial and must have answered: vetoes and the back press. The
+// tutorial bridge implements it and registers on the board (TileMap::set_tutorial);
+// without one, everything is allowed and nothing consumed.
+class BoardTutorial {
+ public:
+  virtual ~BoardTutorial() = default;
+  virtual bool allow_input(engine::Node* board, const engine::InputEvent& event) = 0;
+  virtual bool allow_drop(engine::Node* board, int slot, engine::Vec2i grid_pos) = 0;
+  virtual bool tool_press(engine::Node* board, const std::string& tool) = 0;
+  virtual bool is_free_use(engine::Node* board, const std::string& tool) = 0;
+  virtual bool consume_back() = 0;
+};
+
+}  // namespace wobbin

@@ -1,0 +1,669 @@
+#include "src/menu/main_menu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/tween.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
+#include "engine/render/canvas_props.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/gui_router.h"
+#include "engine/ui/h_slider.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/texture_button.h"
+#include "engine/ui/texture_rect.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/art/menu_art.h"
+#include "src/art/paint.h"
+#include "src/audio/sounds.h"
+#include "src/core/global.h"
+#include "src/core/scene_switch.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+#include "src/onboarding/wobbin_onboarding.h"
+#include "src/online/game_manager.h"
+#include "src/online/session_tracker.h"
+#include "src/ui/modal_back.h"
+
+namespace wobbin {
+
+using engine::Control;
+using engine::MouseFilter;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kScreenMainMenu = "main_menu";
+constexpr const char* kExitQuestion = "می‌خوای از بازی خارج بشی؟";
+
+// Kept on the toggles as Global's sound-icon helper expects.
+constexpr const char* kOriginalTexture = "original_texture";
+
+void place_centred(Control* c, Vec2 size) {
+  c->set_size(size);
+  c->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
+}
+
+template <class T>
+T* add(Control* parent, const char* name, Vec2 position, Vec2 size) {
+  auto* c = parent->make_child<T>(name);
+  c->set_position(position);
+  c->set_size(size);
+  return c;
+}
+
+engine::TextureButton* picture_button(Control* parent, const char* name, const char* picture, Vec2 position,
+                                      Vec2 size) {
+  auto* b = add<engine::TextureButton>(parent, name, position, size);
+  b->set_texture_normal(engine::TextureLibrary::shared().get(picture));
+  b->set_ignore_texture_size(true);
+  return b;
+}
+
+engine::TextureRect* picture(Control* parent, const char* name, const char* art, Vec2 position, Vec2 size) {
+  auto* r = add<engine::TextureRect>(parent, name, position, size);
+  r->set_texture(engine::TextureLibrary::shared().get(art));
+  r->set_ignore_texture_size(true);
+  r->set_mouse_filter(MouseFilter::Ignore);
+  return r;
+}
+
+engine::TextStyle ink_style(double size, bool bold) {
+  engine::TextStyle s;
+  s.size = size;
+  s.bold = bold;
+  s.color = paint::palette::kInk;
+  return s;
+}
+
+// One volume row of the settings panel: a soft plate with a heading, a slider and the
+// toggle at the row's right end, where a Persian line starts.
+void volume_row(Control* panel, const char* name, double y, const char* heading, const char* on, const char* off) {
+  auto* row = add<engine::Panel>(panel, name, {46, y}, {528, 152});
+  engine::StyleBox plate;
+  plate.bg_color = engine::Color(0.47, 0.33, 0.86, 0.10);
+  plate.corner_radius = 30;
+  plate.border_width = 2;
+  plate.border_color = engine::Color(0.47, 0.33, 0.86, 0.18);
+  row->set_style(plate);
+  row->set_mouse_filter(MouseFilter::Pass);
+
+  auto* toggle = picture_button(row, "Toggle", on, {412, 28}, menu_art::SOUND_ICON_SIZE);
+  toggle->set_texture_disabled(engine::TextureLibrary::shared().get(off));
+  toggle->set_meta(kOriginalTexture, toggle->texture_normal());
+
+  auto* label = add<engine::Label>(row, "Heading", {26, 14}, {370, 50});
+  label->set_style(ink_style(32, true));
+  label->set_text(heading);
+  label->set_vertical_alignment(engine::VerticalAlignment::Center);
+
+  auto* slider = add<engine::HSlider>(row, "Slider", {26, 76}, {370, 56});
+  // Continuous, so a saved volume comes back exactly rather than snapped to a step.
+  slider->set_step(0.0);
+  slider->set_min(0.0);
+  slider->set_max(100.0);
+}
+
+// The account panel: who is playing, with the avatar at the right, where a Persian line
+// starts; below it the account and invitation buttons. The texts are a guest's until the
+// profile fills them.
+void account_panel(Control* menu) {
+  using namespace menu_art;
+  auto* account = picture(menu, "AccountPanel", ACCOUNT_PANEL, {}, ACCOUNT_PANEL_SIZE);
+  place_centred(account, ACCOUNT_PANEL_SIZE);
+  account->set_mouse_filter(MouseFilter::Stop);
+  picture_button(account, "Return", CLOSE, {ACCOUNT_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
+
+  auto* profile = add<engine::Panel>(account, "Profile", {46, 128}, {528, 196});
+  engine::StyleBox plate;
+  plate.bg_color = engine::Color(0.47, 0.33, 0.86, 0.10);
+  plate.corner_radius = 34;
+  plate.border_width = 2;
+  plate.border_color = engine::Color(0.47, 0.33, 0.86, 0.18);
+  profile->set_style(plate);
+  profile->set_mouse_filter(MouseFilter::Pass);
+
+  auto* frame = picture(profile, "AvatarFrame", AVATAR_FRAME, {528 - 22 - AVATAR_FRAME_SIZE.x, 23}, AVATAR_FRAME_SIZE);
+  // The player's picture, round inside the ring; nothing is drawn until there is one.
+  auto* avatar = add<engine::Panel>(frame, "avatar", {15, 15}, AVATAR_FRAME_SIZE - Vec2{30, 30});
+  engine::StyleBox round;
+  round.corner_radius = (AVATAR_FRAME_SIZE.x - 30) / 2;
+  round.draw_center = false;
+  avatar->set_style(round);
+  avatar->set_mouse_filter(MouseFilter::Ignore);
+
+  auto* name = add<engine::Label>(profile, "NameValue", {24, 34}, {318, 64});
+  name->set_style(ink_style(38, true));
+  name->set_text("بازیکن مهمان");
+  name->set_vertical_alignment(engine::VerticalAlignment::Center);
+
+  auto* chip = add<engine::Panel>(profile, "IdChip", {24, 110}, {318, 54});
+  engine::StyleBox chip_style;
+  chip_style.bg_color = engine::Color(1, 1, 1, 0.75);
+  chip_style.corner_radius = 27;
+  chip_style.border_width = 2;
+  chip_style.border_color = engine::Color(0.47, 0.33, 0.86, 0.25);
+  chip->set_style(chip_style);
+  chip->set_mouse_filter(MouseFilter::Ignore);
+  engine::TextStyle muted = ink_style(24, true);
+  muted.color = paint::palette::kInk.with_alpha(0.55);
+  auto* caption = add<engine::Label>(chip, "IdCaption", {218, 0}, {80, 54});
+  caption->set_style(muted);
+  caption->set_text("شناسه");
+  caption->set_vertical_alignment(engine::VerticalAlignment::Center);
+  // Ids are Latin: they read from the chip's left end.
+  engine::TextStyle id = ink_style(20, false);
+  id.align = engine::TextAlign::Left;
+  auto* value = add<engine::Label>(chip, "UserIdValue", {18, 0}, {190, 54});
+  value->set_style(id);
+  value->set_vertical_alignment(engine::VerticalAlignment::Center);
+
+  const double x = (ACCOUNT_PANEL_SIZE.x - ACCOUNT_BUTTON_SIZE.x) / 2;
+  picture_button(account, "ManageAccountButton", BUTTON_MANAGE, {x, 356}, ACCOUNT_BUTTON_SIZE);
+  picture_button(account, "Referral", BUTTON_REFERRAL, {x, 476}, ACCOUNT_BUTTON_SIZE);
+}
+
+template <class T>
+T* first_child_of(engine::Node* node) {
+  if (!node) return nullptr;
+  for (const auto& c : node->children()) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+void set_opacity(engine::CanvasItem* item, double a) { item->set_modulate(item->modulate().with_alpha(a)); }
+
+}  // namespace
+
+mainmenu::mainmenu() : Control("MainMenu") {}
+
+std::unique_ptr<mainmenu> mainmenu::build() {
+  using namespace menu_art;
+  auto menu = std::make_unique<mainmenu>();
+  menu->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  menu->set_mouse_filter(MouseFilter::Ignore);
+
+  auto* bg = menu->make_child<engine::TextureRect>("BG", engine::TextureLibrary::shared().get(BACKGROUND));
+  bg->set_ignore_texture_size(true);
+  bg->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
+  bg->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  bg->set_mouse_filter(MouseFilter::Ignore);
+
+  // The design's 720 by 1280 stays centred on a screen of another shape.
+  auto* content = menu->make_child<Control>("Content");
+  place_centred(content, SCREEN_SIZE);
+  content->set_mouse_filter(MouseFilter::Ignore);
+  picture(content, "Logo", LOGO, {(720 - LOGO_SIZE.x) / 2, 120}, LOGO_SIZE);
+  auto* anchor = content->make_child<engine::CanvasItem>("WobbinAnchor");
+  anchor->set_position({360, 792});
+
+  auto* sides = add<Control>(content, "MarginContainer", {0, 0}, SCREEN_SIZE);
+  sides->set_mouse_filter(MouseFilter::Ignore);
+  picture_button(sides, "AchievementsButton", ACHIEVEMENTS, {26, 560}, SIDE_BUTTON_SIZE);
+  picture_button(sides, "LeaderBoardButton", LEADERBOARD, {720 - 26 - SIDE_BUTTON_SIZE.x, 560}, SIDE_BUTTON_SIZE);
+  picture_button(content, "StartGameButton", PLAY_LEVELS, {(720 - PLAY_LEVELS_SIZE.x) / 2, 884}, PLAY_LEVELS_SIZE);
+  picture_button(content, "EndlessButton", PLAY_ENDLESS, {(720 - PLAY_ENDLESS_SIZE.x) / 2, 1068}, PLAY_ENDLESS_SIZE);
+
+  auto* top = menu->make_child<Control>("TopBar");
+  top->set_anchors_preset(engine::LayoutPreset::CenterTop);
+  top->set_offset(engine::Side::Left, -360);
+  top->set_offset(engine::Side::Right, 360);
+  top->set_offset(engine::Side::Top, 0);
+  top->set_offset(engine::Side::Bottom, 140);
+  top->set_mouse_filter(MouseFilter::Ignore);
+  picture_button(top, "AccontButton", ACCOUNT, {720 - 20 - ROUND_BUTTON_SIZE.x, 28}, ROUND_BUTTON_SIZE);
+  picture_button(top, "SettingsButton", SETTINGS, {20, 28}, ROUND_BUTTON_SIZE);
+  engine::TextStyle stat;
+  stat.size = 36;
+  stat.bold = true;
+  stat.align = engine::TextAlign::Center;
+  stat.shadow = engine::TextShadow{{0, 3}, engine::Color(0.05, 0.02, 0.15, 0.6)};
+  const struct {
+    const char* pill;
+    const char* art;
+    const char* label;
+    double x;
+  } stats[] = {{"BestPill", BEST_PILL, "BestScoreLabel", 370}, {"CoinPill", COIN_PILL, "CoinLabel", 130}};
+  for (const auto& s : stats) {
+    auto* pill = picture(top, s.pill, s.art, {s.x, 40}, PILL_SIZE);
+    auto* label = add<engine::Label>(pill, s.label, {14, 4}, {PILL_SIZE.x - 96, PILL_SIZE.y - 16});
+    label->set_style(stat);
+    label->set_vertical_alignment(engine::VerticalAlignment::Center);
+  }
+
+  auto* overlay = picture(menu.get(), "OverLay", OVERLAY, {}, {720, 1280});
+  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  overlay->hide();
+
+  auto* settings = picture(menu.get(), "Panel", SETTINGS_PANEL, {}, SETTINGS_PANEL_SIZE);
+  place_centred(settings, SETTINGS_PANEL_SIZE);
+  settings->set_mouse_filter(MouseFilter::Stop);
+  picture_button(settings, "CloseButton", CLOSE, {SETTINGS_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
+  volume_row(settings, "MusicRow", 150, "موسیقی", MUSIC_ON, MUSIC_OFF);
+  volume_row(settings, "SFXRow", 326, "جلوه‌های صوتی", SFX_ON, SFX_OFF);
+
+  account_panel(menu.get());
+
+  auto* exit = picture(menu.get(), "ExitMenu", EXIT_PANEL, {}, EXIT_PANEL_SIZE);
+  place_centred(exit, EXIT_PANEL_SIZE);
+  exit->set_mouse_filter(MouseFilter::Stop);
+  auto* question = add<engine::Label>(exit, "Message", {60, 130}, {500, 130});
+  engine::TextStyle ask = ink_style(36, true);
+  ask.align = engine::TextAlign::Center;
+  question->set_style(ask);
+  question->set_text(kExitQuestion);
+  question->set_vertical_alignment(engine::VerticalAlignment::Center);
+  // Right to left: staying, the safe choice, first.
+  picture_button(exit, "Return", BUTTON_STAY, {EXIT_PANEL_SIZE.x - 50 - DIALOG_BUTTON_SIZE.x, 292}, DIALOG_BUTTON_SIZE);
+  picture_button(exit, "Exit", BUTTON_EXIT, {50, 292}, DIALOG_BUTTON_SIZE);
+  exit->hide();
+
+  // The deep-link receiver's place; login callbacks come with the account.
+  menu->make_child<engine::Node>("Deeplink");
+  return menu;
+}
+
+void mainmenu::ready() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  // The account panel's profile and avatar come with the account and fill in here.
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(kScreenMainMenu);
+  // The menu ambience and the mascot's start take their turn here once they exist; so
+  // do the deep-link receiver, the profile sync and the tutorial's skip notice.
+
+  // The invitation shares through it; the share service itself comes with the invitation.
+  make_child<engine::Node>("Share");
+
+  if (global) global->register_back_handler(this, [this] { _handle_back_in_menu(); });
+  setup_exit_menu();
+
+  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) levels->game_mode = "none";
+
+  _best_score_label = find_child_as<engine::Label>("BestScoreLabel");
+  _coin_label = find_child_as<engine::Label>("CoinLabel");
+  _update_best_score_display();
+  _update_coin_display();
+  visibility_changed.connect(this, [this] {
+    if (!is_visible()) return;
+    _update_best_score_display();
+    _update_coin_display();
+  });
+
+  setup_buttons();
+  setup_settings_panel();
+  setup_account_panel();
+  setup_overlay();
+
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_music();
+  // The start-up popups (update, promotion) are offered here once they exist.
+  if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) tutorial->menu_entered(this);
+}
+
+void mainmenu::exit_tree() { _is_navigating = false; }
+
+void mainmenu::setup_exit_menu() {
+  _exit_menu = find_child_as<Control>("ExitMenu");
+  if (!_exit_menu) return;
+  if (auto* stay = _exit_menu->find_child_as<engine::BaseButton>("Return")) {
+    stay->pressed.connect(this, [this] { _hide_exit_menu(); });
+  }
+  if (auto* leave = _exit_menu->find_child_as<engine::BaseButton>("Exit")) {
+    leave->pressed.connect(this, [this] { _on_exit_pressed(); });
+  }
+}
+
+void mainmenu::_on_exit_pressed() {
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->on_app_exit("exit_menu");
+  if (auto* manager = singleton<GameManager>(this, GAME_MANAGER)) manager->end_session(SessionTracker::REASON_EXIT_MENU);
+  // Quitting here skips the close notice that would save: write what is pending now, or
+  // a volume changed in the last moments and the core state are lost.
+  if (auto* global = singleton<Global>(this, GLOBAL)) {
+    global->flush_audio_settings();
+    global->save_data();
+  }
+  if (tree()) tree()->quit();
+}
+
+void mainmenu::setup_buttons() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  struct Entry {
+    const char* name;
+    void (mainmenu::*handler)();
+    bool hover_press;
+  };
+  const Entry entries[] = {
+      {"AccontButton", &mainmenu::_on_account_pressed, true},
+      {"StartGameButton", &mainmenu::_on_levels_pressed, false},
+      {"EndlessButton", &mainmenu::_on_endless_pressed, false},
+      {"SettingsButton", &mainmenu::_on_settings_pressed, true},
+      {"AchievementsButton", &mainmenu::_on_achievements_pressed, true},
+      {"LeaderBoardButton", &mainmenu::_on_leaderboard_pressed, true},
+  };
+  for (const Entry& e : entries) {
+    auto* button = find_child_as<engine::BaseButton>(e.name);
+    if (!button) {
+      if (std::string(e.name) == "LeaderBoardButton") {
+        engine::log::warn("[MainMenu] MarginContainer/LeaderBoardButton پیدا نشد — صحنه را ذخیره کن");
+      }
+      continue;
+    }
+    button->set_mouse_filter(MouseFilter::Stop);
+    _background_nodes.push_back(button);
+    if (e.hover_press && global) global->add_button_hover_press(button);
+    button->pressed.connect(this, [this, handler = e.handler] { (this->*handler)(); });
+  }
+}
+
+void mainmenu::setup_settings_panel() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  _settings_panel = find_child_as<Control>("Panel");
+  if (!_settings_panel) return;
+  _settings_panel->hide();
+  _settings_panel->set_scale({0, 0});
+  if (auto* close = _settings_panel->find_child_as<engine::BaseButton>("CloseButton")) {
+    close->pressed.connect(this, [this] { _close_settings(); });
+    if (global) global->add_button_animation(close);
+  }
+  auto* music_row = _settings_panel->find_child("MusicRow");
+  auto* sfx_row = _settings_panel->find_child("SFXRow");
+  _music_toggle = first_child_of<engine::TextureButton>(music_row);
+  _music_slider = first_child_of<engine::HSlider>(music_row);
+  _sfx_toggle = first_child_of<engine::TextureButton>(sfx_row);
+  _sfx_slider = first_child_of<engine::HSlider>(sfx_row);
+
+  const struct {
+    engine::TextureButton* toggle;
+    engine::HSlider* slider;
+    void (mainmenu::*changed)(double);
+  } rows[] = {{_music_toggle, _music_slider, &mainmenu::_on_music_slider_changed},
+              {_sfx_toggle, _sfx_slider, &mainmenu::_on_sfx_slider_changed}};
+  for (const auto& row : rows) {
+    if (!row.toggle || !row.slider) continue;
+    if (global) {
+      global->add_button_animation(row.toggle);
+      row.toggle->pressed.connect(this, [global, toggle = row.toggle, slider = row.slider] {
+        global->toggle_sound_button(toggle, slider);
+      });
+      global->update_sound_icon(row.toggle, row.slider);
+    }
+    row.slider->value_changed.connect(this, [this, changed = row.changed](double v) { (this->*changed)(v); });
+    row.slider->drag_ended.connect(this, [global](bool) {
+      if (global) global->flush_audio_settings();
+    });
+  }
+  // Last, so this first setting runs the handlers wherever a slider moves.
+  if (global) {
+    global->sync_sound_sliders(_music_slider, _sfx_slider);
+    global->update_sound_icon(_music_toggle, _music_slider);
+    global->update_sound_icon(_sfx_toggle, _sfx_slider);
+  }
+}
+
+void mainmenu::setup_account_panel() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  _account_panel = find_child_as<Control>("AccountPanel");
+  if (!_account_panel) return;
+  _account_panel->hide();
+  _account_panel->set_scale({0, 0});
+  if (auto* back = _account_panel->find_child_as<engine::BaseButton>("Return")) {
+    back->pressed.connect(this, [this] { _close_account(); });
+    if (global) global->add_button_animation(back);
+  }
+  if (auto* manage = _account_panel->find_child_as<engine::BaseButton>("ManageAccountButton"); manage && global) {
+    global->add_button_hover_press(manage);
+  }
+}
+
+void mainmenu::setup_overlay() {
+  _overlay = find_child_as<Control>("OverLay");
+  if (!_overlay) {
+    engine::log::warn("[MainMenu] OverLay node not found — settings overlay will not display");
+    return;
+  }
+  _overlay->hide();
+  _overlay->set_mouse_filter(MouseFilter::Ignore);
+  _overlay->gui_input.connect(this, [this](engine::InputEvent& e) {
+    if (e.is_pointer_press()) _on_overlay_clicked();
+  });
+}
+
+void mainmenu::_update_best_score_display() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  if (_best_score_label && global) _best_score_label->set_text(std::to_string(global->player_score));
+}
+
+void mainmenu::_update_coin_display() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  if (_coin_label && global) _coin_label->set_text(std::to_string(global->coins));
+}
+
+// ---- play buttons ----
+
+void mainmenu::_on_levels_pressed() { start(_leave_for("level")); }
+
+void mainmenu::_on_endless_pressed() { start(_leave_for("endless")); }
+
+engine::Task<void> mainmenu::_leave_for(std::string mode) {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  if (_is_navigating) co_return;
+  if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) tutorial->mode_selected(mode);
+  if (auto* cups = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) cups->grant_score_coin_cups_silent();
+  _is_navigating = true;
+  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) {
+    levels->game_mode = mode;
+    if (mode == "endless") levels->current_level_number = 0;
+  }
+  co_await _wobbin_jump_before_leave();
+  co_await engine::next_frame();
+  auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE);
+  if (!cache) co_return;
+  if (mode == "level") {
+    cache->go_to_level_select();
+  } else {
+    cache->go_to_game();
+  }
+}
+
+engine::Task<void> mainmenu::_wobbin_jump_before_leave() {
+  // The mascot's jump comes with the mascot; until then there is nothing to wait for.
+  co_return;
+}
+
+void mainmenu::_on_achievements_pressed() {
+  if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_achievements();
+}
+
+void mainmenu::_on_leaderboard_pressed() {
+  if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_leaderboard();
+}
+
+// ---- panels ----
+
+bool mainmenu::_is_any_menu_panel_open() const {
+  for (const Control* p : {_settings_panel, _account_panel, _exit_menu}) {
+    if (p && p->is_visible()) return true;
+  }
+  return false;
+}
+
+void mainmenu::set_background_enabled(bool enabled) {
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->disable_background_nodes(_background_nodes, !enabled);
+}
+
+void mainmenu::show_overlay_under(Control* panel) {
+  if (!_overlay) return;
+  if (panel && _overlay->parent() == panel->parent() && panel->parent()) {
+    const int from = _overlay->index_in_parent();
+    const int at = panel->index_in_parent();
+    panel->parent()->move_child(_overlay, from < at ? at - 1 : at);
+  }
+  if (overlay_tween_) overlay_tween_->kill();
+  _overlay->show();
+  set_opacity(_overlay, 0.0);
+  _overlay->set_mouse_filter(MouseFilter::Stop);
+  overlay_tween_ = _overlay->create_tween();
+  overlay_tween_->tween_property(engine::prop::opacity(*_overlay), 1.0, 0.25)
+      .set_trans(engine::Trans::Quad)
+      .set_ease(engine::Ease::Out);
+}
+
+void mainmenu::hide_overlay() {
+  if (!_overlay) return;
+  if (overlay_tween_) overlay_tween_->kill();
+  _overlay->set_mouse_filter(MouseFilter::Ignore);
+  overlay_tween_ = _overlay->create_tween();
+  overlay_tween_->tween_property(engine::prop::opacity(*_overlay), 0.0, 0.25)
+      .set_trans(engine::Trans::Quad)
+      .set_ease(engine::Ease::In);
+  overlay_tween_->tween_callback([overlay = _overlay] { overlay->hide(); });
+}
+
+void mainmenu::pop_in(Control* panel) {
+  std::erase(closing_, panel);
+  panel->show();
+  panel->set_pivot_offset(panel->size() * 0.5);
+  panel->set_scale({0, 0});
+  set_opacity(panel, 1.0);
+  auto tween = panel->create_tween();
+  tween->tween_property(engine::prop::scale(*panel), Vec2{1, 1}, 0.3)
+      .set_trans(engine::Trans::Back)
+      .set_ease(engine::Ease::Out);
+}
+
+void mainmenu::shrink_away(Control* panel, const char* analytics_name) {
+  if (!panel || !panel->is_visible()) return;
+  if (std::find(closing_.begin(), closing_.end(), panel) != closing_.end()) return;
+  closing_.push_back(panel);
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->close_panel(analytics_name);
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
+  hide_overlay();
+  panel->set_pivot_offset(panel->size() * 0.5);
+  auto tween = panel->create_tween();
+  tween->tween_property(engine::prop::scale(*panel), Vec2{0, 0}, 0.25)
+      .set_trans(engine::Trans::Back)
+      .set_ease(engine::Ease::In);
+  tween->tween_callback([this, panel] {
+    if (std::find(closing_.begin(), closing_.end(), panel) == closing_.end()) return;  // reopened meanwhile
+    std::erase(closing_, panel);
+    panel->hide();
+    set_background_enabled(true);
+  });
+}
+
+bool mainmenu::open_menu_panel(Control* panel, const char* analytics_name) {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
+  if (!panel) return false;
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel(analytics_name);
+  show_overlay_under(panel);
+  set_background_enabled(false);
+  return true;
+}
+
+void mainmenu::_on_settings_pressed() {
+  if (!open_menu_panel(_settings_panel, "settings")) return;
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->sync_sound_sliders(_music_slider, _sfx_slider);
+  pop_in(_settings_panel);
+}
+
+void mainmenu::_close_settings() { shrink_away(_settings_panel, "settings"); }
+
+void mainmenu::_on_account_pressed() {
+  // The profile is refreshed here, before the panel shows, once the account is in.
+  if (!open_menu_panel(_account_panel, "account")) return;
+  pop_in(_account_panel);
+}
+
+void mainmenu::_close_account() { shrink_away(_account_panel, "account"); }
+
+void mainmenu::_show_exit_menu() {
+  if (!_exit_menu) return;
+  _exit_menu->show();
+  set_opacity(_exit_menu, 0.0);
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel("exit_menu");
+  set_background_enabled(false);
+  show_overlay_under(_exit_menu);
+  auto tween = _exit_menu->create_tween();
+  tween->tween_property(engine::prop::opacity(*_exit_menu), 1.0, 0.25);
+}
+
+void mainmenu::_hide_exit_menu() {
+  if (!_exit_menu) return;
+  _exit_menu->hide();
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->close_panel("exit_menu", "stayed");
+  set_background_enabled(true);
+  hide_overlay();
+}
+
+void mainmenu::_on_overlay_clicked() {
+  if (_settings_panel && _settings_panel->is_visible()) {
+    _close_settings();
+  } else if (_account_panel && _account_panel->is_visible()) {
+    _close_account();
+  } else if (_exit_menu && _exit_menu->is_visible()) {
+    _hide_exit_menu();
+  }
+}
+
+void mainmenu::_on_music_slider_changed(double value) {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_music_volume(Global::slider_to_db(value));
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
+    analytics->setting_changed("music_volume", std::llround(value), kScreenMainMenu);
+  }
+  if (auto* global = singleton<Global>(this, GLOBAL)) {
+    global->save_audio_settings();
+    global->update_sound_icon(_music_toggle, _music_slider);
+  }
+}
+
+void mainmenu::_on_sfx_slider_changed(double value) {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_sfx_volume(Global::slider_to_db(value));
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
+    analytics->setting_changed("sfx_volume", std::llround(value), kScreenMainMenu);
+  }
+  if (auto* global = singleton<Global>(this, GLOBAL)) {
+    global->save_audio_settings();
+    global->update_sound_icon(_sfx_toggle, _sfx_slider);
+  }
+}
+
+// ---- back key and mascot taps ----
+
+void mainmenu::_handle_back_in_menu() {
+  if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME); tutorial && tutorial->consume_back()) {
+    return;
+  }
+  if (tree()) {
+    // The newest dialog takes the press, whatever its kind; one without the interface
+    // still keeps it from the panels beneath.
+    if (engine::Node* dialog = tree()->last_in_group(ModalBack::GROUP)) {
+      if (auto* modal = dynamic_cast<ModalBack*>(dialog)) modal->handle_back();
+      return;
+    }
+  }
+  if (_settings_panel && _settings_panel->is_visible()) {
+    _close_settings();
+  } else if (_account_panel && _account_panel->is_visible()) {
+    _close_account();
+  } else if (_exit_menu && _exit_menu->is_visible()) {
+    // Stays open until Return, Exit or the overlay.
+  } else {
+    _show_exit_menu();
+  }
+}
+
+void mainmenu::input(engine::InputEvent& event) {
+  if (_is_navigating || !event.is_pointer_press()) return;
+  // WOBBIN_PATH: the anchor sits inside the centred content, so it is found by name.
+  engine::Node* anchor = find_child("WobbinAnchor");
+  auto* wobbin = anchor ? anchor->find_child_as<engine::CanvasItem>("Wobbin", false) : nullptr;
+  if (!wobbin || !wobbin->is_visible_in_tree() || _is_any_menu_panel_open()) return;
+  if (auto* router = engine::GuiRouter::find(*tree())) {
+    if (dynamic_cast<engine::BaseButton*>(router->control_at(event.position))) return;
+  }
+  if (WOBBIN_HIT_RECT.has_point(wobbin->to_local(event.position))) _on_wobbin_clicked();
+}
+
+}  // namespace wobbin

@@ -1,0 +1,99 @@
+#include "src/app/register_singletons.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/config_file.h"
+#include "src/analytics/analytics.h"
+#include "src/core/global.h"
+#include "src/core/save_config.h"
+#include "src/core/singletons.h"
+#include "src/online/api.h"
+#include "src/online/game_manager.h"
+#include "support/game_harness.h"
+
+namespace wobbin {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+int64_t saved_coins() {
+  engine::ConfigFile cfg;
+  if (SaveConfig::load(cfg) != engine::Error::OK) return -1;
+  return cfg.get_value("shop", "coins", -1).to_int();
+}
+
+class ExitAnalytics : public Analytics {
+ public:
+  explicit ExitAnalytics(Journal* j) : journal(j) {}
+  void on_app_exit(const std::string& via) override { journal->push_back("exit " + via); }
+  Journal* journal;
+};
+
+class SessionGameManager : public GameManager {
+ public:
+  explicit SessionGameManager(Journal* j) : journal(j) {}
+  void end_session(const std::string& reason) override { journal->push_back("end_session " + reason); }
+  Journal* journal;
+};
+
+// Notes each push with the coins the settings file held when it started.
+class SavedStateApi : public Api {
+ public:
+  explicit SavedStateApi(Journal* j) : journal(j) {}
+  engine::Task<ApiResult> push_player_state(bool, bool) override {
+    journal->push_back("push coins=" + std::to_string(saved_coins()));
+    co_return ApiResult::failure("network error");
+  }
+  Journal* journal;
+};
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  StartUpTest() {
+    register_singletons(tree);
+    global = singleton<Global>(tree, GLOBAL);
+    test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<ExitAnalytics>(&journal));
+    test::replace_singleton(tree, GAME_MANAGER, std::make_unique<SessionGameManager>(&journal));
+    test::replace_singleton(tree, API_NAME, std::make_unique<SavedStateApi>(&journal));
+  }
+  test::DataFolder data;
+  engine::SceneTree tree;
+  Global* global = nullptr;
+  Journal journal;
+};
+
+// Closing: the exit is reported before the session ends, and the push goes out after
+// the last save, so it carries what the file holds.
+TEST_F(StartUpTest, ClosingReportsTheExitEndsTheSessionThenSavesAndPushes) {
+  global->coins = 7;
+  tree.notify_app(engine::AppNotice::CloseRequest);
+  tree.step(0.0);
+  EXPECT_EQ(journal, (Journal{"exit window_close", "end_session window_close", "push coins=7"}));
+  EXPECT_TRUE(tree.quit_requested());
+}
+
+TEST_F(StartUpTest, ClosingWithoutTheServicesStillSavesAndQuits) {
+  for (const char* name : {ANALYTICS_NAME, GAME_MANAGER, API_NAME}) tree.singleton(name)->queue_free();
+  tree.step(0.0);
+  global->coins = 4;
+  tree.notify_app(engine::AppNotice::CloseRequest);
+  tree.step(0.0);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(saved_coins(), 4);
+  EXPECT_TRUE(tree.quit_requested());
+}
+
+// The services hear of a reset before the settings file is rewritten.
+TEST_F(StartUpTest, AResetIsAnnouncedBeforeTheFileIsRewritten) {
+  global->set_coins(9);
+  global->progress_reset.connect(global, [this] { journal.push_back("reset coins=" + std::to_string(saved_coins())); });
+  global->reset_progress();
+  EXPECT_EQ(journal, (Journal{"reset coins=9"}));
+  EXPECT_EQ(saved_coins(), 0);
+}
+
+}  // namespace
+}  // namespace wobbin
