@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/attachments.h"
 #include "engine/core/input_event.h"
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
@@ -108,6 +109,10 @@ class Control : public CanvasItem {
   virtual bool can_drop_data(Vec2 /*position*/, const std::any& /*data*/) { return false; }
   virtual void drop_data(Vec2 /*position*/, const std::any& /*data*/) {}
 
+  // Typed marks the game keeps on an element (a saved filter, the picture to go back to).
+  Attachments& attachments() { return attachments_; }
+  const Attachments& attachments() const { return attachments_; }
+
   // Marks the game keeps on an element ("animated", a saved filter).
   void set_meta(const std::string& name, std::any value) { meta_[name] = std::move(value); }
   std::any get_meta(const std::string& name, std::any fallback = {}) const;
@@ -158,6 +163,7 @@ class Control : public CanvasItem {
   MouseFilter mouse_filter_ = MouseFilter::Stop;
   InputEvent* current_event_ = nullptr;
   std::map<std::string, std::any> meta_;
+  Attachments attachments_;
 };
 
 }  // namespace engine

@@ -77,6 +77,15 @@ void candy_button(cairo_t* cr, engine::Vec2 size, const Color& base, double radi
   cairo_stroke(cr);
 }
 
+engine::TextStyle caption_style(double size) {
+  engine::TextStyle s;
+  s.size = size;
+  s.bold = true;
+  s.color = palette::kWhite;
+  s.shadow = engine::TextShadow{{0, 2}, Color(0.1, 0.05, 0.25, 0.45)};
+  return s;
+}
+
 void text_centered(cairo_t* cr, std::string_view text, const engine::TextStyle& style, const engine::Rect2& box) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);

@@ -21,6 +21,9 @@ inline const engine::Color kRed{0.93, 0.33, 0.38, 1.0};
 inline const engine::Color kOrange{1.0, 0.62, 0.18, 1.0};
 inline const engine::Color kSkyTop{0.29, 0.20, 0.58, 1.0};
 inline const engine::Color kSkyBottom{0.14, 0.10, 0.33, 1.0};
+inline const engine::Color kWhite{1.0, 1.0, 1.0, 1.0};
+inline const engine::Color kDeepInk{0.2, 0.08, 0.48, 1.0};           // big numbers' rim and ink
+inline const engine::Color kLabelShadow{0.05, 0.02, 0.18, 0.45};     // under outlined labels
 }  // namespace palette
 
 void set_color(cairo_t* cr, const engine::Color& c);
@@ -37,6 +40,8 @@ void card(cairo_t* cr, engine::Vec2 size, double radius, const engine::Color& ri
 // A glossy candy button filling `size` with room for its lower lip.
 void candy_button(cairo_t* cr, engine::Vec2 size, const engine::Color& base, double radius = -1.0);
 
+// The white caption drawn on a candy button, with its soft violet drop.
+engine::TextStyle caption_style(double size = 34.0);
 // Text centred in `box` (logical units of a scaled picture), sharp at the picture's scale.
 void text_centered(cairo_t* cr, std::string_view text, const engine::TextStyle& style, const engine::Rect2& box);
 

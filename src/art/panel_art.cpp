@@ -26,15 +26,6 @@ const Color kRed = paint::palette::kRed;
 const Color kGrey(0.62, 0.60, 0.70);
 const Color kSound(0.25, 0.62, 1.0);
 
-engine::TextStyle caption_style(double size = 34) {
-  engine::TextStyle s;
-  s.size = size;
-  s.bold = true;
-  s.color = Color(1, 1, 1, 1);
-  s.shadow = engine::TextShadow{{0, 2}, Color(0.1, 0.05, 0.25, 0.45)};
-  return s;
-}
-
 // A light card with a candy header band across its top; the title is a label on it.
 void header_card(cairo_t* cr, Vec2 size, const Color& band) {
   paint::card(cr, size, 44);
@@ -208,12 +199,12 @@ void captioned(cairo_t* cr, Vec2 size, const Color& base, std::string_view text,
   paint::candy_button(cr, size, base);
   const double h = size.y * 0.91;
   glyph(cr, h * 0.62, h * 0.48, h * 0.2);
-  paint::text_centered(cr, text, caption_style(caption), Rect2(h * 0.95, 0, size.x - h * 1.15, h * 0.95));
+  paint::text_centered(cr, text, paint::caption_style(caption), Rect2(h * 0.95, 0, size.x - h * 1.15, h * 0.95));
 }
 
 void plain_caption(cairo_t* cr, Vec2 size, const Color& base, std::string_view text) {
   paint::candy_button(cr, size, base);
-  paint::text_centered(cr, text, caption_style(38), Rect2(0, 0, size.x, size.y * 0.88));
+  paint::text_centered(cr, text, paint::caption_style(38), Rect2(0, 0, size.x, size.y * 0.88));
 }
 
 // A round candy button (the quantity steps, the close button and the sound toggles).

@@ -12,15 +12,6 @@ using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
 
-engine::TextStyle caption_style() {
-  engine::TextStyle s;
-  s.size = 34;
-  s.bold = true;
-  s.color = Color(1, 1, 1, 1);
-  s.shadow = engine::TextShadow{{0, 2}, Color(0.1, 0.05, 0.25, 0.45)};
-  return s;
-}
-
 // A little "share" glyph: three joined dots.
 void share_glyph(cairo_t* cr, double cx, double cy, double r) {
   const double dots[3][2] = {{cx + r, cy - r}, {cx - r, cy}, {cx + r, cy + r}};
@@ -46,12 +37,12 @@ void register_ui_art() {
   });
   lib.register_picture(ui_art::BUTTON_CANCEL, {240, 96}, [](cairo_t* cr, Vec2 size) {
     paint::candy_button(cr, size, Color(0.62, 0.56, 0.78, 1));
-    paint::text_centered(cr, "انصراف", caption_style(), Rect2(0, 0, size.x, size.y * 0.9));
+    paint::text_centered(cr, "انصراف", paint::caption_style(), Rect2(0, 0, size.x, size.y * 0.9));
   });
   lib.register_picture(ui_art::BUTTON_SHARE, {240, 96}, [](cairo_t* cr, Vec2 size) {
     paint::candy_button(cr, size, paint::palette::kOrange);
     share_glyph(cr, size.x * 0.16, size.y * 0.44, 13);
-    paint::text_centered(cr, "اشتراک‌گذاری", caption_style(), Rect2(size.x * 0.26, 0, size.x * 0.7, size.y * 0.9));
+    paint::text_centered(cr, "اشتراک‌گذاری", paint::caption_style(), Rect2(size.x * 0.26, 0, size.x * 0.7, size.y * 0.9));
   });
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/render/canvas_layer.h"
-#include "engine/render/viewport.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/color_rect.h"
@@ -18,105 +17,47 @@
 #include "src/board/board_tile_set.h"
 #include "src/board/game.h"
 #include "src/board/tile_map.h"
+#include "src/ui/screen_kit.h"
 
 namespace wobbin {
 
 using engine::Control;
 using engine::Rect2;
-using engine::Side;
 using engine::Vec2;
+using screen_kit::picture;
+using screen_kit::picture_button;
+using screen_kit::place;
+using screen_kit::place_in_design;
+namespace palette = screen_kit::palette;
 
 namespace {
 
 constexpr int kBackgroundLayer = -10;
 constexpr int kHudLayer = 1;
-const Vec2 kDesignCentre = engine::Viewport::kDesignSize * 0.5;
-
-// Places a top-level element by its rect in the 720×1280 design, anchored to the middle of
-// the visible area, so every window shape keeps it beside the board.
-void place_in_design(Control* c, const Rect2& r) {
-  for (Side side : {Side::Left, Side::Top, Side::Right, Side::Bottom}) c->set_anchor(side, 0.5, true);
-  c->set_offset(Side::Left, r.position.x - kDesignCentre.x);
-  c->set_offset(Side::Top, r.position.y - kDesignCentre.y);
-  c->set_offset(Side::Right, r.end().x - kDesignCentre.x);
-  c->set_offset(Side::Bottom, r.end().y - kDesignCentre.y);
-}
-
-void place(Control* c, const Rect2& r) {
-  c->set_position(r.position);
-  c->set_size(r.size);
-}
-
-engine::TextureRect* picture(engine::Node* parent, const std::string& name, const char* path, const Rect2& r) {
-  auto* rect = parent->make_child<engine::TextureRect>(name, engine::TextureLibrary::shared().get(path));
-  rect->set_ignore_texture_size(true);
-  rect->set_stretch_mode(engine::StretchMode::Scale);
-  rect->set_mouse_filter(engine::MouseFilter::Ignore);
-  place(rect, r);
-  return rect;
-}
 
 engine::Label* number_label(engine::Node* parent, const std::string& name, const Rect2& r, double size,
                             const engine::Color& outline) {
-  auto* label = parent->make_child<engine::Label>(name, "0");
-  engine::TextStyle style;
-  style.size = size;
-  style.bold = true;
-  style.color = engine::Color(1, 1, 1, 1);
-  style.align = engine::TextAlign::Center;
-  style.direction = engine::TextDirection::LeftToRight;
-  style.outline = engine::TextOutline{size * 0.09, outline};
-  style.shadow = engine::TextShadow{{0, size * 0.06}, engine::Color(0.05, 0.02, 0.18, 0.45)};
-  label->set_style(style);
-  label->set_vertical_alignment(engine::VerticalAlignment::Center);
-  label->set_mouse_filter(engine::MouseFilter::Ignore);
-  place(label, r);
-  return label;
-}
-
-engine::TextureButton* picture_button(engine::Node* parent, const std::string& name, const char* path, const Rect2& r,
-                                      const char* disabled = nullptr) {
-  auto& lib = engine::TextureLibrary::shared();
-  auto* button = parent->make_child<engine::TextureButton>(name, lib.get(path));
-  if (disabled) button->set_texture_disabled(lib.get(disabled));
-  button->set_ignore_texture_size(true);
-  button->set_stretch_mode(engine::StretchMode::Scale);
-  place(button, r);
-  return button;
+  return screen_kit::label(parent, name, "0", r, screen_kit::number_style(size, outline));
 }
 
 engine::Label* text_label(engine::Node* parent, const std::string& name, std::string_view text, const Rect2& r,
                           double size, const engine::Color& color, bool outlined = false) {
-  auto* label = parent->make_child<engine::Label>(name, text);
-  engine::TextStyle style;
-  style.size = size;
-  style.bold = true;
-  style.color = color;
+  engine::TextStyle style = screen_kit::text_style(size, true, color);
   style.align = engine::TextAlign::Center;
-  if (outlined) {
-    style.outline = engine::TextOutline{size * 0.08, paint::darker(color, 0.6)};
-    style.shadow = engine::TextShadow{{0, size * 0.06}, engine::Color(0.05, 0.02, 0.18, 0.45)};
-  }
-  label->set_style(style);
-  label->set_vertical_alignment(engine::VerticalAlignment::Center);
-  label->set_mouse_filter(engine::MouseFilter::Ignore);
-  place(label, r);
-  return label;
+  if (outlined) style = screen_kit::outlined(style, paint::darker(color, 0.6), 0.08);
+  return screen_kit::label(parent, name, text, r, style);
 }
 
 // A card picture that stops the pointer, so a tap on it never reaches the overlay below.
 engine::TextureRect* card(Control* root, const std::string& name, const char* path, const Rect2& r) {
-  auto* panel = root->make_child<engine::TextureRect>(name, engine::TextureLibrary::shared().get(path));
-  panel->set_ignore_texture_size(true);
-  panel->set_stretch_mode(engine::StretchMode::Scale);
+  auto* panel = picture(root, name, path, r);
   panel->set_mouse_filter(engine::MouseFilter::Stop);
   place_in_design(panel, r);
   return panel;
 }
 
 void title(engine::Node* panel, std::string_view text, double width) {
-  text_label(panel, "Title", text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), 40, engine::Color(1, 1, 1, 1),
-             true);
+  text_label(panel, "Title", text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), 40, palette::kWhite, true);
 }
 
 // One tool of the bar: its box, its round button and the count on a badge at the button's
@@ -143,7 +84,7 @@ void sound_row(Control* panel, const char* name, double y, std::string_view head
   row->set_mouse_filter(engine::MouseFilter::Ignore);
   place(row, Rect2(40, y, 480, 118));
   picture_button(row, "SoundIcon", on, Rect2(372, 15, 88, 88), off);
-  auto* caption = text_label(row, "Caption", heading, Rect2(24, 8, 330, 40), 30, paint::palette::kInk);
+  auto* caption = text_label(row, "Caption", heading, Rect2(24, 8, 330, 40), 30, palette::kInk);
   engine::TextStyle style = caption->style();
   style.align = engine::TextAlign::Start;
   caption->set_style(style);
@@ -188,13 +129,13 @@ void build_over_panel(Control* root) {
   const Vec2 size = panel_art::OVER_PANEL_SIZE;
   auto* panel = card(root, "OverPanel", panel_art::OVER_PANEL, Rect2((720 - size.x) / 2, 240, size.x, size.y));
   text_label(panel, "GameOverLabel", "بازی تموم شد!", Rect2(0, 16, size.x, panel_art::HEADER_HEIGHT - 24), 42,
-             engine::Color(1, 1, 1, 1), true);
-  text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, 136, size.x - 88, 40), 30, paint::palette::kInk);
-  number_label(panel, "MenuScoreLabel", Rect2(44, 172, size.x - 88, 96), 84, engine::Color(0.2, 0.08, 0.48));
+             palette::kWhite, true);
+  text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, 136, size.x - 88, 40), 30, palette::kInk);
+  number_label(panel, "MenuScoreLabel", Rect2(44, 172, size.x - 88, 96), 84, palette::kDeepInk);
   const Vec2 pill = board_art::PILL_SIZE;
   auto* best = picture(panel, "BestBox", board_art::BEST_PILL, Rect2((size.x - pill.x) / 2, 282, pill.x, pill.y));
-  number_label(best, "BestScoreLabel", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 32, paint::palette::kInk);
-  text_label(panel, "ContinueLabel", "", Rect2(30, 390, size.x - 60, 52), 30, paint::palette::kInk);
+  number_label(best, "BestScoreLabel", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 32, palette::kInk);
+  text_label(panel, "ContinueLabel", "", Rect2(30, 390, size.x - 60, 52), 30, palette::kInk);
   const Vec2 c = panel_art::CONTINUE_BUTTON_SIZE;
   picture_button(panel, "ContinueB", panel_art::BUTTON_CONTINUE, Rect2((size.x - c.x) / 2, 448, c.x, c.y));
   const Vec2 h = panel_art::HALF_BUTTON_SIZE;
@@ -214,13 +155,13 @@ void build_buy_popup(Control* root) {
   const Vec2 step = panel_art::ROUND_BUTTON_SIZE;
   picture_button(panel, "MinusButton", panel_art::BUTTON_MINUS, Rect2(78, 328, step.x, step.y),
                  panel_art::BUTTON_MINUS_DISABLED);
-  number_label(panel, "QtyLabel", Rect2(170, 318, size.x - 340, 100), 52, engine::Color(0.2, 0.08, 0.48));
+  number_label(panel, "QtyLabel", Rect2(170, 318, size.x - 340, 100), 52, palette::kDeepInk);
   picture_button(panel, "PlusButton", panel_art::BUTTON_PLUS, Rect2(size.x - 78 - step.x, 328, step.x, step.y),
                  panel_art::BUTTON_PLUS_DISABLED);
   const Vec2 plate = panel_art::PRICE_PLATE_SIZE;
   auto* price = picture(panel, "PriceBox", panel_art::PRICE_PLATE, Rect2((size.x - plate.x) / 2, 440, plate.x, plate.y));
   picture(price, "CoinIcon", tool_art::COIN_ICON, Rect2(14, 9, 48, 48));
-  number_label(price, "CostCoin", Rect2(64, 0, plate.x - 80, plate.y - 6), 36, paint::palette::kInk);
+  number_label(price, "CostCoin", Rect2(64, 0, plate.x - 80, plate.y - 6), 36, palette::kInk);
   const Vec2 buy = panel_art::BUY_BUTTON_SIZE;
   picture_button(panel, "BuyButton", panel_art::BUTTON_BUY, Rect2((size.x - buy.x) / 2, 540, buy.x, buy.y),
                  panel_art::BUTTON_BUY_DISABLED);
@@ -228,12 +169,7 @@ void build_buy_popup(Control* root) {
 
 std::unique_ptr<engine::CanvasLayer> build_background() {
   auto layer = std::make_unique<engine::CanvasLayer>("Background", kBackgroundLayer);
-  auto* sky = layer->make_child<engine::TextureRect>(
-      "Sky", engine::TextureLibrary::shared().get(board_art::GAME_BACKGROUND));
-  sky->set_ignore_texture_size(true);
-  sky->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
-  sky->set_mouse_filter(engine::MouseFilter::Ignore);
-  sky->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  screen_kit::cover_picture(layer.get(), "Sky", board_art::GAME_BACKGROUND);
   return layer;
 }
 
@@ -263,7 +199,7 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   top->set_mouse_filter(engine::MouseFilter::Ignore);
   place_in_design(top, Rect2(0, 62, 720, 180));
   const Vec2 pill = board_art::PILL_SIZE;
-  const engine::Color ink = paint::palette::kInk;
+  const engine::Color ink = palette::kInk;
   // Right to left: the record first, on the right; the coins on the left.
   auto* best = picture(top, "BoxContainer1", board_art::BEST_PILL, Rect2(720 - 30 - pill.x, 6, pill.x, pill.y));
   number_label(best, "BestScoreLabel", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 32, ink);
@@ -271,7 +207,7 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   number_label(coins, "Coin", Rect2(pill.y, 0, pill.x - pill.y - 14, pill.y - 6), 32, ink);
   const Vec2 plaque = board_art::SCORE_PANEL_SIZE;
   auto* score = picture(top, "BoxContainer5", board_art::SCORE_PANEL, Rect2((720 - plaque.x) / 2, 80, plaque.x, plaque.y));
-  number_label(score, "ScoreLabel", Rect2(0, 0, plaque.x, plaque.y - 10), 58, engine::Color(0.2, 0.08, 0.48));
+  number_label(score, "ScoreLabel", Rect2(0, 0, plaque.x, plaque.y - 10), 58, palette::kDeepInk);
 
   const Vec2 menu = tool_art::MENU_BUTTON_SIZE;
   picture_button(top, "MenuButton", tool_art::MENU_BUTTON, Rect2(54, 92, menu.x, menu.y));
@@ -287,11 +223,9 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   }
 
   const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
-  auto* bar = root->make_child<engine::TextureRect>("BigPanel", engine::TextureLibrary::shared().get(tool_art::TOOL_BAR));
-  bar->set_ignore_texture_size(true);
-  bar->set_stretch_mode(engine::StretchMode::Scale);
-  bar->set_mouse_filter(engine::MouseFilter::Ignore);
-  place_in_design(bar, Rect2((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y));
+  const Rect2 bar_rect((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y);
+  auto* bar = picture(root, "BigPanel", tool_art::TOOL_BAR, bar_rect);
+  place_in_design(bar, bar_rect);
   tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
   tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
   tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);

@@ -3,7 +3,6 @@
 #include "engine/anim/tween.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
@@ -11,6 +10,7 @@
 #include "src/art/panel_art.h"
 #include "src/audio/sounds.h"
 #include "src/core/singletons.h"
+#include "src/ui/screen_kit.h"
 
 namespace wobbin {
 
@@ -22,27 +22,15 @@ RevivePopup::RevivePopup() : Control("RevivePopup") {}
 std::unique_ptr<RevivePopup> RevivePopup::build() {
   auto popup = std::make_unique<RevivePopup>();
   const Vec2 size = panel_art::REVIVE_CARD_SIZE;
-  auto* box = popup->make_child<engine::TextureRect>("Box",
-                                                     engine::TextureLibrary::shared().get(panel_art::REVIVE_CARD));
-  box->set_ignore_texture_size(true);
-  box->set_stretch_mode(engine::StretchMode::Scale);
-  box->set_mouse_filter(engine::MouseFilter::Ignore);
+  auto* box = screen_kit::picture(popup.get(), "Box", panel_art::REVIVE_CARD, {{}, size});
   // Centred in the holder whatever size the holder takes.
-  box->set_size(size);
-  box->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
+  screen_kit::place_centred(box, size);
 
-  auto* label = box->make_child<engine::Label>("Label", "برگشتی! ادامه بده");
-  engine::TextStyle style;
-  style.size = 40;
-  style.bold = true;
+  engine::TextStyle style = screen_kit::text_style(40, true, screen_kit::palette::kWhite);
   style.align = engine::TextAlign::Center;
   style.outline = engine::TextOutline{4, engine::Color(0.05, 0.35, 0.16)};
   style.shadow = engine::TextShadow{{0, 3}, engine::Color(0.02, 0.15, 0.05, 0.45)};
-  label->set_style(style);
-  label->set_vertical_alignment(engine::VerticalAlignment::Center);
-  label->set_mouse_filter(engine::MouseFilter::Ignore);
-  label->set_position({130, 14});
-  label->set_size({size.x - 160, size.y - 46});
+  screen_kit::label(box, "Label", "برگشتی! ادامه بده", {130, 14, size.x - 160, size.y - 46}, style);
   return popup;
 }
 

@@ -26,11 +26,6 @@ namespace wobbin {
 using engine::Control;
 using engine::Vec2i;
 
-const std::map<std::string, std::string> TileMap::TOOL_ICONS = {{"left", "assets/Tools/RotateLeft.webp"},
-                                                                {"right", "assets/Tools/RotateRight.webp"},
-                                                                {"bomb", "assets/Tools/Bomb.webp"},
-                                                                {"undo", "assets/Tools/Undo.webp"}};
-
 namespace {
 
 constexpr const char* ICE_HIT_SOUND = "assets/Sounds/Hitice.wav";
@@ -41,10 +36,7 @@ engine::Ref<T> ref_of(engine::Node* node) {
   return engine::Ref<T>(dynamic_cast<T*>(node));
 }
 
-// A direct child by name, then a named element anywhere below it (the layout boxes in
-// between belong to the screen template).
 engine::Node* child_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, false) : nullptr; }
-engine::Node* below_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, true) : nullptr; }
 
 void hide_item(engine::CanvasItem* item) {
   if (item) item->hide();
@@ -133,15 +125,12 @@ void TileMap::ready() {
   _update_best_score_label();
   _update_coin_label();
   _update_back_button_state();
-  // The tool buttons' own tints, to go back to after grey and armed.
-  if (auto* b = left_rotate_button.get()) left_rotate_original_color = b->modulate();
-  if (auto* b = right_rotate_button.get()) right_rotate_original_color = b->modulate();
-  if (auto* b = bomb_button.get()) bomb_original_color = b->modulate();
+  tool_bar_.keep_own_tints();
 
   // The endless HUD's controls belong to the board: the tool shop, the tools, the menu.
-  if (!level_mode_of(this)) _wire_endless_controls();
-  hide_item(menu_panel.get());
-  _setup_sound_toggles();
+  if (!level_mode_of(this)) hud_->wire_controls();
+  menu_.hide();
+  menu_.setup_sound_toggles();
 }
 
 const Shapes& TileMap::_get_shapes_res() {
@@ -166,104 +155,6 @@ engine::Node* TileMap::_get_hudl() const {
   return nullptr;
 }
 
-void TileMap::_find_ui_nodes() {
-  Control* root = _get_active_hud_control();
-  if (!root) {
-    engine::log::warn("TileMap: Control node پیدا نشد!");
-    return;
-  }
-  const bool level = level_mode_of(this);
-  engine::Node* top = child_named(root, "Panel");
-  engine::Node* top2 = child_named(root, "Panel2");
-  engine::Node* menu = child_named(root, "MenuPanel");
-  engine::Node* over = child_named(root, "OverPanel");
-  engine::Node* tools = child_named(root, "BigPanel");
-
-  menu_panel = ref_of<Control>(menu);
-  resume_button = ref_of<engine::BaseButton>(below_named(menu, "ResumeB"));
-  main_menu_button = ref_of<engine::BaseButton>(below_named(menu, "MainB"));
-  restart_button = ref_of<engine::BaseButton>(below_named(menu, "RestartB"));
-  if (!level && over) {
-    _music_slider = ref_of<engine::HSlider>(below_named(below_named(menu, "SoundBox"), "SoundSlider"));
-    _sfx_slider = ref_of<engine::HSlider>(below_named(below_named(menu, "SoundBox2"), "SoundSlider"));
-  }
-  start_button = ref_of<engine::BaseButton>(child_named(root, "StartButton"));
-  score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer5"), "ScoreLabel"));
-  best_score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer1"), "BestScoreLabel"));
-  coin_label = ref_of<engine::Label>(below_named(level ? top2 : top, "Coin"));
-  if (level) _resource_label = ref_of<engine::Label>(below_named(below_named(top2, "BoxContainer2"), "Resource"));
-
-  engine::Node* box1 = child_named(tools, "Panel");
-  engine::Node* box2 = child_named(tools, "Panel2");
-  engine::Node* box3 = child_named(tools, "Panel3");
-  engine::Node* box4 = child_named(tools, "Panel4");
-  left_rotate_button = ref_of<engine::BaseButton>(below_named(box1, "LeftB"));
-  right_rotate_button = ref_of<engine::BaseButton>(below_named(box2, "RightB"));
-  bomb_button = ref_of<engine::BaseButton>(below_named(box3, "GranadeB"));
-  back_button = ref_of<engine::BaseButton>(below_named(box4, "BackB"));
-  _rotate_left_label = ref_of<engine::Label>(below_named(box1, "count_label_LR"));
-  _rotate_right_label = ref_of<engine::Label>(below_named(box2, "count_label_RR"));
-  _bomb_label = ref_of<engine::Label>(below_named(bomb_button.get(), "count_label_B"));
-  _undo_label = ref_of<engine::Label>(below_named(back_button.get(), "count_label_U"));
-
-  level_num_panel = ref_of<Control>(child_named(root, "LevelNum"));
-  level_number_label = ref_of<engine::Label>(below_named(level_num_panel.get(), "LevelNumberLabel"));
-  target_panel = ref_of<Control>(child_named(root, "Target"));
-  target_score_label = ref_of<engine::Label>(below_named(target_panel.get(), "TargetScoreLabel"));
-  timer_panel = ref_of<Control>(child_named(root, "TimerPanel"));
-  timer_label = ref_of<engine::Label>(below_named(timer_panel.get(), "TimerLabel"));
-  if (auto* l = timer_label.get()) _timer_label_color = l->style().color;
-  objective_panel = ref_of<Control>(child_named(root, "ObjectivePanel"));
-  objective_label = ref_of<engine::Label>(below_named(objective_panel.get(), "ObjectiveLabel"));
-  points_label_template = ref_of<Control>(child_named(root, "points_label"));
-
-  over_panel = level ? engine::Ref<Control>() : ref_of<Control>(over);
-  game_over_label = ref_of<engine::Label>(below_named(over, "GameOverLabel"));
-  if (!level) {
-    over_start_button = ref_of<engine::BaseButton>(below_named(over, "StartButton"));
-    over_main_button = ref_of<engine::BaseButton>(below_named(over, "MainB"));
-    _over_score_label = ref_of<engine::Label>(below_named(over, "MenuScoreLabel"));
-    _over_best_score_label = ref_of<engine::Label>(below_named(over, "BestScoreLabel"));
-    engine::Node* intro = child_named(root, "IntroPanel");
-    _endless_intro_panel = ref_of<Control>(intro);
-    _endless_intro_target_label = ref_of<engine::Label>(below_named(below_named(intro, "Target"), "TargetLabel"));
-    _endless_intro_story_label = ref_of<engine::Label>(below_named(intro, "StoryLabel"));
-  }
-  over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
-  over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
-  if (auto* b = over_continue_button.get()) b->pressed.connect(this, [this] { _on_continue_ad_pressed(); });
-  if (!level) menu_button = ref_of<engine::BaseButton>(below_named(top, "MenuButton"));
-  _overlay = ref_of<Control>(child_named(root, "OverLay"));
-  _encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
-  _encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
-  _encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
-  // Each encouragement label is its own container.
-  _encourage_tool_container = ref_of<Control>(_encourage_tool_label.get());
-  _encourage_score_container = ref_of<Control>(_encourage_score_label.get());
-  _encourage_combo_container = ref_of<Control>(_encourage_combo_label.get());
-}
-
-void TileMap::_setup_ui() {
-  hide_item(start_button.get());
-  hide_item(game_over_label.get());
-  hide_item(over_panel.get());
-  hide_item(points_label_template.get());
-  hide_item(over_continue_button.get());
-  hide_item(over_continue_label.get());
-  hide_item(_endless_intro_panel.get());
-  for (auto* label : {_encourage_tool_label.get(), _encourage_score_label.get(), _encourage_combo_label.get()}) {
-    hide_item(label);
-  }
-  // A dim on its way out (Global.hide_overlay lets touches through it) finishes its fade:
-  // a restart from the game-over panel fades the panel's dim over the new run.
-  if (auto* overlay = _overlay.get();
-      overlay && !(overlay->is_visible() && overlay->mouse_filter() == engine::MouseFilter::Ignore)) {
-    overlay->hide();
-    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
-    overlay->set_mouse_filter(engine::MouseFilter::Stop);
-  }
-}
-
 void TileMap::_find_block_slots() {
   block_slots.clear();
   block_panels.clear();
@@ -275,26 +166,6 @@ void TileMap::_find_block_slots() {
     block_slots.push_back(slot);
     block_panels.push_back(slot);
   }
-}
-
-void TileMap::_update_hud_for_mode() {
-  const bool level = game_mode == "level";
-  if (auto* p = level_num_panel.get()) p->set_visible(level);
-  if (auto* p = target_panel.get()) p->set_visible(level);
-  const bool timed = level && win_condition == "timed_score";
-  if (auto* p = timer_panel.get()) {
-    p->set_visible(timed);
-  } else if (auto* l = timer_label.get()) {
-    l->set_visible(timed);
-  }
-  const bool colours = level && win_condition == "color_rows";
-  if (auto* p = objective_panel.get()) {
-    p->set_visible(colours);
-  } else if (auto* l = objective_label.get()) {
-    l->set_visible(colours);
-  }
-  if (timed) _update_timer_label();
-  if (colours) _update_objective_label();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -345,19 +216,12 @@ void TileMap::_play_ice_break_sound() {
 // ---------------------------------------------------------------------------------------
 // Run start
 
-void TileMap::_disarm_tools() {
-  pending_rotation = 0;
-  pending_bomb = false;
-  _remove_rotate_indicators();
-}
-
 engine::Task<void> TileMap::_start_endless() {
   // A tool armed in the run before must not aim into this one.
-  _disarm_tools();
+  tool_bar_.disarm();
   start_endless(grid_);
   _board_changed();
-  if (auto* l = level_number_label.get()) l->set_text("");
-  if (auto* l = target_score_label.get()) l->set_text("");
+  hud_->show_run_heading("", "");
   _update_hud_for_mode();
   events.run_started.emit({"endless", 0, win_condition});
   co_await _new_game();
@@ -365,11 +229,10 @@ engine::Task<void> TileMap::_start_endless() {
 
 engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   const int n = level_data.level_number;
-  _disarm_tools();
+  tool_bar_.disarm();
   start_level(grid_, level_data);
   _board_changed();
-  if (auto* l = level_number_label.get()) l->set_text(level_number_text());
-  if (auto* l = target_score_label.get()) l->set_text(target_label_text());
+  hud_->show_run_heading(level_number_text(), target_label_text());
   _update_hud_for_mode();
   events.run_started.emit({"level", n, win_condition});
   co_await _new_game();
@@ -405,7 +268,7 @@ engine::Task<void> TileMap::_new_game() {
   new_game(grid_);
   _board_changed();
   _tray_changed();
-  _score_display = 0;
+  hud_->reset_shown_score();
   _score_display_running = 0;
   _record_broken_this_game = false;
   _near_record_shown_this_game = false;
@@ -443,7 +306,7 @@ engine::Task<void> TileMap::_new_game() {
 
   hide_item(game_over_label.get());
   hide_item(start_button.get());
-  if (auto* l = score_label.get()) l->set_text("0");
+  hud_->show_zero_score();
   events.board_ready.emit();
 }
 
@@ -453,7 +316,7 @@ void TileMap::_on_restart_button_pressed() {
   // The game-over panel goes with its run; hidden first, the menu's close fades out the
   // dim it put up instead of keeping it for the panel.
   hide_item(over_panel.get());
-  if (menu_panel.get()) _close_menu_panel();
+  if (menu_.has_panel()) _close_menu_panel();
   if (game_mode == "level" && current_level_data) {
     start_task(this, _start_level(*current_level_data));
   } else {
@@ -500,7 +363,7 @@ void TileMap::process(double delta) {
   const bool moving = dragging || pending_rotation != 0;
   if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
   _drag_step();
-  if (pending_rotation != 0) _spin_rotate_indicators(delta);
+  if (pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
   _update_tool_buttons_state();
   _update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.

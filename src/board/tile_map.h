@@ -26,7 +26,11 @@
 #include "engine/ui/texture_rect.h"
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
+#include "src/board/board_hud.h"
 #include "src/board/board_tile_layer.h"
+#include "src/board/endless_tool_shop.h"
+#include "src/board/game_over_flow.h"
+#include "src/board/in_game_menu.h"
 #include "src/board/move_result.h"
 #include "src/board/piece_deal.h"
 #include "src/board/placement_preview.h"
@@ -34,11 +38,11 @@
 #include "src/board/run_state.h"
 #include "src/board/revive_rules.h"
 #include "src/board/shapes.h"
+#include "src/board/tool_bar.h"
 #include "src/board/tool_rules.h"
 
 namespace wobbin {
 
-class AdvertManager;
 class LevelHudHooks;
 
 // The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
@@ -80,19 +84,19 @@ class TileMap : public BoardTileLayer, public RunState {
   static constexpr double DRAG_SCALE = 0.4;
 
   static inline const std::map<std::string, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
-  static const std::map<std::string, std::string> TOOL_ICONS;
+  static inline const std::map<std::string, std::string>& TOOL_ICONS = EndlessToolShop::TOOL_ICONS;
   static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
   static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
 
   static constexpr int REVIVE_CELLS_TO_OPEN = ReviveRules::REVIVE_CELLS_TO_OPEN;
   static constexpr double REVIVE_TIME_BONUS_SEC = ReviveRules::REVIVE_TIME_BONUS_SEC;
   static constexpr int REVIVE_MOVES_BONUS = ReviveRules::REVIVE_MOVES_BONUS;
-  static constexpr engine::Color AD_BUTTON_DISABLED_MODULATE{0.55, 0.55, 0.55, 1.0};
-  static constexpr engine::Color TOOL_GREY{0.45, 0.45, 0.45, 0.55};
-  static constexpr engine::Color TOOL_ARMED{1.0, 1.0, 0.0, 1.0};
+  static constexpr engine::Color AD_BUTTON_DISABLED_MODULATE = GameOverFlow::AD_BUTTON_DISABLED_MODULATE;
+  static constexpr engine::Color TOOL_GREY = ToolBar::TOOL_GREY;
+  static constexpr engine::Color TOOL_ARMED = ToolBar::TOOL_ARMED;
 
-  static constexpr const char* CONTINUE_TEXT = "می‌خوای بازی رو ادامه بدی؟";
-  static constexpr const char* NO_CONTINUE_TEXT = "دیگه نمی‌تونی ادامه بدی ):";
+  static constexpr const char* CONTINUE_TEXT = GameOverFlow::CONTINUE_TEXT;
+  static constexpr const char* NO_CONTINUE_TEXT = GameOverFlow::NO_CONTINUE_TEXT;
 
   static constexpr int SCORE_TIER1_MAX = 1500;
   static constexpr int SCORE_TIER2_MAX = 4000;
@@ -147,9 +151,9 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _damage_ice(engine::Vec2i cell);
   void _clear_board();
   void _update_blocks_visibility();
-  void _update_hud_for_mode();
-  void _find_ui_nodes();
-  void _setup_ui();
+  void _update_hud_for_mode() { hud_->show_mode(); }
+  void _find_ui_nodes() { hud_->bind(); }
+  void _setup_ui() { hud_->reset(); }
   void _find_block_slots();
   engine::Control* _get_active_hud_control() const;
   engine::Node* _get_hudl() const;
@@ -205,92 +209,77 @@ class TileMap : public BoardTileLayer, public RunState {
     return grid_.board_empty_after_clear(rows, cols);
   }
 
-  // --- Game over and revive ---
+  // --- Game over and revive (GameOverFlow) ---
+  GameOverFlow& game_over_flow() { return game_over_flow_; }
+  const GameOverFlow& game_over_flow() const { return game_over_flow_; }
   // The game-over test and, when nothing fits, the whole end of the run; completes after
   // the darkening and the panel.
-  engine::Task<void> _check_and_handle_game_over();
-  engine::Task<void> _animate_game_over();
-  void _clear_game_over_sprites();
-  void _show_continue_option();
-  void _refresh_ad_button(bool ad_ready);
-  void _on_continue_ad_pressed();
-  void _on_ad_ready_changed(bool is_ad_ready);
-  void _on_revive_granted();
-  void _on_revive_denied();
-  // Completes when play has resumed.
-  engine::Task<void> _start_revive();
-  engine::Task<void> _revive_close_over_panel(double duration);
-  engine::Task<void> _revive_show_popup();
-  engine::Task<void> _revive_restore_colors();
-  std::vector<engine::Vec2i> _revive_pick_cells(int count);
-  engine::Task<void> _revive_open_random_cells(int count);
-  engine::Task<void> _revive_deal_new_pieces();
-  void _revive_ensure_one_placeable();
-  AdvertManager* _get_ads() const;
+  engine::Task<void> _check_and_handle_game_over() { return game_over_flow_._check_and_handle_game_over(); }
+  void _clear_game_over_sprites() { game_over_flow_._clear_game_over_sprites(); }
+  void _show_continue_option() { game_over_flow_._show_continue_option(); }
+  void _on_continue_ad_pressed() { game_over_flow_._on_continue_ad_pressed(); }
 
-  // --- Tools ---
-  void _on_left_rotate_pressed();
-  void _on_right_rotate_pressed();
-  void _on_bomb_pressed();
-  void _on_back_pressed();
-  engine::Task<void> _rotate_piece(int index, int direction);
-  engine::Task<void> _explode(engine::Vec2i center);
-  engine::Task<void> _run_undo();
-  void _show_rotate_indicators();
-  void _remove_rotate_indicators();
-  bool _is_point_on_tool_button(engine::Vec2 screen_pos) const;
-  // A transparent square of side 2 × radius + 4 with a 270° arc and an arrowhead at its
-  // clockwise end, set pixel by pixel (tool_art::arrow_ring_image).
+  // --- Tools (the tool bar) and the endless tool shop ---
+  ToolBar& tool_bar() { return tool_bar_; }
+  const ToolBar& tool_bar() const { return tool_bar_; }
+  EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
+  const EndlessToolShop& endless_tool_shop() const { return endless_tool_shop_; }
+  void _on_left_rotate_pressed() { tool_bar_._on_left_rotate_pressed(); }
+  void _on_right_rotate_pressed() { tool_bar_._on_right_rotate_pressed(); }
+  void _on_bomb_pressed() { tool_bar_._on_bomb_pressed(); }
+  void _on_back_pressed() { tool_bar_._on_back_pressed(); }
+  void _remove_rotate_indicators() { tool_bar_._remove_rotate_indicators(); }
   static std::shared_ptr<engine::Texture> _make_arrow_ring_texture(int radius, int thickness, int arrow_size,
-                                                                   engine::Color color);
-  // A filled disc filling a square of side 2 × radius.
-  static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color);
-
-  // --- Tool shop ---
-  void _open_buy_popup(const std::string& tool_key);
+                                                                   engine::Color color) {
+    return ToolBar::_make_arrow_ring_texture(radius, thickness, arrow_size, color);
+  }
+  static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color) {
+    return ToolBar::_make_circle_texture(radius, color);
+  }
   // True when bought; false, with nothing changed, for a tool without a price, a quantity
   // outside BUY_MIN_QTY..BUY_MAX_QTY or too few coins.
-  bool purchase_tool_uses(const std::string& tool_key, int quantity);
-  void _find_buy_popup_nodes();
-  void _setup_buy_popup();
-  void _open_buy_popup_endless(const std::string& tool_key);
-  void _change_buy_quantity(int delta);
-  void _refresh_buy_popup_display();
-  void _on_buy_minus_pressed() { _change_buy_quantity(-1); }
-  void _on_buy_plus_pressed() { _change_buy_quantity(1); }
-  void _on_buy_button_pressed();
-  void _on_buy_popup_close_pressed();
-  void _close_buy_popup_endless();
-  void _pop_buy_panel(engine::Control* panel, double duration = 0.3);
-  bool is_buy_popup_visible() const;
+  bool purchase_tool_uses(const std::string& tool_key, int quantity) {
+    return tool_bar_.purchase_tool_uses(tool_key, quantity);
+  }
+  void _find_buy_popup_nodes() { endless_tool_shop_._find_buy_popup_nodes(); }
+  void _setup_buy_popup() { endless_tool_shop_._setup_buy_popup(); }
+  void _on_buy_popup_close_pressed() { endless_tool_shop_._on_buy_popup_close_pressed(); }
+  void _close_buy_popup_endless() { endless_tool_shop_._close_buy_popup_endless(); }
+  bool is_buy_popup_visible() const { return endless_tool_shop_.is_buy_popup_visible(); }
 
-  // --- In-game menu ---
-  void _open_menu_panel();
-  void _close_menu_panel();
-  void _on_music_slider_changed(double value);
-  void _on_sfx_slider_changed(double value);
-  void _on_sound_changed(double value);
+  // --- In-game menu (InGameMenu) ---
+  InGameMenu& menu() { return menu_; }
+  const InGameMenu& menu() const { return menu_; }
+  void _open_menu_panel() { menu_.open(); }
+  void _close_menu_panel() { menu_.close(); }
+  void _on_music_slider_changed(double value) { menu_.on_music_slider_changed(value); }
+  void _on_sfx_slider_changed(double value) { menu_.on_sfx_slider_changed(value); }
+  void _on_sound_changed(double value) { menu_.on_sound_changed(value); }
   void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const nlohmann::json& tier_data);
 
-  // --- HUD labels and saving ---
-  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8);
-  void _update_best_score_label();
-  void _update_coin_label();
-  void _animate_score_to(int new_score, double duration = 0.5);
-  void _animate_coin_to(int64_t new_coins, double duration = 0.6);
-  void _update_tool_buttons_state();
-  void _update_back_button_state();
-  void _update_timer_label();
-  void _update_objective_label();
-  void _update_resource_label();
+  // --- HUD labels (BoardHud) and saving ---
+  BoardHud& hud() { return *hud_; }
+  const BoardHud& hud() const { return *hud_; }
+  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8) {
+    hud_->animate_over_panel_labels(final_score, record_before_game, duration);
+  }
+  void _update_best_score_label() { hud_->update_best_score_label(); }
+  void _update_coin_label() { hud_->update_coin_label(); }
+  void _animate_score_to(int new_score, double duration = 0.5) { hud_->animate_score_to(new_score, duration); }
+  void _animate_coin_to(int64_t new_coins, double duration = 0.6) { hud_->animate_coin_to(new_coins, duration); }
+  void _update_tool_buttons_state() { tool_bar_._update_tool_buttons_state(); }
+  void _update_back_button_state() { tool_bar_._update_back_button_state(); }
+  void _update_timer_label() { hud_->update_timer_label(); }
+  void _update_objective_label() { hud_->update_objective_label(); }
+  void _update_resource_label() { hud_->update_resource_label(); }
   void _load_best_score();
   void _save_best_score();
   void _save_coins();
   void _save_tool_uses();
   void _push_state_to_server();
-  bool is_menu_panel_visible() const;
-  void _toggle_menu_panel();
-  void _apply_tool_button_animations();
+  bool is_menu_panel_visible() const { return menu_.is_visible(); }
+  void _toggle_menu_panel() { menu_.toggle(); }
+  void _apply_tool_button_animations() { tool_bar_._apply_tool_button_animations(); }
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
 
@@ -346,30 +335,7 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _ob_paused = false;
   bool _undo_in_progress = false;
 
-  engine::Color left_rotate_original_color;
-  engine::Color right_rotate_original_color;
-  engine::Color bomb_original_color;
-  std::array<engine::Ref<engine::CanvasItem>, Tray::SLOTS> _rotate_indicators{};
-  double _indicator_spin_speed = 180.0;
-  double _indicator_spin_dir = 1.0;
-
-  int _score_display = 0;
-  int64_t _coin_display = 0;
-  int _best_display = 0;
-  std::shared_ptr<engine::Tween> _score_tween;
-  std::shared_ptr<engine::Tween> _coin_tween;
   int _score_display_running = 0;
-  std::vector<engine::Ref<engine::Sprite>> _game_over_sprites;
-
-  // The endless tool shop.
-  engine::Ref<engine::Control> _buy_popup;
-  engine::Ref<engine::BaseButton> _buy_close_button, _buy_minus_button, _buy_plus_button, _buy_button;
-  engine::Ref<engine::TextureRect> _buy_tool_icon;
-  engine::Ref<engine::Label> _buy_qty_label, _buy_cost_label;
-  engine::Ref<engine::Control> _coin_box_container;
-  std::string _buy_current_tool;
-  int _buy_current_qty = 1;
-  int64_t _buy_current_coins = 0;
 
   bool _encourage_enabled = true;
   engine::Ref<engine::Label> _encourage_tool_label, _encourage_score_label, _encourage_combo_label;
@@ -400,34 +366,17 @@ class TileMap : public BoardTileLayer, public RunState {
   BoardTileLayer* preview_block_layer = nullptr;
   std::shared_ptr<engine::Material> preview_block_shader;
 
-  // HUD elements, each optional.
-  engine::Ref<engine::Control> menu_panel;
-  engine::Ref<engine::BaseButton> resume_button, main_menu_button, restart_button;
-  engine::Ref<engine::HSlider> _music_slider, _sfx_slider;
+  // HUD elements that several owners drive, each optional; the HUD binds them (BoardHud),
+  // and keeps its own labels and the menu's elements itself.
   engine::Ref<engine::BaseButton> start_button;
-  engine::Ref<engine::Label> score_label, best_score_label, coin_label, _resource_label;
+  engine::Ref<engine::Label> coin_label;
   engine::Ref<engine::BaseButton> left_rotate_button, right_rotate_button, bomb_button, back_button;
   engine::Ref<engine::Label> _rotate_left_label, _rotate_right_label, _bomb_label, _undo_label;
-  engine::Ref<engine::Control> level_num_panel;
-  engine::Ref<engine::Label> level_number_label;
-  engine::Ref<engine::Control> target_panel;
-  engine::Ref<engine::Label> target_score_label;
-  engine::Ref<engine::Control> timer_panel;
-  engine::Ref<engine::Label> timer_label;
-  engine::Ref<engine::Control> objective_panel;
-  engine::Ref<engine::Label> objective_label;
-  engine::Ref<engine::Control> points_label_template;
   engine::Ref<engine::Control> over_panel;
   engine::Ref<engine::Label> game_over_label;
-  engine::Ref<engine::BaseButton> over_start_button, over_main_button;
-  engine::Ref<engine::Label> _over_score_label, _over_best_score_label;
   engine::Ref<engine::BaseButton> over_continue_button;
   engine::Ref<engine::Label> over_continue_label;
-  engine::Ref<engine::Control> _endless_intro_panel;
-  engine::Ref<engine::Label> _endless_intro_target_label, _endless_intro_story_label;
   engine::Ref<engine::Control> _overlay;
-  engine::Ref<engine::BaseButton> menu_button;
-  engine::Ref<engine::TextureButton> _music_toggle, _sfx_toggle;
 
  protected:
   void ready() override;
@@ -436,6 +385,10 @@ class TileMap : public BoardTileLayer, public RunState {
   uint64_t content_version() const override { return board_version_; }
 
  private:
+  friend class ToolBar;
+  friend class EndlessToolShop;
+  friend class GameOverFlow;
+
   // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
   // ready at full size for its next opening.
   static void _shrink_away(engine::Control* panel, double duration);
@@ -455,26 +408,14 @@ class TileMap : public BoardTileLayer, public RunState {
   // sounds, labels and the announcements of BoardEvents, up to the new deal. One place,
   // so the order the other services hear of a move is kept here and nowhere else.
   void _move_epilogue(MoveResult& result);
-  void _disarm_tools();
-  // Binds the endless HUD's controls to their handlers (the endless set-up).
-  void _wire_endless_controls();
-  void _setup_sound_toggles();
-  LevelHudHooks* _level_hud() const;
+  LevelHudHooks* _level_hud() const { return hud_->level_hooks(); }
   void _emit_run_ended(const std::string& reason);
-  // Starts the use of a tool with an empty stock: the shop instead. True when it did.
-  bool _tool_needs_shop(const std::string& tool, int64_t uses);
-  void _arm_rotation(int direction, const std::string& tool);
-  // A press while a tool is armed; true when the tool took it.
-  bool _handle_armed_tool_press();
-  void _spin_rotate_indicators(double delta);
   // A copy of a cell's atlas tile over the cell, above the board's tiles.
   engine::Sprite* _cell_copy(engine::Vec2i cell, engine::Vec2i atlas, const char* name, int z);
   // A disc over a cell that grows to `grow` and fades out over `seconds`.
   void _flash_disc(engine::Vec2i cell, engine::Color color, double grow, double seconds);
   // The run a wait began in is still the one on the board.
   bool _same_run(uint64_t serial) const { return serial == _run_serial; }
-  // Pulses an item about its centre once (fx.pulse's curve).
-  void _pulse(engine::CanvasItem* item, double factor, double duration);
   // A stuck level run that earned half its target ends as a win with the level run's rules.
   void _trigger_level_complete_from_game_over(int /*stars*/) {}
   // The level's objective after a move, while the cleared lines' tiles are still there;
@@ -505,17 +446,18 @@ class TileMap : public BoardTileLayer, public RunState {
   PreviewKey preview_key_;
   engine::Vec2 pointer_position_;
   uint64_t _run_serial = 0;
-  bool _ad_ready_connected = false;
-  bool _ad_answers_connected = false;
   engine::Ref<engine::Node> tutorial_node_;
   BoardTutorial* tutorial_ = nullptr;
-  std::shared_ptr<engine::Tween> _menu_tween;
-  engine::Color _timer_label_color{1, 1, 1, 1};
   std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;
   double view_scale_ = 1.0;
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  ToolBar tool_bar_{*this};
+  EndlessToolShop endless_tool_shop_{*this};
+  InGameMenu menu_{*this};
+  GameOverFlow game_over_flow_{*this};
+  std::unique_ptr<BoardHud> hud_ = std::make_unique<EndlessHud>(*this);
 };
 
 }  // namespace wobbin

@@ -89,9 +89,9 @@ void TileMap::input(engine::InputEvent& event) {
 
   if (event.pressed) {
     // A tool button takes its own press.
-    if (_is_point_on_tool_button(event.position)) return;
+    if (tool_bar_._is_point_on_tool_button(event.position)) return;
     // An armed tool takes the press for itself.
-    if (_handle_armed_tool_press()) return;
+    if (tool_bar_._handle_armed_tool_press()) return;
     for (int i = 0; i < Tray::SLOTS; ++i) {
       auto* sprite = block_sprites[i].get();
       if (!tray.has_piece(i) || !sprite || !sprite->texture()) continue;

@@ -8,10 +8,8 @@
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "engine/render/texture_library.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "engine/ui/texture_rect.h"
 #include "src/analytics/analytics.h"
 #include "src/art/menu_art.h"
 #include "src/audio/sounds.h"
@@ -19,6 +17,7 @@
 #include "src/core/singletons.h"
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
+#include "src/ui/screen_kit.h"
 
 namespace wobbin {
 
@@ -34,10 +33,7 @@ constexpr const char* kScreenLoading = "loading";
 constexpr double kFillInset = 8.0;
 
 engine::TextStyle status_style(const engine::Color& color) {
-  engine::TextStyle s;
-  s.size = 32;
-  s.bold = true;
-  s.color = color;
+  engine::TextStyle s = screen_kit::text_style(32, true, color);
   s.align = engine::TextAlign::Center;
   s.shadow = engine::TextShadow{{0, 3}, engine::Color(0.08, 0.03, 0.2, 0.6)};
   return s;
@@ -63,36 +59,21 @@ BootScreen::BootScreen() : Control("Loading") {}
 
 std::unique_ptr<BootScreen> BootScreen::build() {
   auto screen = std::make_unique<BootScreen>();
-  auto& art = engine::TextureLibrary::shared();
   screen->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   screen->set_mouse_filter(engine::MouseFilter::Stop);
 
-  auto* backdrop = screen->make_child<engine::TextureRect>("Backdrop", art.get(menu_art::BOOT_BACKGROUND));
-  backdrop->set_ignore_texture_size(true);
-  backdrop->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
-  backdrop->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  backdrop->set_mouse_filter(engine::MouseFilter::Ignore);
+  screen_kit::cover_picture(screen.get(), "Backdrop", menu_art::BOOT_BACKGROUND);
 
   auto* content = screen->make_child<Control>("Content");
-  content->set_size(menu_art::SCREEN_SIZE);
-  content->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
+  screen_kit::place_centred(content, menu_art::SCREEN_SIZE);
   content->set_mouse_filter(engine::MouseFilter::Ignore);
 
-  auto* logo = content->make_child<engine::TextureRect>("Logo", art.get(menu_art::LOGO));
-  logo->set_ignore_texture_size(true);
-  logo->set_position({(720 - menu_art::LOGO_SIZE.x) / 2, 340});
-  logo->set_size(menu_art::LOGO_SIZE);
-  logo->set_mouse_filter(engine::MouseFilter::Ignore);
+  screen_kit::picture(content, "Logo", menu_art::LOGO, {{(720 - menu_art::LOGO_SIZE.x) / 2, 340}, menu_art::LOGO_SIZE});
 
   const Vec2 bar = menu_art::BAR_SIZE;
-  auto* group = content->make_child<Control>("LoadingBar");
-  group->set_position({(720 - bar.x) / 2, 930});
-  group->set_size(bar);
+  auto* group = screen_kit::add<Control>(content, "LoadingBar", {{(720 - bar.x) / 2, 930}, bar});
   group->set_mouse_filter(engine::MouseFilter::Ignore);
-  auto* back = group->make_child<engine::TextureRect>("BG", art.get(menu_art::BAR_BACK));
-  back->set_ignore_texture_size(true);
-  back->set_size(bar);
-  back->set_mouse_filter(engine::MouseFilter::Ignore);
+  screen_kit::picture(group, "BG", menu_art::BAR_BACK, {{}, bar});
 
   auto* clip = group->make_child<Control>("FillClip");
   clip->set_size({0, bar.y});
@@ -110,7 +91,7 @@ std::unique_ptr<BootScreen> BootScreen::build() {
   fill->set_size({fill_h, fill_h});
   fill->set_mouse_filter(engine::MouseFilter::Ignore);
   engine::StyleBox gloss_style;
-  gloss_style.bg_color = engine::Color(1, 1, 1, 0.38);
+  gloss_style.bg_color = screen_kit::palette::kWhite.with_alpha(0.38);
   gloss_style.corner_radius = 7;
   auto* gloss = clip->make_child<engine::Panel>("Gloss");
   gloss->set_style(gloss_style);
@@ -118,12 +99,8 @@ std::unique_ptr<BootScreen> BootScreen::build() {
   gloss->set_size({fill_h - 20, 13});
   gloss->set_mouse_filter(engine::MouseFilter::Ignore);
 
-  auto* status = content->make_child<engine::Label>("StatusLabel");
-  status->set_style(status_style(engine::Color(1, 1, 1, 1)));
-  status->set_vertical_alignment(engine::VerticalAlignment::Center);
-  status->set_position({40, 1006});
-  status->set_size({640, 64});
-  status->set_mouse_filter(engine::MouseFilter::Ignore);
+  auto* status = screen_kit::label(content, "StatusLabel", "", {40, 1006, 640, 64},
+                                   status_style(screen_kit::palette::kWhite));
 
   // Hidden until the boot plays its fade-in.
   group->set_modulate(group->modulate().with_alpha(0.0));

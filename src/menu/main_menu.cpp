@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
@@ -17,7 +16,6 @@
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/art/menu_art.h"
-#include "src/art/paint.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
@@ -27,80 +25,49 @@
 #include "src/online/game_manager.h"
 #include "src/online/session_tracker.h"
 #include "src/ui/modal_back.h"
+#include "src/ui/screen_kit.h"
+#include "src/ui/screen_marks.h"
 
 namespace wobbin {
 
 using engine::Control;
 using engine::MouseFilter;
 using engine::Vec2;
+using screen_kit::add;
+using screen_kit::picture;
+using screen_kit::picture_button;
+using screen_kit::place_centred;
+using screen_kit::text_style;
+namespace palette = screen_kit::palette;
 
 namespace {
 
 constexpr const char* kScreenMainMenu = "main_menu";
 constexpr const char* kExitQuestion = "می‌خوای از بازی خارج بشی؟";
 
-// Kept on the toggles as Global's sound-icon helper expects.
-constexpr const char* kOriginalTexture = "original_texture";
-
-void place_centred(Control* c, Vec2 size) {
-  c->set_size(size);
-  c->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
-}
-
-template <class T>
-T* add(Control* parent, const char* name, Vec2 position, Vec2 size) {
-  auto* c = parent->make_child<T>(name);
-  c->set_position(position);
-  c->set_size(size);
-  return c;
-}
-
-engine::TextureButton* picture_button(Control* parent, const char* name, const char* picture, Vec2 position,
-                                      Vec2 size) {
-  auto* b = add<engine::TextureButton>(parent, name, position, size);
-  b->set_texture_normal(engine::TextureLibrary::shared().get(picture));
-  b->set_ignore_texture_size(true);
-  return b;
-}
-
-engine::TextureRect* picture(Control* parent, const char* name, const char* art, Vec2 position, Vec2 size) {
-  auto* r = add<engine::TextureRect>(parent, name, position, size);
-  r->set_texture(engine::TextureLibrary::shared().get(art));
-  r->set_ignore_texture_size(true);
-  r->set_mouse_filter(MouseFilter::Ignore);
-  return r;
-}
-
-engine::TextStyle ink_style(double size, bool bold) {
-  engine::TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.color = paint::palette::kInk;
-  return s;
+// The soft violet plate under a settings row and the profile.
+engine::StyleBox tinted_plate(double radius) {
+  engine::StyleBox plate;
+  plate.bg_color = palette::kPanelRim.with_alpha(0.10);
+  plate.corner_radius = radius;
+  plate.border_width = 2;
+  plate.border_color = palette::kPanelRim.with_alpha(0.18);
+  return plate;
 }
 
 // One volume row of the settings panel: a soft plate with a heading, a slider and the
 // toggle at the row's right end, where a Persian line starts.
 void volume_row(Control* panel, const char* name, double y, const char* heading, const char* on, const char* off) {
-  auto* row = add<engine::Panel>(panel, name, {46, y}, {528, 152});
-  engine::StyleBox plate;
-  plate.bg_color = engine::Color(0.47, 0.33, 0.86, 0.10);
-  plate.corner_radius = 30;
-  plate.border_width = 2;
-  plate.border_color = engine::Color(0.47, 0.33, 0.86, 0.18);
-  row->set_style(plate);
+  auto* row = add<engine::Panel>(panel, name, {46, y, 528, 152});
+  row->set_style(tinted_plate(30));
   row->set_mouse_filter(MouseFilter::Pass);
 
-  auto* toggle = picture_button(row, "Toggle", on, {412, 28}, menu_art::SOUND_ICON_SIZE);
-  toggle->set_texture_disabled(engine::TextureLibrary::shared().get(off));
-  toggle->set_meta(kOriginalTexture, toggle->texture_normal());
+  auto* toggle = picture_button(row, "Toggle", on, {{412, 28}, menu_art::SOUND_ICON_SIZE}, off);
+  toggle->attachments().set(OriginalTexture{toggle->texture_normal()});
 
-  auto* label = add<engine::Label>(row, "Heading", {26, 14}, {370, 50});
-  label->set_style(ink_style(32, true));
-  label->set_text(heading);
-  label->set_vertical_alignment(engine::VerticalAlignment::Center);
+  screen_kit::label(row, "Heading", heading, {26, 14, 370, 50}, text_style(32, true));
 
-  auto* slider = add<engine::HSlider>(row, "Slider", {26, 76}, {370, 56});
+  auto* slider = add<engine::HSlider>(row, "Slider", {26, 76, 370, 56});
   // Continuous, so a saved volume comes back exactly rather than snapped to a step.
   slider->set_step(0.0);
   slider->set_min(0.0);
@@ -112,58 +79,45 @@ void volume_row(Control* panel, const char* name, double y, const char* heading,
 // profile fills them.
 void account_panel(Control* menu) {
   using namespace menu_art;
-  auto* account = picture(menu, "AccountPanel", ACCOUNT_PANEL, {}, ACCOUNT_PANEL_SIZE);
+  auto* account = picture(menu, "AccountPanel", ACCOUNT_PANEL, {{}, ACCOUNT_PANEL_SIZE});
   place_centred(account, ACCOUNT_PANEL_SIZE);
   account->set_mouse_filter(MouseFilter::Stop);
-  picture_button(account, "Return", CLOSE, {ACCOUNT_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
+  picture_button(account, "Return", CLOSE, {{ACCOUNT_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE});
 
-  auto* profile = add<engine::Panel>(account, "Profile", {46, 128}, {528, 196});
-  engine::StyleBox plate;
-  plate.bg_color = engine::Color(0.47, 0.33, 0.86, 0.10);
-  plate.corner_radius = 34;
-  plate.border_width = 2;
-  plate.border_color = engine::Color(0.47, 0.33, 0.86, 0.18);
-  profile->set_style(plate);
+  auto* profile = add<engine::Panel>(account, "Profile", {46, 128, 528, 196});
+  profile->set_style(tinted_plate(34));
   profile->set_mouse_filter(MouseFilter::Pass);
 
-  auto* frame = picture(profile, "AvatarFrame", AVATAR_FRAME, {528 - 22 - AVATAR_FRAME_SIZE.x, 23}, AVATAR_FRAME_SIZE);
+  auto* frame = picture(profile, "AvatarFrame", AVATAR_FRAME, {{528 - 22 - AVATAR_FRAME_SIZE.x, 23}, AVATAR_FRAME_SIZE});
   // The player's picture, round inside the ring; nothing is drawn until there is one.
-  auto* avatar = add<engine::Panel>(frame, "avatar", {15, 15}, AVATAR_FRAME_SIZE - Vec2{30, 30});
+  auto* avatar = add<engine::Panel>(frame, "avatar", {{15, 15}, AVATAR_FRAME_SIZE - Vec2{30, 30}});
   engine::StyleBox round;
   round.corner_radius = (AVATAR_FRAME_SIZE.x - 30) / 2;
   round.draw_center = false;
   avatar->set_style(round);
   avatar->set_mouse_filter(MouseFilter::Ignore);
 
-  auto* name = add<engine::Label>(profile, "NameValue", {24, 34}, {318, 64});
-  name->set_style(ink_style(38, true));
-  name->set_text("بازیکن مهمان");
-  name->set_vertical_alignment(engine::VerticalAlignment::Center);
+  screen_kit::label(profile, "NameValue", "بازیکن مهمان", {24, 34, 318, 64}, text_style(38, true));
 
-  auto* chip = add<engine::Panel>(profile, "IdChip", {24, 110}, {318, 54});
+  auto* chip = add<engine::Panel>(profile, "IdChip", {24, 110, 318, 54});
   engine::StyleBox chip_style;
-  chip_style.bg_color = engine::Color(1, 1, 1, 0.75);
+  chip_style.bg_color = palette::kWhite.with_alpha(0.75);
   chip_style.corner_radius = 27;
   chip_style.border_width = 2;
-  chip_style.border_color = engine::Color(0.47, 0.33, 0.86, 0.25);
+  chip_style.border_color = palette::kPanelRim.with_alpha(0.25);
   chip->set_style(chip_style);
   chip->set_mouse_filter(MouseFilter::Ignore);
-  engine::TextStyle muted = ink_style(24, true);
-  muted.color = paint::palette::kInk.with_alpha(0.55);
-  auto* caption = add<engine::Label>(chip, "IdCaption", {218, 0}, {80, 54});
-  caption->set_style(muted);
-  caption->set_text("شناسه");
-  caption->set_vertical_alignment(engine::VerticalAlignment::Center);
+  engine::TextStyle muted = text_style(24, true);
+  muted.color = palette::kInk.with_alpha(0.55);
+  screen_kit::label(chip, "IdCaption", "شناسه", {218, 0, 80, 54}, muted);
   // Ids are Latin: they read from the chip's left end.
-  engine::TextStyle id = ink_style(20, false);
+  engine::TextStyle id = text_style(20, false);
   id.align = engine::TextAlign::Left;
-  auto* value = add<engine::Label>(chip, "UserIdValue", {18, 0}, {190, 54});
-  value->set_style(id);
-  value->set_vertical_alignment(engine::VerticalAlignment::Center);
+  screen_kit::label(chip, "UserIdValue", "", {18, 0, 190, 54}, id);
 
   const double x = (ACCOUNT_PANEL_SIZE.x - ACCOUNT_BUTTON_SIZE.x) / 2;
-  picture_button(account, "ManageAccountButton", BUTTON_MANAGE, {x, 356}, ACCOUNT_BUTTON_SIZE);
-  picture_button(account, "Referral", BUTTON_REFERRAL, {x, 476}, ACCOUNT_BUTTON_SIZE);
+  picture_button(account, "ManageAccountButton", BUTTON_MANAGE, {{x, 356}, ACCOUNT_BUTTON_SIZE});
+  picture_button(account, "Referral", BUTTON_REFERRAL, {{x, 476}, ACCOUNT_BUTTON_SIZE});
 }
 
 template <class T>
@@ -187,26 +141,22 @@ std::unique_ptr<mainmenu> mainmenu::build() {
   menu->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   menu->set_mouse_filter(MouseFilter::Ignore);
 
-  auto* bg = menu->make_child<engine::TextureRect>("BG", engine::TextureLibrary::shared().get(BACKGROUND));
-  bg->set_ignore_texture_size(true);
-  bg->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
-  bg->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  bg->set_mouse_filter(MouseFilter::Ignore);
+  screen_kit::cover_picture(menu.get(), "BG", BACKGROUND);
 
   // The design's 720 by 1280 stays centred on a screen of another shape.
   auto* content = menu->make_child<Control>("Content");
   place_centred(content, SCREEN_SIZE);
   content->set_mouse_filter(MouseFilter::Ignore);
-  picture(content, "Logo", LOGO, {(720 - LOGO_SIZE.x) / 2, 120}, LOGO_SIZE);
+  picture(content, "Logo", LOGO, {{(720 - LOGO_SIZE.x) / 2, 120}, LOGO_SIZE});
   auto* anchor = content->make_child<engine::CanvasItem>("WobbinAnchor");
   anchor->set_position({360, 792});
 
-  auto* sides = add<Control>(content, "MarginContainer", {0, 0}, SCREEN_SIZE);
+  auto* sides = add<Control>(content, "MarginContainer", {{0, 0}, SCREEN_SIZE});
   sides->set_mouse_filter(MouseFilter::Ignore);
-  picture_button(sides, "AchievementsButton", ACHIEVEMENTS, {26, 560}, SIDE_BUTTON_SIZE);
-  picture_button(sides, "LeaderBoardButton", LEADERBOARD, {720 - 26 - SIDE_BUTTON_SIZE.x, 560}, SIDE_BUTTON_SIZE);
-  picture_button(content, "StartGameButton", PLAY_LEVELS, {(720 - PLAY_LEVELS_SIZE.x) / 2, 884}, PLAY_LEVELS_SIZE);
-  picture_button(content, "EndlessButton", PLAY_ENDLESS, {(720 - PLAY_ENDLESS_SIZE.x) / 2, 1068}, PLAY_ENDLESS_SIZE);
+  picture_button(sides, "AchievementsButton", ACHIEVEMENTS, {{26, 560}, SIDE_BUTTON_SIZE});
+  picture_button(sides, "LeaderBoardButton", LEADERBOARD, {{720 - 26 - SIDE_BUTTON_SIZE.x, 560}, SIDE_BUTTON_SIZE});
+  picture_button(content, "StartGameButton", PLAY_LEVELS, {{(720 - PLAY_LEVELS_SIZE.x) / 2, 884}, PLAY_LEVELS_SIZE});
+  picture_button(content, "EndlessButton", PLAY_ENDLESS, {{(720 - PLAY_ENDLESS_SIZE.x) / 2, 1068}, PLAY_ENDLESS_SIZE});
 
   auto* top = menu->make_child<Control>("TopBar");
   top->set_anchors_preset(engine::LayoutPreset::CenterTop);
@@ -215,11 +165,9 @@ std::unique_ptr<mainmenu> mainmenu::build() {
   top->set_offset(engine::Side::Top, 0);
   top->set_offset(engine::Side::Bottom, 140);
   top->set_mouse_filter(MouseFilter::Ignore);
-  picture_button(top, "AccontButton", ACCOUNT, {720 - 20 - ROUND_BUTTON_SIZE.x, 28}, ROUND_BUTTON_SIZE);
-  picture_button(top, "SettingsButton", SETTINGS, {20, 28}, ROUND_BUTTON_SIZE);
-  engine::TextStyle stat;
-  stat.size = 36;
-  stat.bold = true;
+  picture_button(top, "AccontButton", ACCOUNT, {{720 - 20 - ROUND_BUTTON_SIZE.x, 28}, ROUND_BUTTON_SIZE});
+  picture_button(top, "SettingsButton", SETTINGS, {{20, 28}, ROUND_BUTTON_SIZE});
+  engine::TextStyle stat = text_style(36, true, palette::kWhite);
   stat.align = engine::TextAlign::Center;
   stat.shadow = engine::TextShadow{{0, 3}, engine::Color(0.05, 0.02, 0.15, 0.6)};
   const struct {
@@ -229,37 +177,32 @@ std::unique_ptr<mainmenu> mainmenu::build() {
     double x;
   } stats[] = {{"BestPill", BEST_PILL, "BestScoreLabel", 370}, {"CoinPill", COIN_PILL, "CoinLabel", 130}};
   for (const auto& s : stats) {
-    auto* pill = picture(top, s.pill, s.art, {s.x, 40}, PILL_SIZE);
-    auto* label = add<engine::Label>(pill, s.label, {14, 4}, {PILL_SIZE.x - 96, PILL_SIZE.y - 16});
-    label->set_style(stat);
-    label->set_vertical_alignment(engine::VerticalAlignment::Center);
+    auto* pill = picture(top, s.pill, s.art, {{s.x, 40}, PILL_SIZE});
+    screen_kit::label(pill, s.label, "", {14, 4, PILL_SIZE.x - 96, PILL_SIZE.y - 16}, stat);
   }
 
-  auto* overlay = picture(menu.get(), "OverLay", OVERLAY, {}, {720, 1280});
+  auto* overlay = picture(menu.get(), "OverLay", OVERLAY, {0, 0, 720, 1280});
   overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   overlay->hide();
 
-  auto* settings = picture(menu.get(), "Panel", SETTINGS_PANEL, {}, SETTINGS_PANEL_SIZE);
+  auto* settings = picture(menu.get(), "Panel", SETTINGS_PANEL, {{}, SETTINGS_PANEL_SIZE});
   place_centred(settings, SETTINGS_PANEL_SIZE);
   settings->set_mouse_filter(MouseFilter::Stop);
-  picture_button(settings, "CloseButton", CLOSE, {SETTINGS_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE);
+  picture_button(settings, "CloseButton", CLOSE, {{SETTINGS_PANEL_SIZE.x - 96, 30}, CLOSE_SIZE});
   volume_row(settings, "MusicRow", 150, "موسیقی", MUSIC_ON, MUSIC_OFF);
   volume_row(settings, "SFXRow", 326, "جلوه‌های صوتی", SFX_ON, SFX_OFF);
 
   account_panel(menu.get());
 
-  auto* exit = picture(menu.get(), "ExitMenu", EXIT_PANEL, {}, EXIT_PANEL_SIZE);
+  auto* exit = picture(menu.get(), "ExitMenu", EXIT_PANEL, {{}, EXIT_PANEL_SIZE});
   place_centred(exit, EXIT_PANEL_SIZE);
   exit->set_mouse_filter(MouseFilter::Stop);
-  auto* question = add<engine::Label>(exit, "Message", {60, 130}, {500, 130});
-  engine::TextStyle ask = ink_style(36, true);
+  engine::TextStyle ask = text_style(36, true);
   ask.align = engine::TextAlign::Center;
-  question->set_style(ask);
-  question->set_text(kExitQuestion);
-  question->set_vertical_alignment(engine::VerticalAlignment::Center);
+  screen_kit::label(exit, "Message", kExitQuestion, {60, 130, 500, 130}, ask);
   // Right to left: staying, the safe choice, first.
-  picture_button(exit, "Return", BUTTON_STAY, {EXIT_PANEL_SIZE.x - 50 - DIALOG_BUTTON_SIZE.x, 292}, DIALOG_BUTTON_SIZE);
-  picture_button(exit, "Exit", BUTTON_EXIT, {50, 292}, DIALOG_BUTTON_SIZE);
+  picture_button(exit, "Return", BUTTON_STAY, {{EXIT_PANEL_SIZE.x - 50 - DIALOG_BUTTON_SIZE.x, 292}, DIALOG_BUTTON_SIZE});
+  picture_button(exit, "Exit", BUTTON_EXIT, {{50, 292}, DIALOG_BUTTON_SIZE});
   exit->hide();
 
   // The deep-link receiver's place; login callbacks come with the account.

@@ -13,6 +13,7 @@
 #include "engine/ui/color_rect.h"
 #include "engine/ui/label.h"
 #include "src/art/paint.h"
+#include "src/ui/screen_kit.h"
 
 namespace wobbin {
 
@@ -92,10 +93,7 @@ std::unique_ptr<BusyOverlay> BusyOverlay::build() {
   spinner->set_size({120, 120});
   spinner->set_mouse_filter(engine::MouseFilter::Ignore);
   auto* label = card->make_child<engine::Label>("Message");
-  engine::TextStyle style;
-  style.size = 32;
-  style.bold = true;
-  style.color = engine::Color(1, 1, 1, 1);
+  engine::TextStyle style = screen_kit::text_style(32, true, screen_kit::palette::kWhite);
   style.align = engine::TextAlign::Center;
   style.shadow = engine::TextShadow{{0, 2}, engine::Color(0, 0, 0, 0.4)};
   label->set_style(style);

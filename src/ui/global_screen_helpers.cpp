@@ -2,6 +2,7 @@
 // button animations, and the sound toggles and sliders of the settings panels.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
+#include "src/ui/screen_marks.h"
 
 namespace wobbin {
 
@@ -25,18 +27,6 @@ using engine::Trans;
 using engine::Vec2;
 
 namespace {
-
-// Marks kept on the elements themselves.
-constexpr const char* kAnimatedMark = "_global_animated";
-constexpr const char* kCutMark = "_global_cut";
-constexpr const char* kOriginalTexture = "original_texture";
-
-// What a cut took away, to give it back exactly.
-struct CutState {
-  bool slider = false;
-  bool had_filter = false;
-  MouseFilter filter = MouseFilter::Stop;
-};
 
 // A button's handlers may run after an earlier handler took its screen away (a press
 // that changes the screen): a node outside the tree has nothing to animate.
@@ -131,26 +121,25 @@ void Global::cut_input_below(Control* reference, Control* root) {
   visit_controls(root, reference, [](Control* c) {
     if (auto* slider = dynamic_cast<engine::HSlider*>(c)) {
       if (!slider->is_editable()) return;
-      slider->set_meta(kCutMark, CutState{true, false, MouseFilter::Stop});
+      slider->attachments().set(InputCut{true, false, MouseFilter::Stop});
       slider->set_editable(false);
       return;
     }
     if (c->mouse_filter() == MouseFilter::Ignore) return;
-    c->set_meta(kCutMark, CutState{false, true, c->mouse_filter()});
+    c->attachments().set(InputCut{false, true, c->mouse_filter()});
     c->set_mouse_filter(MouseFilter::Ignore);
   });
 }
 
 void Global::restore_input_recursive(Control* element) {
   visit_controls(element, nullptr, [](Control* c) {
-    if (!c->has_meta(kCutMark)) return;
-    auto state = c->get_meta_as<CutState>(kCutMark);
-    c->remove_meta(kCutMark);
-    if (auto* slider = dynamic_cast<engine::HSlider*>(c); slider && state.slider) {
+    std::optional<InputCut> state = c->attachments().take<InputCut>();
+    if (!state) return;
+    if (auto* slider = dynamic_cast<engine::HSlider*>(c); slider && state->slider) {
       slider->set_editable(true);
       return;
     }
-    c->set_mouse_filter(state.had_filter ? state.filter : MouseFilter::Stop);
+    c->set_mouse_filter(state->had_filter ? state->filter : MouseFilter::Stop);
   });
 }
 
@@ -186,11 +175,11 @@ void Global::dismiss_panel(Control* panel, std::function<void()> on_finished, do
 
 void Global::add_button_animation(engine::BaseButton* button) {
   if (!button) return;
-  if (button->has_meta(kAnimatedMark)) {
+  if (button->attachments().has<ButtonAnimated>()) {
     engine::log::errorf("Global.add_button_animation: button '%s' already animated!", button->name().c_str());
     return;
   }
-  button->set_meta(kAnimatedMark, true);
+  button->attachments().set(ButtonAnimated{});
   centre_pivot(button);
   button->mouse_entered.connect(button, [button] {
     if (animates(button)) tween_scale(button, {1.1, 1.1}, 0.1, Ease::Out);
@@ -236,9 +225,9 @@ void Global::toggle_sound_button(engine::TextureButton* button, engine::HSlider*
 
 void Global::update_sound_icon(engine::TextureButton* button, engine::HSlider* slider) {
   if (!button || !slider) return;
-  if (!button->has_meta(kOriginalTexture)) button->set_meta(kOriginalTexture, button->texture_normal());
-  auto original = button->get_meta_as<std::shared_ptr<engine::Texture>>(kOriginalTexture);
-  button->set_texture_normal(slider->value() <= 0.0 ? button->texture_disabled() : original);
+  auto* original = button->attachments().get<OriginalTexture>();
+  if (!original) original = &button->attachments().set(OriginalTexture{button->texture_normal()});
+  button->set_texture_normal(slider->value() <= 0.0 ? button->texture_disabled() : original->texture);
 }
 
 void Global::sync_sound_sliders(engine::HSlider* music_slider, engine::HSlider* sfx_slider) {

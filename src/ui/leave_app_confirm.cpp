@@ -17,6 +17,7 @@
 #include "src/art/ui_art.h"
 #include "src/audio/sounds.h"
 #include "src/core/singletons.h"
+#include "src/ui/screen_kit.h"
 #include "src/ui/ui_kit.h"
 
 namespace wobbin {
@@ -32,10 +33,7 @@ const Vec2 kPanelSize{600, 430};
 Sounds* sounds_of(engine::Node* n) { return singleton<Sounds>(n, SOUNDAUTOLOAD_NAME); }
 
 engine::TextStyle text_style(double size, bool bold) {
-  engine::TextStyle s;
-  s.size = size;
-  s.bold = bold;
-  s.color = paint::palette::kInk;
+  engine::TextStyle s = screen_kit::text_style(size, bold);
   s.align = engine::TextAlign::Center;
   return s;
 }
@@ -60,14 +58,9 @@ std::unique_ptr<LeaveAppConfirm> LeaveAppConfirm::build() {
   dim->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
 
   auto* panel = root->make_child<engine::TextureRect>("Panel", art.get(ui_art::DIALOG_PANEL));
-  panel->set_size(kPanelSize);
-  panel->set_anchors_and_offsets_preset(engine::LayoutPreset::Center);
+  screen_kit::place_centred(panel, kPanelSize);
 
-  auto* title = panel->make_child<engine::Label>("Title");
-  title->set_style(text_style(40, true));
-  title->set_position({50, 44});
-  title->set_size({500, 60});
-  title->set_vertical_alignment(engine::VerticalAlignment::Center);
+  screen_kit::label(panel, "Title", "", {50, 44, 500, 60}, text_style(40, true));
 
   auto* message = panel->make_child<engine::Label>("Message");
   engine::TextStyle body = text_style(30, false);
@@ -79,32 +72,25 @@ std::unique_ptr<LeaveAppConfirm> LeaveAppConfirm::build() {
   message->set_vertical_alignment(engine::VerticalAlignment::Center);
 
   // Right to left: confirm on the right, cancel on the left.
-  auto* cancel = panel->make_child<engine::TextureButton>("CancelB", art.get(ui_art::BUTTON_CANCEL));
-  cancel->set_ignore_texture_size(true);
-  cancel->set_position({52, 298});
-  cancel->set_size({240, 96});
-
-  auto* share = panel->make_child<engine::TextureButton>("ShareB", art.get(ui_art::BUTTON_SHARE));
-  share->set_ignore_texture_size(true);
-  share->set_position({308, 298});
-  share->set_size({240, 96});
+  screen_kit::picture_button(panel, "CancelB", ui_art::BUTTON_CANCEL, {52, 298, 240, 96});
+  screen_kit::picture_button(panel, "ShareB", ui_art::BUTTON_SHARE, {308, 298, 240, 96});
 
   auto* ok = panel->make_child<engine::Button>("OkB");
   engine::StyleBox face;
-  face.bg_color = paint::palette::kGreen;
+  face.bg_color = screen_kit::palette::kGreen;
   face.corner_radius = 38;
   face.border_width = 3;
-  face.border_color = paint::darker(paint::palette::kGreen, 0.25);
+  face.border_color = paint::darker(screen_kit::palette::kGreen, 0.25);
   face.shadow_color = engine::Color(0.1, 0.3, 0.15, 0.55);
   face.shadow_offset = {0, 7};
   engine::StyleBox pressed = face;
-  pressed.bg_color = paint::darker(paint::palette::kGreen, 0.1);
+  pressed.bg_color = paint::darker(screen_kit::palette::kGreen, 0.1);
   pressed.shadow_offset = {0, 3};
   ok->set_style(engine::BaseButton::DrawMode::Normal, face);
   ok->set_style(engine::BaseButton::DrawMode::Hover, face);
   ok->set_style(engine::BaseButton::DrawMode::Pressed, pressed);
   engine::TextStyle caption = text_style(34, true);
-  caption.color = engine::Color(1, 1, 1, 1);
+  caption.color = screen_kit::palette::kWhite;
   caption.shadow = engine::TextShadow{{0, 2}, engine::Color(0.05, 0.25, 0.1, 0.5)};
   ok->set_text_style(caption);
   ok->set_position({308, 298});

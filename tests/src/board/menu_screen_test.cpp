@@ -113,6 +113,27 @@ TEST_F(MenuScreenTest, APressDuringTheOpeningPopOpensAgainAndOpeningCancelsADrag
   pointer.release(slot_centre(1));
 }
 
+TEST_F(MenuScreenTest, ClosingTheMenuRestartsOnlyTheCountdownOfATimedLevelStillRunning) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  const struct Case {
+    const char* win_condition;
+    bool level_complete;
+    bool countdown_after;
+  } cases[] = {{"timed_score", false, true}, {"timed_score", true, false}, {"target_score", false, false}};
+  for (const Case& c : cases) {
+    b->win_condition = c.win_condition;
+    b->level_complete = c.level_complete;
+    b->countdown_active = true;
+    b->_open_menu_panel();
+    EXPECT_FALSE(b->countdown_active) << c.win_condition;
+    tree.advance(0.35);
+    b->_close_menu_panel();
+    tree.advance(0.3);
+    EXPECT_EQ(b->countdown_active, c.countdown_after) << c.win_condition << " " << c.level_complete;
+  }
+}
+
 TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
   struct Case {
     const char* name;

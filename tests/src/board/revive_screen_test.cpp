@@ -210,6 +210,27 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
 }
 
+// The advert manager outlives the board: its answers after the screen has gone reach no
+// game-over flow.
+TEST_F(ReviveScreenTest, AnAdvertThatAnswersAfterTheBoardLeftReachesNoBoard) {
+  test::LogCapture log;
+  ASSERT_TRUE(ad()->complete_load());
+  ASSERT_NE(open_game(), nullptr);
+  set_up_last_move();
+  play_to_game_over();
+  tap(probe().button("OverPanel/ContinueB"));
+  ASSERT_TRUE(board()->_revive_waiting_ad);
+
+  tree.current_scene()->queue_free();
+  tree.step(0.0);
+  ASSERT_EQ(board(), nullptr);
+  ASSERT_TRUE(ad()->finish(true));
+  ASSERT_TRUE(ad()->complete_load());
+  tree.advance(1.0);
+  EXPECT_EQ(log.count_containing("[REVIVE] reward granted"), 0);
+  EXPECT_EQ(log.count_containing("[REVIVE] ad option"), 1);
+}
+
 TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicksMiss) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
@@ -224,7 +245,7 @@ TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicks
     b->score = 50000;
     bool done = false;
     engine::start_task(b, [](TileMap* board, bool* flag) -> engine::Task<void> {
-      co_await board->_revive_deal_new_pieces();
+      co_await board->game_over_flow()._revive_deal_new_pieces();
       *flag = true;
     }(b, &done));
     ASSERT_TRUE(test::step_until(tree, [&] { return done; }));

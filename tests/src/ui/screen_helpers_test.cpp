@@ -12,6 +12,7 @@
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
+#include "src/ui/screen_marks.h"
 #include "support/game_harness.h"
 
 namespace wobbin {
@@ -133,7 +134,7 @@ TEST_F(ScreenHelpersTest, CutAndRestoreGiveBackExactlyWhatWasThere) {
   EXPECT_EQ(inner->mouse_filter(), MouseFilter::Stop);
   EXPECT_TRUE(slider->is_editable());
   EXPECT_FALSE(locked->is_editable());
-  EXPECT_FALSE(button->has_meta("_global_cut"));
+  EXPECT_FALSE(button->attachments().has<InputCut>());
 }
 
 TEST_F(ScreenHelpersTest, ButtonAnimationIsGivenOnce) {

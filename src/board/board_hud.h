@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/anim/tween.h"
+#include "engine/core/node.h"
+#include "engine/ui/base_button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
+
+namespace wobbin {
+
+class TileMap;
+class LevelHudHooks;
+
+// What the board shows on the HUD it plays under: the binding of the HUD's elements at
+// set-up, the labels it keeps up to date with their count-ups, and the asks of the level
+// HUD in a level run. The board and its other owners talk to the HUD only through this.
+//
+// Elements that several owners drive (the tool buttons, the game-over panel, the overlay,
+// the coin label, the start button) stay on the board; bind() finds them there too.
+class BoardHud {
+ public:
+  virtual ~BoardHud() = default;
+
+  // Finds the active HUD's elements; the board's set-up, once.
+  virtual void bind() = 0;
+  // Hides the start, game-over and intro elements for a new run.
+  virtual void reset() = 0;
+  // The endless HUD's controls to their handlers (endless set-up only).
+  virtual void wire_controls() = 0;
+  // The level panels shown for the run's mode and win condition.
+  virtual void show_mode() = 0;
+  virtual void show_run_heading(const std::string& level_number, const std::string& target) = 0;
+  // A new run counts its score from 0; the label reads "0" once its deal is on the tray.
+  virtual void reset_shown_score() = 0;
+  virtual void show_zero_score() = 0;
+
+  virtual void update_best_score_label() = 0;
+  virtual void update_coin_label() = 0;
+  virtual void animate_score_to(int new_score, double duration) = 0;
+  virtual void animate_coin_to(int64_t new_coins, double duration) = 0;
+  virtual void animate_over_panel_labels(int final_score, int record_before_game, double duration) = 0;
+  virtual void update_timer_label() = 0;
+  virtual void update_objective_label() = 0;
+  virtual void update_resource_label() = 0;
+
+  virtual bool has_endless_intro() const = 0;
+  // The level HUD's own displays and panels, when a level HUD is there.
+  virtual LevelHudHooks* level_hooks() const = 0;
+};
+
+// The board's binding of the endless HUD `HUD`. In a level run it binds the level HUD's
+// like-named elements and hands the level-only displays to its hooks, until the level HUD
+// brings its own BoardHud.
+class EndlessHud final : public BoardHud {
+ public:
+  explicit EndlessHud(TileMap& board) : board_(board) {}
+  EndlessHud(const EndlessHud&) = delete;
+  EndlessHud& operator=(const EndlessHud&) = delete;
+
+  void bind() override;
+  void reset() override;
+  void wire_controls() override;
+  void show_mode() override;
+  void show_run_heading(const std::string& level_number, const std::string& target) override;
+  void reset_shown_score() override { score_display = 0; }
+  void show_zero_score() override;
+
+  void update_best_score_label() override;
+  void update_coin_label() override;
+  void animate_score_to(int new_score, double duration) override;
+  void animate_coin_to(int64_t new_coins, double duration) override;
+  void animate_over_panel_labels(int final_score, int record_before_game, double duration) override;
+  void update_timer_label() override;
+  void update_objective_label() override;
+  void update_resource_label() override;
+
+  bool has_endless_intro() const override { return endless_intro_panel.get() != nullptr; }
+  LevelHudHooks* level_hooks() const override;
+
+  // The values the labels show while they count.
+  int score_display = 0;
+  int64_t coin_display = 0;
+  int best_display = 0;
+
+  // The HUD's own elements, each optional.
+  engine::Ref<engine::Label> score_label, best_score_label, resource_label;
+  engine::Ref<engine::Control> level_num_panel;
+  engine::Ref<engine::Label> level_number_label;
+  engine::Ref<engine::Control> target_panel;
+  engine::Ref<engine::Label> target_score_label;
+  engine::Ref<engine::Control> timer_panel;
+  engine::Ref<engine::Label> timer_label;
+  engine::Ref<engine::Control> objective_panel;
+  engine::Ref<engine::Label> objective_label;
+  engine::Ref<engine::Control> points_label_template;
+  engine::Ref<engine::BaseButton> over_start_button, over_main_button;
+  engine::Ref<engine::Label> over_score_label, over_best_score_label;
+  engine::Ref<engine::Control> endless_intro_panel;
+  engine::Ref<engine::Label> endless_intro_target_label, endless_intro_story_label;
+
+ private:
+  TileMap& board_;
+  std::shared_ptr<engine::Tween> score_tween_;
+  std::shared_ptr<engine::Tween> coin_tween_;
+  engine::Color timer_label_color_{1, 1, 1, 1};
+};
+
+}  // namespace wobbin
