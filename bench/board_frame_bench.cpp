@@ -40,7 +40,7 @@ struct Screen {
     engine::GuiRouter::of(tree).follow(*renderer);
     wobbin::register_scenes();
     wobbin::register_singletons(tree);
-    wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = "endless";
+    wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = wobbin::GameMode::endless;
     engine::rng().seed(11);
     auto scene = engine::SceneTemplates::shared().load(wobbin::Game::SCENE_PATH);
     engine::change_scene(tree, *scene);

@@ -64,7 +64,7 @@ void run_case(const char* label, bool endless, bool tween, bool skip) {
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
   engine::GuiRouter::of(tree).follow(*renderer);
   wobbin::register_singletons(tree);
-  if (endless) wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = "endless";
+  if (endless) wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = wobbin::GameMode::endless;
   auto scene = engine::SceneTemplates::shared().load(endless ? wobbin::Game::SCENE_PATH : wobbin::SceneCache::PATH_MAIN_MENU);
   if (!scene) return;
   engine::change_scene(tree, *scene);

@@ -20,8 +20,8 @@ void AchievementManager::board_entered(TileMap& board) {
     report_economical(change.score, change.tools_used);
   });
   e.coins_changed.connect(this, [this](int64_t total) { report_coins_total(total); });
-  e.tool_used.connect(this, [this](const std::string& tool) {
-    report_tool_used(tool == "left" || tool == "right" ? "rotate" : tool);
+  e.tool_used.connect(this, [this](Tool tool) {
+    report_tool_used(tool == Tool::left || tool == Tool::right ? "rotate" : std::string(to_text(tool)));
   });
   e.special_clears.connect(this, [this](const MoveResult& r) {
     if (r.report_cross_clear) report_special("cross_clear");

@@ -13,7 +13,7 @@ void Analytics::enter_screen(const std::string&) {}
 
 void Analytics::board_entered(TileMap& board) {
   BoardEvents& e = board.events;
-  e.run_started.connect(this, [this](const RunStart& run) { run_start(run.mode, run.level); });
+  e.run_started.connect(this, [this](const RunStart& run) { run_start(std::string(to_text(run.mode)), run.level); });
   e.restart_requested.connect(this, [this] { set_next_run_entry("retry"); });
   // A lost run is ended by game_over; a level's end reports its own result.
   e.left_for_menu.connect(this, [this](const RunEnd& end) {
@@ -25,7 +25,7 @@ void Analytics::board_entered(TileMap& board) {
     run_set("board_fill_pct", over.board_fill_pct);
     run_set("beat_record", over.beat_record);
     run_end("lose_no_moves", {{"moves", over.moves}});
-    if (over.mode != "level") return;
+    if (over.mode != GameMode::level) return;
     const int progress = static_cast<int>(std::lround(over.score * 100.0 / std::max(1, over.target_score)));
     track("level_fail", {{"level", over.level},
                          {"stars", 0},
@@ -50,30 +50,32 @@ void Analytics::board_entered(TileMap& board) {
     run_count("coins_earned", c.amount);
   });
   e.drop_failed.connect(this, [this](bool on_board) { run_count(on_board ? "drops_rejected" : "drops_cancelled"); });
-  e.tool_used.connect(this, [this](const std::string& tool) {
-    run_count(tool == "left" || tool == "right" ? "tool_rotate" : "tool_" + tool);
+  e.tool_used.connect(this, [this](Tool tool) {
+    run_count(tool == Tool::left || tool == Tool::right ? "tool_rotate" : "tool_" + std::string(to_text(tool)));
     run_action();
   });
 
   e.shop_opened.connect(this, [this](const ShopOpen& shop) {
-    open_panel("buy_" + shop.tool);
-    track("purchase_popup", {{"tool", shop.tool},
+    const std::string tool(to_text(shop.tool));
+    open_panel("buy_" + tool);
+    track("purchase_popup", {{"tool", tool},
                              {"price", shop.price},
                              {"balance", shop.balance},
                              {"outcome", "opened"},
                              {"affordable", shop.balance >= shop.price}});
   });
   e.purchase.connect(this, [this](const Purchase& p) {
+    const std::string tool(to_text(p.tool));
     if (!p.bought) {
       track("purchase_popup",
-            {{"tool", p.tool}, {"qty", p.qty}, {"cost", p.cost}, {"balance", p.balance}, {"outcome", "insufficient"}});
+            {{"tool", tool}, {"qty", p.qty}, {"cost", p.cost}, {"balance", p.balance}, {"outcome", "insufficient"}});
       return;
     }
     track("coins_spent",
-          {{"amount", p.cost}, {"sink", "tool_purchase"}, {"tool", p.tool}, {"qty", p.qty}, {"balance", p.balance}});
+          {{"amount", p.cost}, {"sink", "tool_purchase"}, {"tool", tool}, {"qty", p.qty}, {"balance", p.balance}});
     run_count("coins_spent", static_cast<int>(p.cost));
     run_count("tool_purchases", 1);
-    close_panel("buy_" + p.tool, "bought");
+    close_panel("buy_" + tool, "bought");
   });
 
   e.menu_opened.connect(this, [this] { open_panel("in_game_menu"); });

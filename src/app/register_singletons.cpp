@@ -23,7 +23,7 @@ void push_player_state(Global* global) {
   auto* api = singleton<Api>(global, API_NAME);
   if (!api) return;
   auto* levels = singleton<LevelManager>(global, LEVELMANAGER_NAME);
-  const bool level_mode = levels && levels->game_mode == "level";
+  const bool level_mode = levels && levels->game_mode == GameMode::level;
   // Owned by the API, so the push outlives whichever screen asked for it.
   api->start(engine::discard_result(api->push_player_state(level_mode, false)));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "src/board/move_result.h"
+#include "src/core/game_types.h"
 
 namespace engine {
 class Node;
@@ -17,9 +18,9 @@ namespace wobbin {
 class TileMap;
 
 struct RunStart {
-  std::string mode;
+  GameMode mode = GameMode::endless;
   int level = 0;
-  std::string win_condition;
+  WinCondition win_condition = WinCondition::target_score;
 };
 
 // "quit" (leaving for the main menu), "no_moves" (game over) or "level_end", with the run's
@@ -34,7 +35,7 @@ struct RunEnd {
 // Nothing fits any more. Sent after run_ended("no_moves"), only when the run really is lost
 // (a stuck level run past half its target ends as a win instead).
 struct GameOver {
-  std::string mode;
+  GameMode mode = GameMode::endless;
   int level = 0;
   int score = 0;
   int moves = 0;
@@ -56,14 +57,14 @@ struct CoinsEarned {
 };
 
 struct ShopOpen {
-  std::string tool;
+  Tool tool = Tool::left;
   int price = 0;
   int64_t balance = 0;
 };
 
 // A purchase of tool uses; `bought` false when the coins fell short (nothing changed).
 struct Purchase {
-  std::string tool;
+  Tool tool = Tool::left;
   int qty = 0;
   int64_t cost = 0;
   int64_t balance = 0;
@@ -129,13 +130,13 @@ struct BoardEvents {
   engine::Signal<> tool_uses_changed;
   // The tool buttons were restyled from the stocks; a listener may restyle them further.
   engine::Signal<> tool_buttons_refreshed;
-  // "left", "right", "bomb".
-  engine::Signal<const std::string&> tool_armed;
-  // A use was taken (or given free) and the tool acts: "left", "right", "bomb", "undo".
-  engine::Signal<const std::string&> tool_used;
+  // Left, right or bomb.
+  engine::Signal<Tool> tool_armed;
+  // A use was taken (or given free) and the tool acts.
+  engine::Signal<Tool> tool_used;
   // The tool's action is handed over: rotate and bomb once started, undo once its piece
   // is back in the tray.
-  engine::Signal<const std::string&> tool_done;
+  engine::Signal<Tool> tool_done;
   engine::Signal<const ShopOpen&> shop_opened;
   engine::Signal<> shop_closed;
   engine::Signal<const Purchase&> purchase;

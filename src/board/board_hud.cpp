@@ -35,7 +35,7 @@ void hide_item(engine::CanvasItem* item) {
 
 bool level_mode_of(const engine::Node* from) {
   auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
-  return levels && levels->game_mode == "level";
+  return levels && levels->game_mode == GameMode::level;
 }
 
 void connect_press(engine::BaseButton* button, TileMap* board, void (TileMap::*handler)()) {
@@ -176,16 +176,16 @@ void EndlessHud::wire_controls() {
 
 void EndlessHud::show_mode() {
   TileMap& b = board_;
-  const bool level = b.game_mode == "level";
+  const bool level = b.game_mode == GameMode::level;
   if (auto* p = level_num_panel.get()) p->set_visible(level);
   if (auto* p = target_panel.get()) p->set_visible(level);
-  const bool timed = level && b.win_condition == "timed_score";
+  const bool timed = level && b.win_condition == WinCondition::timed_score;
   if (auto* p = timer_panel.get()) {
     p->set_visible(timed);
   } else if (auto* l = timer_label.get()) {
     l->set_visible(timed);
   }
-  const bool colours = level && b.win_condition == "color_rows";
+  const bool colours = level && b.win_condition == WinCondition::color_rows;
   if (auto* p = objective_panel.get()) {
     p->set_visible(colours);
   } else if (auto* l = objective_label.get()) {
@@ -236,7 +236,7 @@ void EndlessHud::animate_score_to(int new_score, double duration) {
                   static_cast<double>(score_display), static_cast<double>(new_score), duration)
       .set_trans(engine::Trans::Quad)
       .set_ease(engine::Ease::Out);
-  if (b.game_mode == "level") {
+  if (b.game_mode == GameMode::level) {
     score_tween_->tween_callback([this] {
       if (auto* hud = level_hooks()) hud->update_score_display(board_.score, board_.level_target_score);
     });
@@ -295,7 +295,7 @@ void EndlessHud::update_timer_label() {
 
 void EndlessHud::update_objective_label() {
   auto* label = objective_label.get();
-  if (!label || board_.win_condition != "color_rows") return;
+  if (!label || board_.win_condition != WinCondition::color_rows) return;
   std::string text;
   for (const auto& [color, needed] : board_.color_goals) {
     if (!text.empty()) text += "\n";
@@ -308,7 +308,7 @@ void EndlessHud::update_objective_label() {
 
 void EndlessHud::update_resource_label() {
   TileMap& b = board_;
-  if (b.game_mode != "level") return;
+  if (b.game_mode != GameMode::level) return;
   if (auto* hud = level_hooks();
       hud && hud->update_resource_label(b.time_remaining, b.move_count, b.level_max_moves, b.win_condition)) {
     return;

@@ -15,10 +15,10 @@ namespace wobbin {
 
 using engine::Vec2;
 
-const std::map<std::string, std::string> EndlessToolShop::TOOL_ICONS = {{"left", "assets/Tools/RotateLeft.webp"},
-                                                                        {"right", "assets/Tools/RotateRight.webp"},
-                                                                        {"bomb", "assets/Tools/Bomb.webp"},
-                                                                        {"undo", "assets/Tools/Undo.webp"}};
+const std::map<Tool, std::string> EndlessToolShop::TOOL_ICONS = {{Tool::left, "assets/Tools/RotateLeft.webp"},
+                                                                 {Tool::right, "assets/Tools/RotateRight.webp"},
+                                                                 {Tool::bomb, "assets/Tools/Bomb.webp"},
+                                                                 {Tool::undo, "assets/Tools/Undo.webp"}};
 
 namespace {
 
@@ -74,14 +74,14 @@ void EndlessToolShop::_setup_buy_popup() {
   wire(_buy_button.get(), [this] { _on_buy_button_pressed(); });
 }
 
-void EndlessToolShop::_open_buy_popup_endless(const std::string& tool_key) {
+void EndlessToolShop::_open_buy_popup_endless(Tool tool) {
   auto* panel = _buy_popup.get();
-  if (!panel || !ToolRules::price_of(tool_key)) return;
-  _buy_current_tool = tool_key;
+  if (!panel) return;
+  _buy_current_tool = tool;
   _buy_current_qty = 1;
   _buy_current_coins = board_.coins();
   if (auto* icon = _buy_tool_icon.get()) {
-    auto it = TOOL_ICONS.find(tool_key);
+    auto it = TOOL_ICONS.find(tool);
     if (it != TOOL_ICONS.end()) icon->set_texture(engine::TextureLibrary::shared().get(it->second));
   }
   _refresh_buy_popup_display();
@@ -105,9 +105,8 @@ void EndlessToolShop::_pop_buy_panel(engine::Control* panel, double duration) {
 }
 
 void EndlessToolShop::_refresh_buy_popup_display() {
-  const auto price = ToolRules::price_of(_buy_current_tool);
-  if (!price) return;
-  const int64_t total = static_cast<int64_t>(*price) * _buy_current_qty;
+  if (!_buy_current_tool) return;
+  const int64_t total = static_cast<int64_t>(ToolRules::price_of(*_buy_current_tool)) * _buy_current_qty;
   if (auto* l = _buy_qty_label.get()) l->set_text("x" + std::to_string(_buy_current_qty));
   if (auto* l = _buy_cost_label.get()) l->set_text(std::to_string(total));
   if (auto* b = _buy_minus_button.get()) b->set_disabled(_buy_current_qty <= ToolRules::BUY_MIN_QTY);
@@ -122,7 +121,7 @@ void EndlessToolShop::_change_buy_quantity(int delta) {
 }
 
 void EndlessToolShop::_on_buy_button_pressed() {
-  if (board_.purchase_tool_uses(_buy_current_tool, _buy_current_qty)) {
+  if (_buy_current_tool && board_.purchase_tool_uses(*_buy_current_tool, _buy_current_qty)) {
     if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_cost_coin_sound();
     _close_buy_popup_endless();
     return;

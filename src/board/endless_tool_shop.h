@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/node.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_rect.h"
+#include "src/core/game_types.h"
 
 namespace wobbin {
 
@@ -20,7 +22,7 @@ class TileMap;
 // when it opened or last failed to buy, not on the live one.
 class EndlessToolShop {
  public:
-  static const std::map<std::string, std::string> TOOL_ICONS;
+  static const std::map<Tool, std::string> TOOL_ICONS;
 
   explicit EndlessToolShop(TileMap& board) : board_(board) {}
   EndlessToolShop(const EndlessToolShop&) = delete;
@@ -30,13 +32,14 @@ class EndlessToolShop {
   void _find_buy_popup_nodes();
   // Hidden at full size, its four buttons connected; without the popup the shop is off.
   void _setup_buy_popup();
-  // Nothing without the popup or for a tool without a price.
-  void _open_buy_popup_endless(const std::string& tool_key);
+  // Nothing without the popup.
+  void _open_buy_popup_endless(Tool tool);
   void _on_buy_popup_close_pressed();
   void _close_buy_popup_endless();
   bool is_buy_popup_visible() const;
 
-  const std::string& current_tool() const { return _buy_current_tool; }
+  // Empty until the popup first opens.
+  std::optional<Tool> current_tool() const { return _buy_current_tool; }
   int current_quantity() const { return _buy_current_qty; }
 
  private:
@@ -52,7 +55,7 @@ class EndlessToolShop {
   engine::Ref<engine::TextureRect> _buy_tool_icon;
   engine::Ref<engine::Label> _buy_qty_label, _buy_cost_label;
   engine::Ref<engine::Control> _coin_box_container;
-  std::string _buy_current_tool;
+  std::optional<Tool> _buy_current_tool;
   int _buy_current_qty = 1;
   int64_t _buy_current_coins = 0;
 };

@@ -60,7 +60,7 @@ void Game::process(double) {
 
 engine::Task<void> Game::_start_sequence() {
   auto* levels = singleton<LevelSelection>(this, LEVELMANAGER_NAME);
-  const bool level_mode = levels && levels->game_mode == "level";
+  const bool level_mode = levels && levels->game_mode == GameMode::level;
 
   // Everything hidden while the layout settles.
   if (auto* area = game_area()) area->hide();

@@ -56,7 +56,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   }
   pieces += "]";
   engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", b.move_count, b.score,
-                     b.game_mode.c_str(), pieces.c_str());
+                     std::string(to_text(b.game_mode)).c_str(), pieces.c_str());
   b.pending_bomb = false;
   b.pending_rotation = 0;
   b._remove_rotate_indicators();
@@ -68,7 +68,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   b._revive_bonus_kind = "moves";
   b._emit_run_ended("no_moves");
 
-  if (b.game_mode == "level" && b.score >= b.level_target_score * 0.5) {
+  if (b.game_mode == GameMode::level && b.score >= b.level_target_score * 0.5) {
     const int stars = b.score >= b.level_target_score ? 3 : b.score >= b.level_target_score * 0.75 ? 2 : 1;
     b._trigger_level_complete_from_game_over(stars);
     co_return;
@@ -91,7 +91,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   co_await _animate_game_over();
   if (!b._same_run(serial)) co_return;
 
-  if (b.game_mode == "level") {
+  if (b.game_mode == GameMode::level) {
     const int level = b.current_level_data ? b.current_level_data->level_number : 0;
     if (auto* hud = b._level_hud()) hud->show_game_over(b.score, level, b.best_score);
     _show_continue_option();
@@ -236,7 +236,7 @@ engine::Task<void> GameOverFlow::_start_revive() {
   co_await _revive_deal_new_pieces();
   if (!b._same_run(serial)) co_return;
 
-  if (b.game_mode == "level") {
+  if (b.game_mode == GameMode::level) {
     ReviveRules::apply_level_bonus(b);
     b._update_resource_label();
     b._update_timer_label();
@@ -252,7 +252,7 @@ engine::Task<void> GameOverFlow::_start_revive() {
 
 engine::Task<void> GameOverFlow::_revive_close_over_panel(double duration) {
   TileMap& b = board_;
-  if (b.game_mode == "level") {
+  if (b.game_mode == GameMode::level) {
     if (auto* hud = b._level_hud(); hud && hud->close_game_over_for_revive(duration)) {
       co_await engine::wait_seconds(duration);
       co_return;

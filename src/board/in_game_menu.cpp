@@ -154,7 +154,7 @@ void InGameMenu::close() {
   } else if (global) {
     global->hide_overlay(overlay);
   }
-  if (b.win_condition == "timed_score" && !b.level_complete) b.countdown_active = true;
+  if (b.win_condition == WinCondition::timed_score && !b.level_complete) b.countdown_active = true;
   panel->set_pivot_offset(panel->size() * 0.5);
   if (tween_) tween_->kill();
   tween_ = panel->create_tween();

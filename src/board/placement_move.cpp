@@ -41,7 +41,7 @@ std::optional<MoveResult> PlacementMove::apply(BoardGrid& grid, RunState& state,
   r.move_count = ++state.move_count;
   if (state.move_count == 1) {
     r.first_move = true;
-    if (state.win_condition == "timed_score") {
+    if (state.win_condition == WinCondition::timed_score) {
       state.countdown_active = true;
       r.countdown_started = true;
     }

@@ -75,7 +75,7 @@ void ReviveRules::apply_level_bonus(RunState& state) {
     // A level without a move limit keeps none: five "extra" moves would make one.
     state.level_max_moves += REVIVE_MOVES_BONUS;
   }
-  state.countdown_active = state.win_condition == "timed_score";
+  state.countdown_active = state.win_condition == WinCondition::timed_score;
 }
 
 }  // namespace wobbin

@@ -3,12 +3,12 @@
 namespace wobbin {
 
 void RunState::start_endless(BoardGrid& grid) {
-  game_mode = "endless";
+  game_mode = GameMode::endless;
   current_level_data.reset();
   level_target_score = 0;
   level_max_min_score = 1000;
   level_complete = false;
-  win_condition = "target_score";
+  win_condition = WinCondition::target_score;
   time_limit_seconds = 0.0;
   time_remaining = 0.0;
   countdown_active = false;
@@ -22,7 +22,7 @@ void RunState::start_endless(BoardGrid& grid) {
 }
 
 void RunState::start_level(BoardGrid& grid, const LevelRecord& level_data) {
-  game_mode = "level";
+  game_mode = GameMode::level;
   current_level_data = level_data;
   level_target_score = level_data.max_score;
   level_max_min_score = level_data.max_min_score;
@@ -63,7 +63,7 @@ void RunState::new_game(BoardGrid& grid) {
   pending_bomb = false;
 
   game_running.begin_run();
-  if (win_condition == "timed_score") {
+  if (win_condition == WinCondition::timed_score) {
     time_remaining = time_limit_seconds;
     countdown_active = true;
   } else {
@@ -81,8 +81,8 @@ std::string RunState::level_number_text() const {
 }
 
 std::string RunState::target_label_text() const {
-  if (win_condition == "color_rows") return "هدف: ردیف رنگی";
-  if (win_condition == "timed_score") {
+  if (win_condition == WinCondition::color_rows) return "هدف: ردیف رنگی";
+  if (win_condition == WinCondition::timed_score) {
     return "هدف: " + std::to_string(level_target_score) + "  (زمان\u200Cدار)";
   }
   return "هدف: " + std::to_string(level_target_score);
@@ -128,7 +128,7 @@ bool RunState::check_color_goals_on_clear(const BoardGrid& grid, const std::vect
 }
 
 bool RunState::move_limit_reached() const {
-  return game_running && win_condition == "target_score" && level_max_moves > 0 &&
+  return game_running && win_condition == WinCondition::target_score && level_max_moves > 0 &&
          move_count >= level_max_moves;
 }
 

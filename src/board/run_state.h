@@ -10,6 +10,7 @@
 #include "src/board/game_running.h"
 #include "src/board/tray.h"
 #include "src/board/undo_record.h"
+#include "src/core/game_types.h"
 #include "src/core/level_record.h"
 
 namespace wobbin {
@@ -32,15 +33,16 @@ struct CoinMilestone {
 struct RunState {
   static constexpr int SCORE_MILESTONE_STEP = 1000;
 
-  // Mode of the run under way: "endless" or "level".
-  std::string game_mode = "endless";
+  // Mode of the run under way, endless or level; only the run start sets it. The app-wide
+  // mode is LevelSelection's and may already be none while this run is still on screen.
+  GameMode game_mode = GameMode::endless;
   std::optional<LevelRecord> current_level_data;
   int level_target_score = 0;
   int level_max_min_score = 1000;
   std::vector<std::string> level_allowed_shapes;
   std::vector<int> level_allowed_colors;
   int level_max_moves = 0;
-  std::string win_condition = "target_score";
+  WinCondition win_condition = WinCondition::target_score;
   double time_limit_seconds = 0.0;
   double time_remaining = 0.0;
   bool countdown_active = false;
@@ -80,7 +82,7 @@ struct RunState {
   bool _pending_row_col_combo_sound = false;
   int _reject_streak = 0;
 
-  bool is_level() const { return game_mode == "level"; }
+  bool is_level() const { return game_mode == GameMode::level; }
 
   // The endless run start's fields, and a board without stones or ice.
   void start_endless(BoardGrid& grid);

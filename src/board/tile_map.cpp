@@ -44,7 +44,7 @@ void hide_item(engine::CanvasItem* item) {
 
 bool level_mode_of(const engine::Node* from) {
   auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
-  return levels && levels->game_mode == "level";
+  return levels && levels->game_mode == GameMode::level;
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ engine::Task<void> TileMap::_start_endless() {
   _board_changed();
   hud_->show_run_heading("", "");
   _update_hud_for_mode();
-  events.run_started.emit({"endless", 0, win_condition});
+  events.run_started.emit({GameMode::endless, 0, win_condition});
   co_await _new_game();
 }
 
@@ -234,7 +234,7 @@ engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   _board_changed();
   hud_->show_run_heading(level_number_text(), target_label_text());
   _update_hud_for_mode();
-  events.run_started.emit({"level", n, win_condition});
+  events.run_started.emit({GameMode::level, n, win_condition});
   co_await _new_game();
 }
 
@@ -283,7 +283,7 @@ engine::Task<void> TileMap::_new_game() {
   is_preview_valid = false;
   current_preview_grid = PlacementPreview::NO_GRID;
 
-  if (win_condition == "timed_score") _update_timer_label();
+  if (win_condition == WinCondition::timed_score) _update_timer_label();
   _update_objective_label();
   _update_resource_label();
 
@@ -317,7 +317,7 @@ void TileMap::_on_restart_button_pressed() {
   // dim it put up instead of keeping it for the panel.
   hide_item(over_panel.get());
   if (menu_.has_panel()) _close_menu_panel();
-  if (game_mode == "level" && current_level_data) {
+  if (game_mode == GameMode::level && current_level_data) {
     start_task(this, _start_level(*current_level_data));
   } else {
     start_task(this, _start_endless());
@@ -343,7 +343,7 @@ void TileMap::maybe_start_tutorial() {
 
 void TileMap::_go_to_main_menu() {
   _emit_run_ended("quit");
-  if (game_mode != "level" && score > best_score) {
+  if (game_mode != GameMode::level && score > best_score) {
     best_score = score;
     _save_best_score();
     _update_best_score_label();
@@ -441,8 +441,8 @@ int64_t TileMap::undo_uses() const { return tool_uses_of(this, &Global::undo_use
 void TileMap::set_undo_uses(int64_t v) { set_tool_uses_of(this, &Global::undo_uses, v); }
 
 int TileMap::ob_tool_price(const std::string& tool) {
-  auto it = TOOL_PRICES.find(tool);
-  return it == TOOL_PRICES.end() ? 0 : it->second;
+  const auto known = parse_tool(tool);
+  return known ? ToolRules::price_of(*known) : 0;
 }
 
 void TileMap::_shrink_away(engine::Control* panel, double duration) {

@@ -83,8 +83,8 @@ class TileMap : public BoardTileLayer, public RunState {
   static constexpr double DRAG_LIFT_SCALE = 0.45;
   static constexpr double DRAG_SCALE = 0.4;
 
-  static inline const std::map<std::string, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
-  static inline const std::map<std::string, std::string>& TOOL_ICONS = EndlessToolShop::TOOL_ICONS;
+  static inline const std::map<Tool, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
+  static inline const std::map<Tool, std::string>& TOOL_ICONS = EndlessToolShop::TOOL_ICONS;
   static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
   static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
 
@@ -238,8 +238,11 @@ class TileMap : public BoardTileLayer, public RunState {
   }
   // True when bought; false, with nothing changed, for a tool without a price, a quantity
   // outside BUY_MIN_QTY..BUY_MAX_QTY or too few coins.
+  bool purchase_tool_uses(Tool tool, int quantity) { return tool_bar_.purchase_tool_uses(tool, quantity); }
+  // The same by tool id, for callers that hold the text; an unknown id buys nothing.
   bool purchase_tool_uses(const std::string& tool_key, int quantity) {
-    return tool_bar_.purchase_tool_uses(tool_key, quantity);
+    const auto tool = parse_tool(tool_key);
+    return tool && purchase_tool_uses(*tool, quantity);
   }
   void _find_buy_popup_nodes() { endless_tool_shop_._find_buy_popup_nodes(); }
   void _setup_buy_popup() { endless_tool_shop_._setup_buy_popup(); }

@@ -31,7 +31,7 @@ void TileMap::_load_best_score() {
 void TileMap::_save_best_score() {
   auto* global = singleton<Global>(this, GLOBAL);
   if (!global) return;
-  if (game_mode != "level" && best_score > global->player_score) global->player_score = best_score;
+  if (game_mode != GameMode::level && best_score > global->player_score) global->player_score = best_score;
   global->save_data();
 }
 

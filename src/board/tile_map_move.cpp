@@ -185,7 +185,7 @@ void TileMap::_play_move_feedback(const MoveResult& r) {
 
 bool TileMap::_check_level_goal(const MoveResult& r) {
   // Only colour objectives move here; the level's end comes with the level run.
-  if (game_mode == "level" && win_condition == "color_rows") _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
+  if (game_mode == GameMode::level && win_condition == WinCondition::color_rows) _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
   return false;
 }
 

@@ -64,23 +64,23 @@ bool ToolBar::_is_point_on_tool_button(Vec2 screen_pos) const {
   return false;
 }
 
-bool ToolBar::_free_use(const char* tool) const {
+bool ToolBar::_free_use(Tool tool) const {
   BoardTutorial* t = board_.tutorial();
-  return t && t->is_free_use(&board_, tool);
+  return t && t->is_free_use(&board_, std::string(to_text(tool)));
 }
 
 void ToolBar::_play_button_sound() {
   if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
 }
 
-bool ToolBar::_tool_needs_shop(const std::string& tool, int64_t uses) {
+bool ToolBar::_tool_needs_shop(Tool tool, int64_t uses) {
   if (uses > 0) return false;
-  if (_free_use(tool.c_str())) return false;
+  if (_free_use(tool)) return false;
   _open_buy_popup(tool);
   return true;
 }
 
-void ToolBar::_arm_rotation(int direction, const std::string& tool) {
+void ToolBar::_arm_rotation(int direction, Tool tool) {
   board_.pending_rotation = direction;
   _indicator_spin_dir = direction < 0 ? -1.0 : 1.0;
   board_.pending_bomb = false;
@@ -93,35 +93,35 @@ void ToolBar::_on_left_rotate_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "left")) return;
   _play_button_sound();
-  if (_tool_needs_shop("left", board_.rotate_left_uses())) return;
+  if (_tool_needs_shop(Tool::left, board_.rotate_left_uses())) return;
   if (board_.pending_rotation == -1) {
     board_.pending_rotation = 0;
     _remove_rotate_indicators();
     _update_tool_buttons_state();
     return;
   }
-  _arm_rotation(-1, "left");
+  _arm_rotation(-1, Tool::left);
 }
 
 void ToolBar::_on_right_rotate_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "right")) return;
   _play_button_sound();
-  if (_tool_needs_shop("right", board_.rotate_right_uses())) return;
+  if (_tool_needs_shop(Tool::right, board_.rotate_right_uses())) return;
   if (board_.pending_rotation == 1) {
     board_.pending_rotation = 0;
     _remove_rotate_indicators();
     _update_tool_buttons_state();
     return;
   }
-  _arm_rotation(1, "right");
+  _arm_rotation(1, Tool::right);
 }
 
 void ToolBar::_on_bomb_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "bomb")) return;
   _play_button_sound();
-  if (_tool_needs_shop("bomb", board_.bomb_uses())) return;
+  if (_tool_needs_shop(Tool::bomb, board_.bomb_uses())) return;
   if (board_.pending_bomb) {
     board_.pending_bomb = false;
     _update_tool_buttons_state();
@@ -131,7 +131,7 @@ void ToolBar::_on_bomb_pressed() {
   board_.pending_rotation = 0;
   _remove_rotate_indicators();
   _update_tool_buttons_state();
-  board_.events.tool_armed.emit("bomb");
+  board_.events.tool_armed.emit(Tool::bomb);
 }
 
 void ToolBar::_on_back_pressed() {
@@ -140,7 +140,7 @@ void ToolBar::_on_back_pressed() {
   if (board_._undo_in_progress || !board_.game_running || board_.is_placing || board_.is_rotating) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "undo")) return;
   _play_button_sound();
-  if (_tool_needs_shop("undo", board_.undo_uses())) return;
+  if (_tool_needs_shop(Tool::undo, board_.undo_uses())) return;
   if (board_.undo_stack.empty()) return;
   start_task(&board_, _run_undo());
 }
@@ -199,43 +199,40 @@ void ToolBar::_apply_tool_button_animations() {
 // ---------------------------------------------------------------------------------------
 // The shop's side
 
-void ToolBar::_open_buy_popup(const std::string& tool_key) {
-  board_.events.shop_opened.emit({tool_key, ToolRules::price_of(tool_key).value_or(0), board_.coins()});
+void ToolBar::_open_buy_popup(Tool tool) {
+  board_.events.shop_opened.emit({tool, ToolRules::price_of(tool), board_.coins()});
   auto* levels = singleton<LevelSelection>(&board_, LEVELMANAGER_NAME);
-  if (levels && levels->game_mode == "level") {
+  if (levels && levels->game_mode == GameMode::level) {
     auto* hud = board_._level_hud();
-    if (!hud || !hud->open_buy_tool_popup(tool_key, board_.coins())) {
-      engine::log::warn("[TileMap] HUDL not found — cannot open buy popup for: " + tool_key);
+    if (!hud || !hud->open_buy_tool_popup(tool, board_.coins())) {
+      engine::log::warn("[TileMap] HUDL not found — cannot open buy popup for: " + std::string(to_text(tool)));
     }
     return;
   }
-  board_.endless_tool_shop()._open_buy_popup_endless(tool_key);
+  board_.endless_tool_shop()._open_buy_popup_endless(tool);
 }
 
-bool ToolBar::purchase_tool_uses(const std::string& tool_key, int quantity) {
+bool ToolBar::purchase_tool_uses(Tool tool, int quantity) {
   TileMap& b = board_;
-  const auto total = ToolRules::purchase_total(tool_key, quantity);
+  const auto total = ToolRules::purchase_total(tool, quantity);
   if (!total) return false;
   if (b.coins() < *total) {
-    b.events.purchase.emit({tool_key, quantity, *total, b.coins(), false});
+    b.events.purchase.emit({tool, quantity, *total, b.coins(), false});
     return false;
   }
   b.set_coins(b.coins() - *total);
   b._save_coins();
   b._animate_coin_to(b.coins());
-  if (tool_key == "left") {
-    b.set_rotate_left_uses(add_count(b.rotate_left_uses(), quantity));
-  } else if (tool_key == "right") {
-    b.set_rotate_right_uses(add_count(b.rotate_right_uses(), quantity));
-  } else if (tool_key == "bomb") {
-    b.set_bomb_uses(add_count(b.bomb_uses(), quantity));
-  } else {
-    b.set_undo_uses(add_count(b.undo_uses(), quantity));
+  switch (tool) {
+    case Tool::left: b.set_rotate_left_uses(add_count(b.rotate_left_uses(), quantity)); break;
+    case Tool::right: b.set_rotate_right_uses(add_count(b.rotate_right_uses(), quantity)); break;
+    case Tool::bomb: b.set_bomb_uses(add_count(b.bomb_uses(), quantity)); break;
+    case Tool::undo: b.set_undo_uses(add_count(b.undo_uses(), quantity)); break;
   }
   b._save_tool_uses();
   _update_tool_buttons_state();
   _update_back_button_state();
-  b.events.purchase.emit({tool_key, quantity, *total, b.coins(), true});
+  b.events.purchase.emit({tool, quantity, *total, b.coins(), true});
   return true;
 }
 
@@ -251,19 +248,19 @@ bool ToolBar::_handle_armed_tool_press() {
       _update_tool_buttons_state();
       return true;
     }
-    if (!_free_use("bomb")) b.set_bomb_uses(std::max<int64_t>(0, b.bomb_uses() - 1));
-    b.events.tool_used.emit("bomb");
+    if (!_free_use(Tool::bomb)) b.set_bomb_uses(std::max<int64_t>(0, b.bomb_uses() - 1));
+    b.events.tool_used.emit(Tool::bomb);
     b._tools_used_this_game = true;
     b._save_tool_uses();
     _update_tool_buttons_state();
     start_task(&b, _explode(cell));
-    b.events.tool_done.emit("bomb");
+    b.events.tool_done.emit(Tool::bomb);
     return true;
   }
   if (b.pending_rotation == 0) return false;
 
   const int direction = b.pending_rotation;
-  const char* tool = direction < 0 ? "left" : "right";
+  const Tool tool = direction < 0 ? Tool::left : Tool::right;
   b.pending_rotation = 0;
   _remove_rotate_indicators();
   for (int i = 0; i < Tray::SLOTS; ++i) {
@@ -292,7 +289,7 @@ bool ToolBar::_handle_armed_tool_press() {
 engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
   TileMap& b = board_;
   if (!Tray::valid_slot(index) || !b.tray.has_piece(index)) co_return;
-  b.events.tool_used.emit(direction < 0 ? "left" : "right");
+  b.events.tool_used.emit(direction < 0 ? Tool::left : Tool::right);
   b._tools_used_this_game = true;
 
   b.is_rotating = true;
@@ -408,8 +405,8 @@ engine::Task<void> ToolBar::_run_undo() {
   TileMap& b = board_;
   b._undo_in_progress = true;
   const uint64_t serial = b._run_serial;
-  if (!_free_use("undo")) b.set_undo_uses(std::max<int64_t>(0, b.undo_uses() - 1));
-  b.events.tool_used.emit("undo");
+  if (!_free_use(Tool::undo)) b.set_undo_uses(std::max<int64_t>(0, b.undo_uses() - 1));
+  b.events.tool_used.emit(Tool::undo);
   b._tools_used_this_game = true;
   b._save_tool_uses();
 
@@ -423,7 +420,7 @@ engine::Task<void> ToolBar::_run_undo() {
   b._board_changed();
   const UndoRecord& record = undo->record;
   b._animate_score_to(b.score, 0.4);
-  if (b.game_mode == "level") {
+  if (b.game_mode == GameMode::level) {
     b._update_resource_label();
     if (auto* hud = b._level_hud()) hud->update_progress(b.score, b.level_target_score);
   }
@@ -462,7 +459,7 @@ engine::Task<void> ToolBar::_run_undo() {
   b._update_blocks_visibility();
   b._undo_in_progress = false;
   _update_back_button_state();
-  b.events.tool_done.emit("undo");
+  b.events.tool_done.emit(Tool::undo);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/render/canvas_item.h"
 #include "engine/render/texture.h"
 #include "src/board/tray.h"
+#include "src/core/game_types.h"
 
 namespace engine {
 class BaseButton;
@@ -53,8 +54,8 @@ class ToolBar {
 
   // --- The shop's side: an empty stock opens it, a purchase fills the stock ---
   // Routes by mode: the level HUD's shop, else the endless one.
-  void _open_buy_popup(const std::string& tool_key);
-  bool purchase_tool_uses(const std::string& tool_key, int quantity);
+  void _open_buy_popup(Tool tool);
+  bool purchase_tool_uses(Tool tool, int quantity);
 
   // --- Acting ---
   engine::Task<void> _rotate_piece(int index, int direction);
@@ -77,9 +78,9 @@ class ToolBar {
 
  private:
   // Starts the use of a tool with an empty stock: the shop instead. True when it did.
-  bool _tool_needs_shop(const std::string& tool, int64_t uses);
-  void _arm_rotation(int direction, const std::string& tool);
-  bool _free_use(const char* tool) const;
+  bool _tool_needs_shop(Tool tool, int64_t uses);
+  void _arm_rotation(int direction, Tool tool);
+  bool _free_use(Tool tool) const;
   void _play_button_sound();
   // The three arming buttons and the undo button of the active HUD, each maybe null.
   std::array<engine::BaseButton*, 4> _buttons() const;

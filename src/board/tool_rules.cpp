@@ -7,7 +7,7 @@ namespace wobbin {
 
 using engine::Vec2i;
 
-const std::map<std::string, int> ToolRules::TOOL_PRICES = {{"left", 50}, {"right", 50}, {"bomb", 100}, {"undo", 100}};
+const std::map<Tool, int> ToolRules::TOOL_PRICES = {{Tool::left, 50}, {Tool::right, 50}, {Tool::bomb, 100}, {Tool::undo, 100}};
 
 bool ToolRules::is_bomb_target(const BoardGrid& grid, Vec2i cell) {
   return BoardGrid::in_play_area(cell) && grid.is_filled(cell) && grid.cell_type(cell) != BoardGrid::CELL_STONE;
@@ -71,7 +71,7 @@ std::optional<UndoResult> ToolRules::take_back(BoardGrid& grid, RunState& state)
   result.penalty = undo_penalty(cells.size(), state.score_multiplier);
   state.score = std::max(0, state.score - result.penalty);
   result.score_after = state.score;
-  if (state.is_level() && state.win_condition == "target_score" && state.level_max_moves > 0) {
+  if (state.is_level() && state.win_condition == WinCondition::target_score && state.level_max_moves > 0) {
     state.move_count = std::max(0, state.move_count - 1);
     result.move_given_back = true;
   }
@@ -87,16 +87,11 @@ void ToolRules::restore_slot(Tray& tray, const UndoRecord& record) {
   tray.block_shape_types[i] = record.shape_type;
 }
 
-std::optional<int> ToolRules::price_of(const std::string& tool) {
-  auto it = TOOL_PRICES.find(tool);
-  if (it == TOOL_PRICES.end()) return std::nullopt;
-  return it->second;
-}
+int ToolRules::price_of(Tool tool) { return TOOL_PRICES.at(tool); }
 
-std::optional<int64_t> ToolRules::purchase_total(const std::string& tool, int quantity) {
-  const auto price = price_of(tool);
-  if (!price || quantity < BUY_MIN_QTY || quantity > BUY_MAX_QTY) return std::nullopt;
-  return static_cast<int64_t>(*price) * quantity;
+std::optional<int64_t> ToolRules::purchase_total(Tool tool, int quantity) {
+  if (quantity < BUY_MIN_QTY || quantity > BUY_MAX_QTY) return std::nullopt;
+  return static_cast<int64_t>(price_of(tool)) * quantity;
 }
 
 }  // namespace wobbin

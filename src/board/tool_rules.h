@@ -11,6 +11,7 @@
 #include "src/board/run_state.h"
 #include "src/board/tray.h"
 #include "src/board/undo_record.h"
+#include "src/core/game_types.h"
 
 namespace wobbin {
 
@@ -50,8 +51,8 @@ struct UndoResult {
 // animations around them.
 class ToolRules {
  public:
-  // Coins per use by tool id.
-  static const std::map<std::string, int> TOOL_PRICES;
+  // Coins per use.
+  static const std::map<Tool, int> TOOL_PRICES;
   static constexpr int BUY_MIN_QTY = 1;
   static constexpr int BUY_MAX_QTY = 5;
 
@@ -74,9 +75,9 @@ class ToolRules {
   // The slot gets its piece back exactly as it was placed.
   static void restore_slot(Tray& tray, const UndoRecord& record);
 
-  // Price × quantity; empty for a tool without a price or a quantity outside 1..5.
-  static std::optional<int64_t> purchase_total(const std::string& tool, int quantity);
-  static std::optional<int> price_of(const std::string& tool);
+  // Price × quantity; empty for a quantity outside 1..5.
+  static std::optional<int64_t> purchase_total(Tool tool, int quantity);
+  static int price_of(Tool tool);
 };
 
 }  // namespace wobbin

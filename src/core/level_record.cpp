@@ -136,7 +136,7 @@ json LevelRecord::to_json() const {
   return {
       {"level_number", level_number},
       {"label", label},
-      {"win_condition", win_condition},
+      {"win_condition", to_text(win_condition)},
       {"target_score", target_score},
       {"max_score", max_score},
       {"max_min_score", max_min_score},
@@ -158,7 +158,8 @@ std::optional<LevelRecord> record_of(const Json& dict) {
   LevelRecord record;
   record.level_number = int_or(dict, "level_number", 0);
   record.label = text_or(dict, "label", "");
-  record.win_condition = text_or(dict, "win_condition", "target_score");
+  record.win_condition =
+      parse_win_condition(text_or(dict, "win_condition", "target_score")).value_or(WinCondition::target_score);
   record.target_score = int_or(dict, "target_score", 0);
   record.max_score = int_or(dict, "max_score", record.target_score);
   record.max_min_score = int_or(dict, "max_min_score", 1000);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
+#include "src/core/game_types.h"
 
 namespace wobbin {
 
@@ -51,12 +52,11 @@ class ColorGoals {
 // A key missing from a dictionary takes the value the board's run set-up would use for it,
 // so a sparse record plays the same after the round trip: max_score falls back to
 // target_score, max_min_score to 1000, time_limit_seconds to 60, win_condition to
-// "target_score", everything else to 0 or empty.
+// "target_score" (as does a text outside the set), everything else to 0 or empty.
 struct LevelRecord {
   int level_number = 0;
   std::string label;
-  // "target_score", "timed_score" or "color_rows".
-  std::string win_condition = "target_score";
+  WinCondition win_condition = WinCondition::target_score;
   // The one-star score, half of max_score.
   int target_score = 0;
   // The goal and the three-star score; the run is won when the score reaches it.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "src/core/game_types.h"
 #include "src/core/level_record.h"
 
 namespace wobbin {
@@ -13,8 +14,8 @@ class LevelSelection {
  public:
   virtual ~LevelSelection() = default;
 
-  // "level", "endless", or "none" while in the menu.
-  std::string game_mode = "none";
+  // GameMode::none while in the menu.
+  GameMode game_mode = GameMode::none;
   // The level chosen or being played; 0 in endless mode.
   int current_level_number = 0;
   // The level the game screen is to start; empty means an endless run.

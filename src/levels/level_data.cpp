@@ -210,7 +210,7 @@ LevelRecord make_record(const LevelRow& row) {
   LevelRecord record;
   record.level_number = row.level_number;
   record.label = "مرحله " + std::to_string(row.level_number);
-  record.win_condition = row.kind == T ? "timed_score" : "target_score";
+  record.win_condition = row.kind == T ? WinCondition::timed_score : WinCondition::target_score;
   record.target_score = row.target_score;
   record.max_score = 2 * row.target_score;
   record.max_min_score = LevelData::MAX_MIN_SCORE;

@@ -223,7 +223,7 @@ void LevelManager::reset_all_progress() {
   progress = fresh_progress();
   current_level_number = 1;
   current_level_data.reset();
-  game_mode = "none";
+  game_mode = GameMode::none;
   save_progress();
 }
 

@@ -223,7 +223,7 @@ void mainmenu::ready() {
   if (global) global->register_back_handler(this, [this] { _handle_back_in_menu(); });
   setup_exit_menu();
 
-  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) levels->game_mode = "none";
+  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) levels->game_mode = GameMode::none;
 
   _best_score_label = find_child_as<engine::Label>("BestScoreLabel");
   _coin_label = find_child_as<engine::Label>("CoinLabel");
@@ -385,25 +385,25 @@ void mainmenu::_update_coin_display() {
 
 // ---- play buttons ----
 
-void mainmenu::_on_levels_pressed() { start(_leave_for("level")); }
+void mainmenu::_on_levels_pressed() { start(_leave_for(GameMode::level)); }
 
-void mainmenu::_on_endless_pressed() { start(_leave_for("endless")); }
+void mainmenu::_on_endless_pressed() { start(_leave_for(GameMode::endless)); }
 
-engine::Task<void> mainmenu::_leave_for(std::string mode) {
+engine::Task<void> mainmenu::_leave_for(GameMode mode) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
   if (_is_navigating) co_return;
-  if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) tutorial->mode_selected(mode);
+  if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) tutorial->mode_selected(std::string(to_text(mode)));
   if (auto* cups = singleton<AchievementManager>(this, ACHIEVEMENTS_NAME)) cups->grant_score_coin_cups_silent();
   _is_navigating = true;
   if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) {
     levels->game_mode = mode;
-    if (mode == "endless") levels->current_level_number = 0;
+    if (mode == GameMode::endless) levels->current_level_number = 0;
   }
   co_await _wobbin_jump_before_leave();
   co_await engine::next_frame();
   auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE);
   if (!cache) co_return;
-  if (mode == "level") {
+  if (mode == GameMode::level) {
     cache->go_to_level_select();
   } else {
     cache->go_to_game();

@@ -8,6 +8,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/ui/control.h"
+#include "src/core/game_types.h"
 
 namespace engine {
 class BaseButton;
@@ -67,7 +68,7 @@ class mainmenu : public engine::Control {
   void exit_tree() override;
 
  private:
-  engine::Task<void> _leave_for(std::string mode);
+  engine::Task<void> _leave_for(GameMode mode);
   engine::Task<void> _wobbin_jump_before_leave();
   void _on_wobbin_clicked() { wobbin_clicked.emit(); }
   void _on_exit_pressed();

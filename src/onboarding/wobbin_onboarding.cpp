@@ -22,19 +22,21 @@ void WobbinOnboarding::board_entered(TileMap& board) {
   board.set_tutorial(this, this);
   engine::Node* b = &board;
   BoardEvents& e = board.events;
-  e.run_started.connect(this, [this, b](const RunStart& run) { run_starting(b, run.mode, run.level, run.win_condition); });
+  e.run_started.connect(this, [this, b](const RunStart& run) { 
+    run_starting(b, std::string(to_text(run.mode)), run.level, std::string(to_text(run.win_condition)));
+  });
   e.intro_pending.connect(this, [this] { expect_intro(); });
   e.board_ready.connect(this, [this, b] { board_ready(b); });
   e.intro_finished.connect(this, [this, b] { intro_finished(b); });
   e.run_ended.connect(this, [this, b](const RunEnd& end) { run_ended(b, end.reason); });
   e.move_made.connect(this, [this, b](const MoveResult& r) { piece_placed(b, r.piece_placed_info()); });
-  e.tool_armed.connect(this, [this, b](const std::string& tool) { tool_armed(b, tool); });
-  e.tool_done.connect(this, [this, b](const std::string& tool) { tool_used(b, tool); });
+  e.tool_armed.connect(this, [this, b](Tool tool) { tool_armed(b, std::string(to_text(tool))); });
+  e.tool_done.connect(this, [this, b](Tool tool) { tool_used(b, std::string(to_text(tool))); });
   e.tool_buttons_refreshed.connect(this, [this, b] { apply_tool_visuals(b); });
-  e.shop_opened.connect(this, [this, b](const ShopOpen& shop) { buy_popup_opened(b, shop.tool); });
+  e.shop_opened.connect(this, [this, b](const ShopOpen& shop) { buy_popup_opened(b, std::string(to_text(shop.tool))); });
   e.shop_closed.connect(this, [this, b] { buy_popup_closed(b); });
   e.purchase.connect(this, [this, b](const Purchase& p) {
-    if (p.bought) tool_purchased(b, p.tool, p.qty);
+    if (p.bought) tool_purchased(b, std::string(to_text(p.tool)), p.qty);
   });
 }
 

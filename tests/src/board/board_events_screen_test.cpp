@@ -25,7 +25,7 @@ class MoveCounter : public engine::Node, public BoardListener {
   };
   MoveCounter() : Node("MoveCounter") { add_to_group(BoardListener::GROUP); }
   void board_entered(TileMap& board) override {
-    board.events.run_started.connect(this, [this](const RunStart& run) { runs.push_back(run.mode); });
+    board.events.run_started.connect(this, [this](const RunStart& run) { runs.push_back(std::string(to_text(run.mode))); });
     board.events.move_made.connect(
         this, [this](const MoveResult& r) { heard.push_back({r.move_count, r.rows_cleared(), r.cols_cleared()}); });
   }

@@ -55,11 +55,11 @@ TEST_F(BoardHudTest, TheObjectiveShowsOneLinePerGoalColourOnlyForColourRows) {
   b->color_goals = {{0, 2}, {3, 1}};
   b->color_progress = {{0, 1}};
 
-  b->win_condition = "target_score";
+  b->win_condition = WinCondition::target_score;
   b->_update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "");
 
-  b->win_condition = "color_rows";
+  b->win_condition = WinCondition::color_rows;
   b->_update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "رنگ 1: 1/2\nرنگ 4: 0/1");
 }

@@ -18,7 +18,7 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
   tap(probe().button("BigPanel/GranadeB"));
   ASSERT_TRUE(b->is_buy_popup_visible());
   tree.advance(0.4);
-  EXPECT_EQ(b->endless_tool_shop().current_tool(), "bomb");
+  EXPECT_EQ(b->endless_tool_shop().current_tool(), Tool::bomb);
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
 
   // Coins spent elsewhere while the shop is up leave its button as it was.

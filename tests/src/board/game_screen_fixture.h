@@ -103,7 +103,7 @@ class GameScreenTest : public ::testing::Test {
   }
 
   // Opens the game screen in `mode` and runs it until its start sequence has finished.
-  Game* open_game(const std::string& mode = "endless", uint64_t seed = 7) {
+  Game* open_game(GameMode mode = GameMode::endless, uint64_t seed = 7) {
     engine::rng().seed(seed);
     singleton<LevelManager>(tree, LEVELMANAGER_NAME)->game_mode = mode;
     auto* game = dynamic_cast<Game*>(test::open_screen(tree, Game::SCENE_PATH));

@@ -34,7 +34,7 @@ TEST_F(GameScreenTest, TheScreenStartsAnEndlessRunWithAFullTrayAndTakesTheBackKe
   TileMap* b = board();
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->game_running);
-  EXPECT_EQ(b->game_mode, "endless");
+  EXPECT_EQ(b->game_mode, GameMode::endless);
   ASSERT_EQ(probe().tray_slot_count(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(b->tray.has_piece(i)) << i;
@@ -284,7 +284,7 @@ class BoardFillingLevelHud : public engine::CanvasLayer, public LevelHudHooks {
   explicit BoardFillingLevelHud(TileMap* board) : CanvasLayer("HUDL"), board_(board) {
     make_child<engine::Control>("Control");
   }
-  bool update_resource_label(double, int, int, const std::string&) override {
+  bool update_resource_label(double, int, int, WinCondition) override {
     if (!armed) return false;
     armed = false;
     std::vector<Vec2i> all;
@@ -310,7 +310,7 @@ TEST_F(GameScreenTest, ARestartDuringARunStartsDarkeningLeavesTheNewRunReady) {
   level.level_number = 3;
   level.max_score = 500;
   singleton<LevelManager>(tree, LEVELMANAGER_NAME)->current_level_data = level;
-  Game* game = open_game("level");
+  Game* game = open_game(GameMode::level);
   ASSERT_NE(game, nullptr);
   TileMap* b = board();
   auto* bridge = singleton<WobbinOnboarding>(tree, WOBBIN_ONBOARDING_NAME);
@@ -376,10 +376,10 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   level.stone_cells = {{4, 4}, {9, 0}};
   level.ice_cells = {{0, 0}, {4, 4}};
   singleton<LevelManager>(tree, LEVELMANAGER_NAME)->current_level_data = level;
-  Game* game = open_game("level");
+  Game* game = open_game(GameMode::level);
   ASSERT_NE(game, nullptr);
   TileMap* b = board();
-  EXPECT_EQ(b->game_mode, "level");
+  EXPECT_EQ(b->game_mode, GameMode::level);
   EXPECT_EQ(b->level_target_score, 500);
   EXPECT_TRUE(game->hudl()->is_visible());
   EXPECT_FALSE(game->hud_root()->is_visible());

@@ -122,7 +122,7 @@ TEST_F(MenuScreenTest, ClosingTheMenuRestartsOnlyTheCountdownOfATimedLevelStillR
     bool countdown_after;
   } cases[] = {{"timed_score", false, true}, {"timed_score", true, false}, {"target_score", false, false}};
   for (const Case& c : cases) {
-    b->win_condition = c.win_condition;
+    b->win_condition = *parse_win_condition(c.win_condition);
     b->level_complete = c.level_complete;
     b->countdown_active = true;
     b->_open_menu_panel();

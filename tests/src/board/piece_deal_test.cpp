@@ -125,7 +125,7 @@ TEST_F(PieceDealTest, MirrorTwinsAreNeverDealtTogether) {
 }
 
 TEST_F(PieceDealTest, ALevelOfOneMirrorGroupFallsBackToTheWholeTableForTheOtherSlots) {
-  state.game_mode = "level";
+  state.game_mode = GameMode::level;
   state.level_allowed_shapes = {"single"};
   std::set<std::string> others;
   for (uint64_t seed = 1; seed <= 100; ++seed) {
@@ -142,7 +142,7 @@ TEST_F(PieceDealTest, ALevelOfOneMirrorGroupFallsBackToTheWholeTableForTheOtherS
 }
 
 TEST_F(PieceDealTest, LevelPoolsKeepToTheAllowedShapesAndEntryScores) {
-  state.game_mode = "level";
+  state.game_mode = GameMode::level;
   state.level_allowed_shapes = {"two_h", "three", "corner", "corner_flip", "i", "big_cross"};
   state.level_max_min_score = 500;
   state.score = 5000;
@@ -195,7 +195,7 @@ TEST_F(PieceDealTest, ADealOnACrowdedBoardAlwaysOffersAPieceThatFits) {
       "1.111....", "111111111", "11111.111", "1111..111",
   };
   for (const char* mode : {"endless", "level"}) {
-    state.game_mode = mode;
+    state.game_mode = *parse_game_mode(mode);
     for (int score : {0, 2500, 6000}) {
       state.score = score;
       int retried = 0;
@@ -220,7 +220,7 @@ TEST_F(PieceDealTest, AOneCellHoleIsAlwaysOfferedItsPiece) {
   holed[4] = "1111.1111";
   int last_resorts = 0;
   for (const char* mode : {"endless", "level"}) {
-    state.game_mode = mode;
+    state.game_mode = *parse_game_mode(mode);
     state.score = 6000;
     for (uint64_t seed = 1; seed <= 200; ++seed) {
       grid = sketch_board(holed);
@@ -301,7 +301,7 @@ TEST_F(PieceDealTest, AnAttemptIsTakenWholeWhenALaterPieceFits) {
   board.fill("111111111");
   board[4] = "1111.1111";
   grid = sketch_board(board);
-  state.game_mode = "level";
+  state.game_mode = GameMode::level;
   state.level_allowed_shapes = {"big_cross"};
   int accepted = 0;
   for (uint64_t seed = 1; seed <= 100; ++seed) {

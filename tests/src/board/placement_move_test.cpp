@@ -381,7 +381,7 @@ TEST_F(PlacementMoveTest, TheThirdPlacementOfATrayCallsForANewOne) {
 }
 
 TEST_F(PlacementMoveTest, TheFirstMoveStartsTheClocks) {
-  state.win_condition = "timed_score";
+  state.win_condition = WinCondition::timed_score;
   put_piece(state, shapes, 0, "single");
   auto r = PlacementMove::apply(grid, state, 0, {0, 4}, 1234);
   ASSERT_TRUE(r);
@@ -411,7 +411,7 @@ TEST_F(PlacementMoveTest, TheMoveLimitFollowsTheLastAllowedMove) {
   state.game_running = false;
   EXPECT_FALSE(state.move_limit_reached());
   state.game_running = true;
-  state.win_condition = "timed_score";
+  state.win_condition = WinCondition::timed_score;
   EXPECT_FALSE(state.move_limit_reached());
 }
 

@@ -102,7 +102,7 @@ TEST(ReviveRulesTest, ALevelsAllowedShapesLimitTheForcedPieceButSingleAlwaysCome
   Shapes shapes;
   const BoardGrid grid = sketch_board(holed_board());
   RunState state;
-  state.game_mode = "level";
+  state.game_mode = GameMode::level;
   state.level_allowed_shapes = {"cross", "big_cross"};
   put_piece(state, shapes, 0, "cross", 0, 1);
   engine::rng().seed(5);
@@ -138,8 +138,8 @@ TEST(ReviveRulesTest, LevelBonuses) {
   };
   for (const Case& c : cases) {
     RunState state;
-    state.game_mode = c.mode;
-    state.win_condition = c.win_condition;
+    state.game_mode = *parse_game_mode(c.mode);
+    state.win_condition = *parse_win_condition(c.win_condition);
     state._revive_bonus_kind = c.kind;
     state.level_max_moves = c.max_moves;
     state.time_remaining = c.time_left;

@@ -71,12 +71,12 @@ TEST_F(RunStateTest, LevelsWithStonesAndIceOnTheBoard) {
 TEST_F(RunStateTest, LevelFieldsFromARealRecord) {
   const LevelRecord level = *LevelData::get_level(10);
   state.start_level(grid, level);
-  EXPECT_EQ(state.game_mode, "level");
+  EXPECT_EQ(state.game_mode, GameMode::level);
   EXPECT_TRUE(state.is_level());
   EXPECT_EQ(state.current_level_data, level);
   EXPECT_EQ(state.level_target_score, 290);
   EXPECT_EQ(state.level_max_min_score, LevelData::MAX_MIN_SCORE);
-  EXPECT_EQ(state.win_condition, "timed_score");
+  EXPECT_EQ(state.win_condition, WinCondition::timed_score);
   EXPECT_DOUBLE_EQ(state.time_limit_seconds, 100.0);
   EXPECT_DOUBLE_EQ(state.time_remaining, 100.0);
   EXPECT_FALSE(state.countdown_active);
@@ -185,12 +185,12 @@ TEST_F(RunStateTest, AnEndlessRunAfterALevelHasNoStonesOrIce) {
   state.new_game(grid);
   EXPECT_EQ(grid.filled_count(), 0);
   EXPECT_EQ(count_type(BoardGrid::CELL_NORMAL), 81);
-  EXPECT_EQ(state.game_mode, "endless");
+  EXPECT_EQ(state.game_mode, GameMode::endless);
   EXPECT_FALSE(state.current_level_data);
   EXPECT_EQ(state.level_target_score, 0);
   EXPECT_EQ(state.level_max_min_score, 1000);
   EXPECT_EQ(state.level_max_moves, 0);
-  EXPECT_EQ(state.win_condition, "target_score");
+  EXPECT_EQ(state.win_condition, WinCondition::target_score);
   EXPECT_TRUE(state.level_allowed_shapes.empty());
   EXPECT_TRUE(state.level_allowed_colors.empty());
   EXPECT_FALSE(state.countdown_active);

@@ -22,7 +22,7 @@ TEST_F(GameScreenTest, AnEmptyStockOpensTheShopAndLeavesTheArmedToolArmed) {
   singleton<Global>(tree, GLOBAL)->rotate_left_uses = 0;
   tap(probe().button("BigPanel/LeftB"));
   EXPECT_TRUE(b->is_buy_popup_visible());
-  EXPECT_EQ(b->endless_tool_shop().current_tool(), "left");
+  EXPECT_EQ(b->endless_tool_shop().current_tool(), Tool::left);
   EXPECT_TRUE(b->pending_bomb);
   EXPECT_EQ(b->pending_rotation, 0);
   EXPECT_EQ(shown_markers(b->tool_bar()), 0);

@@ -161,8 +161,8 @@ TEST(ToolRulesTest, UndoNeverTakesTheScoreBelowZeroAndGivesBackALimitedMove) {
   BoardGrid grid;
   RunState state;
   state.game_running.begin_run();
-  state.game_mode = "level";
-  state.win_condition = "target_score";
+  state.game_mode = GameMode::level;
+  state.win_condition = WinCondition::target_score;
   state.level_max_moves = 10;
   put_piece(state, shapes, 0, "o", 0, 2);
   put_piece(state, shapes, 1, "single", 0, 2);
@@ -180,7 +180,7 @@ TEST(ToolRulesTest, UndoNeverTakesTheScoreBelowZeroAndGivesBackALimitedMove) {
   EXPECT_FALSE(ToolRules::take_back(grid, state).has_value());
 
   // A timed level keeps its move count.
-  state.win_condition = "timed_score";
+  state.win_condition = WinCondition::timed_score;
   move = PlacementMove::apply(grid, state, 1, BoardGrid::to_tile({5, 5}), 0);
   ASSERT_TRUE(move);
   PlacementMove::finish(grid, state, *move);
@@ -199,7 +199,10 @@ TEST(ToolRulesTest, PurchaseTotals) {
   const Case cases[] = {{"bomb", 5, 500}, {"left", 5, 250}, {"right", 1, 50}, {"undo", 3, 300},
                         {"bomb", 0, std::nullopt}, {"bomb", 6, std::nullopt}, {"undo", -1, std::nullopt},
                         {"hammer", 1, std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(ToolRules::purchase_total(c.tool, c.qty), c.total) << c.tool << " " << c.qty;
+  for (const Case& c : cases) {
+    const auto tool = parse_tool(c.tool);
+    EXPECT_EQ(tool ? ToolRules::purchase_total(*tool, c.qty) : std::nullopt, c.total) << c.tool << " " << c.qty;
+  }
 }
 
 }  // namespace

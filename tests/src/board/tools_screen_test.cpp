@@ -365,7 +365,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_TRUE(probe().disabled("BuyToolPopup/MinusButton"));
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_EQ(probe().element<engine::TextureRect>("BuyToolPopup/ToolIcon")->texture(),
-            engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at("bomb")));
+            engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at(Tool::bomb)));
   EXPECT_EQ(analytics->panels.back(), "open buy_bomb");
   tree.advance(0.4);
 

@@ -281,7 +281,7 @@ TEST_F(GlobalTest, PauseAndCloseSaveAndPushSkippingTheScoreInLevelMode) {
   ASSERT_EQ(api->pushes.size(), 1u);
   EXPECT_EQ(api->pushes[0], std::make_pair(false, false));
 
-  singleton<LevelManager>(run.tree, LEVELMANAGER_NAME)->game_mode = "level";
+  singleton<LevelManager>(run.tree, LEVELMANAGER_NAME)->game_mode = GameMode::level;
   run.tree.notify_app(engine::AppNotice::CloseRequest);
   run.tree.step(0.0);
   ASSERT_EQ(api->pushes.size(), 2u);

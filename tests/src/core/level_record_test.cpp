@@ -41,6 +41,28 @@ TEST(LevelRecordTest, EmptyOrForeignDictionariesAreNoLevel) {
   }
 }
 
+TEST(LevelRecordTest, WinConditionKeepsItsTextInTheDictionaryForm) {
+  const struct Case {
+    json given;
+    WinCondition read;
+    const char* written;
+  } cases[] = {
+      {"timed_score", WinCondition::timed_score, "timed_score"},
+      {"color_rows", WinCondition::color_rows, "color_rows"},
+      {"target_score", WinCondition::target_score, "target_score"},
+      // Outside the set, or not a text: played as a plain target level.
+      {"sudden_death", WinCondition::target_score, "target_score"},
+      {"Timed_Score", WinCondition::target_score, "target_score"},
+      {3, WinCondition::target_score, "target_score"},
+  };
+  for (const Case& c : cases) {
+    const auto record = LevelRecord::from_json(json{{"win_condition", c.given}});
+    ASSERT_TRUE(record) << c.given.dump();
+    EXPECT_EQ(record->win_condition, c.read) << c.given.dump();
+    EXPECT_EQ(record->to_json().at("win_condition"), c.written) << c.given.dump();
+  }
+}
+
 TEST(LevelRecordTest, MissingKeysTakeTheRunDefaultsAndBadEntriesAreSkipped) {
   const auto record = LevelRecord::from_json(json{
       {"target_score", "90"},
@@ -50,7 +72,7 @@ TEST(LevelRecordTest, MissingKeysTakeTheRunDefaultsAndBadEntriesAreSkipped) {
       {"allowed_shapes", {"o", 4}},
   });
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->win_condition, "target_score");
+  EXPECT_EQ(record->win_condition, WinCondition::target_score);
   EXPECT_EQ(record->target_score, 90);
   EXPECT_EQ(record->max_score, 90);
   EXPECT_EQ(record->max_min_score, 1000);

@@ -66,11 +66,11 @@ TEST_F(LevelDataTest, KindFollowsTheLevelNumber) {
     SCOPED_TRACE(level.level_number);
     if (timed_by_number(level.level_number)) {
       ++timed;
-      EXPECT_EQ(level.win_condition, "timed_score");
+      EXPECT_EQ(level.win_condition, WinCondition::timed_score);
       EXPECT_EQ(level.max_moves, 0);
       EXPECT_GT(level.time_limit_seconds, 0);
     } else {
-      EXPECT_EQ(level.win_condition, "target_score");
+      EXPECT_EQ(level.win_condition, WinCondition::target_score);
       EXPECT_EQ(level.time_limit_seconds, 0);
       EXPECT_GT(level.max_moves, 0);
     }
@@ -183,7 +183,7 @@ TEST_F(LevelDataTest, FirstStonesAndIcePerSeason) {
 
 TEST_F(LevelDataTest, LevelOneIsTheGentleStart) {
   const LevelRecord& one = levels[0];
-  EXPECT_EQ(one.win_condition, "target_score");
+  EXPECT_EQ(one.win_condition, WinCondition::target_score);
   EXPECT_EQ(one.target_score, 80);
   EXPECT_EQ(one.max_score, 160);
   EXPECT_EQ(one.max_moves, 26);

@@ -62,7 +62,7 @@ class LevelManagerTest : public ::testing::Test {
 TEST_F(LevelManagerTest, FirstStartWritesAFreshTableAtOnce) {
   GameRun run;
   LevelManager& lm = *run.levels;
-  EXPECT_EQ(lm.game_mode, "none");
+  EXPECT_EQ(lm.game_mode, GameMode::none);
   EXPECT_EQ(lm.current_level_number, 0);
   EXPECT_FALSE(lm.current_level_data.has_value());
   ASSERT_EQ(lm.progress.size(), 100u);
@@ -390,12 +390,12 @@ TEST_F(LevelManagerTest, ResetAllProgress) {
   GameRun run;
   LevelManager& lm = *run.levels;
   lm.complete_level(20, 3, 400);
-  lm.game_mode = "level";
+  lm.game_mode = GameMode::level;
   lm.current_level_number = 20;
   lm.current_level_data = LevelData::get_level(20);
   lm.reset_all_progress();
   EXPECT_EQ(lm.progress, LevelManager::fresh_progress());
-  EXPECT_EQ(lm.game_mode, "none");
+  EXPECT_EQ(lm.game_mode, GameMode::none);
   EXPECT_EQ(lm.current_level_number, 1);
   EXPECT_FALSE(lm.current_level_data.has_value());
   EXPECT_EQ(progress_file(), LevelManager::progress_to_json(LevelManager::fresh_progress()));

@@ -134,12 +134,12 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, EntryReportsTheScreenSetsNoModeAndStartsTheMusic) {
-  levels->game_mode = "endless";
+  levels->game_mode = GameMode::endless;
   // The new entry frees the fixture's menu: the checks below look at the new one.
   menu = dynamic_cast<mainmenu*>(test::open_screen(tree, SceneCache::PATH_MAIN_MENU));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(journal, (Journal{"screen main_menu"}));
-  EXPECT_EQ(levels->game_mode, "none");
+  EXPECT_EQ(levels->game_mode, GameMode::none);
   EXPECT_GE(sounds->menu_music, 1);
   for (const char* panel : {"Panel", "AccountPanel", "ExitMenu", "OverLay"}) {
     ASSERT_NE(element(panel), nullptr) << panel;
@@ -157,12 +157,12 @@ TEST_F(MainMenuTest, EntryReportsTheScreenSetsNoModeAndStartsTheMusic) {
 TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
   struct Case {
     const char* button;
-    const char* mode;
+    GameMode mode;
     const char* screen;
     const char* destination;
   };
-  for (Case c : {Case{"StartGameButton", "level", "screen level_select", SceneCache::PATH_LEVEL_SELECT},
-                 Case{"EndlessButton", "endless", "screen game", SceneCache::PATH_GAME}}) {
+  for (Case c : {Case{"StartGameButton", GameMode::level, "screen level_select", SceneCache::PATH_LEVEL_SELECT},
+                 Case{"EndlessButton", GameMode::endless, "screen game", SceneCache::PATH_GAME}}) {
     SCOPED_TRACE(c.button);
     open_menu();
     sounds->presses = 0;
@@ -182,7 +182,7 @@ TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
     EXPECT_EQ(cups->grants, 1);
     EXPECT_EQ(count(c.screen), 1);
     EXPECT_EQ(current(), c.destination);
-    if (std::string(c.mode) == "endless") {
+    if (c.mode == GameMode::endless) {
       EXPECT_EQ(levels->current_level_number, 0);
     }
   }
