@@ -62,50 +62,28 @@ class LevelHudHooks;
 class TileMap : public BoardTileLayer, public RunState {
  public:
   static constexpr int COLS = BoardGrid::COLS;
-  static constexpr int ROWS = BoardGrid::ROWS;
   static constexpr engine::Vec2i PLAY_AREA_START = BoardGrid::PLAY_AREA_START;
-  static constexpr engine::Vec2i PLAY_AREA_END = BoardGrid::PLAY_AREA_END;
   static constexpr int CELL_SIZE = BoardGrid::CELL_SIZE;
   static constexpr int CELL_NORMAL = BoardGrid::CELL_NORMAL;
   static constexpr int CELL_STONE = BoardGrid::CELL_STONE;
-  static constexpr int CELL_ICE = BoardGrid::CELL_ICE;
-  static constexpr int ICE_MAX_DURABILITY = BoardGrid::ICE_MAX_DURABILITY;
   static constexpr int tile_id = BoardGrid::tile_id;
   static constexpr int green_tile_id = BoardGrid::green_tile_id;
   static constexpr int stone_tile_id = BoardGrid::stone_tile_id;
   static constexpr int ice_tile_id = BoardGrid::ice_tile_id;
   static constexpr int ice_broken_tile_id = BoardGrid::ice_broken_tile_id;
 
-  // Scale of piece pictures that move in screen space, for a game area drawn at the same
-  // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
-  static constexpr double DRAG_VISUAL_SCALE = 0.58;
+  // Scale of the tray's piece pictures, at the layout scale like the drag's (view_scale()).
   static constexpr double TRAY_PIECE_SCALE = 0.3;
-  static constexpr double DRAG_LIFT_SCALE = 0.45;
-  static constexpr double DRAG_SCALE = 0.4;
 
-  static inline const std::map<Tool, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
   static inline const std::map<Tool, std::string>& TOOL_ICONS = EndlessToolShop::TOOL_ICONS;
-  static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
-  static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
 
   static constexpr int REVIVE_CELLS_TO_OPEN = ReviveRules::REVIVE_CELLS_TO_OPEN;
-  static constexpr double REVIVE_TIME_BONUS_SEC = ReviveRules::REVIVE_TIME_BONUS_SEC;
-  static constexpr int REVIVE_MOVES_BONUS = ReviveRules::REVIVE_MOVES_BONUS;
   static constexpr engine::Color AD_BUTTON_DISABLED_MODULATE = GameOverFlow::AD_BUTTON_DISABLED_MODULATE;
   static constexpr engine::Color TOOL_GREY = ToolBar::TOOL_GREY;
   static constexpr engine::Color TOOL_ARMED = ToolBar::TOOL_ARMED;
 
   static constexpr const char* CONTINUE_TEXT = GameOverFlow::CONTINUE_TEXT;
   static constexpr const char* NO_CONTINUE_TEXT = GameOverFlow::NO_CONTINUE_TEXT;
-
-  static constexpr int SCORE_TIER1_MAX = 1500;
-  static constexpr int SCORE_TIER2_MAX = 4000;
-  static constexpr int PLAIN_CLEAR_COOLDOWN = 3;
-  static constexpr double RESCUE_FILL_RATIO = 0.7;
-  static constexpr int RESCUE_COOLDOWN_MOVES = 5;
-  static constexpr double WOBBIN_TALK_SEC = 0.9;
-  static constexpr int REJECT_ANGRY_STREAK = 3;
-  static constexpr int REJECT_STREAK_WINDOW_MS = 6000;
 
   static constexpr const char* CENTER_CROSS_TEXT = "⚡ یه تیر و دو نشون! +300 ⚡";
 
@@ -138,76 +116,31 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Run set-up ---
   engine::Task<void> _start_endless();
   engine::Task<void> _start_level(LevelRecord level_data);
-  engine::Task<void> _new_game();
   void _on_restart_button_pressed();
-  void _on_start_button_pressed();
   void _go_to_main_menu();
   void maybe_start_tutorial();
   // Board-local positions as level records write them.
   void _init_cell_types(const nlohmann::json& stone_positions,
                         const nlohmann::json& ice_positions = nlohmann::json::array());
-  static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
   // True when the ice broke; the broken cell's tile is left for the caller.
   bool _damage_ice(engine::Vec2i cell);
   void _clear_board();
-  void _update_blocks_visibility();
-  void _update_hud_for_mode() { hud_->show_mode(); }
   void _find_ui_nodes() { hud_->bind(); }
-  void _setup_ui() { hud_->reset(); }
-  void _find_block_slots();
   engine::Control* _get_active_hud_control() const;
-  engine::Node* _get_hudl() const;
-  const Shapes& _get_shapes_res();
-  void _play_ice_hit_sound();
-  void _play_ice_break_sound();
 
   // --- Deal and piece pictures ---
-  // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
-  void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
-  bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
-  bool _can_place_piece_data(const ShapeCells& piece);
   bool _can_block_be_placed(int i);
   bool _at_least_one_placeable();
-  int _get_shape_index_from_def(const ShapeDef& def);
-  void _create_block_sprite(int i);
   void recenter_block_shapes();
-  void recenter_tool_labels();
   std::shared_ptr<engine::Texture> _get_block_texture(int i);
   std::shared_ptr<engine::Texture> _get_block_texture_from_data(const ShapeCells& piece, engine::Vec2i color);
-  std::shared_ptr<engine::Texture> _get_texture_from_atlas(engine::Vec2i coords);
-  const engine::Image* _get_atlas_image();
 
   // --- Drag, snap and preview ---
-  PlacementPreview _calculate_preview_from_sprite();
-  void _update_preview_from_data(const PlacementPreview& preview);
-  void _clear_preview();
-  void _cancel_drag();
-  // Viewport point to the tile cell under it.
-  engine::Vec2i _screen_pos_to_map(engine::Vec2 screen_pos) const;
   bool _is_over_panel(int i) const;
   bool _is_over_sprite(int i) const;
-  bool _is_screen_pos_over_board(engine::Vec2 screen_pos) const;
-  void _on_drop_rejected(bool on_board);
 
   // --- The move ---
-  // Runs the placement of slot s at anchor a; completes when the board takes input again.
-  engine::Task<void> _place_piece(int s, engine::Vec2i a);
-  engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
-  void _lock_piece_at_grid(engine::Vec2i pos);
-  bool _is_row_same_color(int y) const { return grid_.is_row_same_color(y); }
-  bool _is_col_same_color(int x) const { return grid_.is_col_same_color(x); }
-  void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
-  bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
   void _check_coin_milestone();
-  void _safe_play_sound(const std::string& sound_name);
-  // A rising, fading text at a board point (white unless told).
-  void _show_floating_text(const std::string& text, engine::Vec2 board_point,
-                           engine::Color color = engine::Color(1, 1, 1, 1));
-  void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
-  double _board_fill_ratio() const { return grid_.board_fill_ratio(); }
-  bool _board_empty_after_clear(const std::vector<int>& rows, const std::vector<int>& cols) const {
-    return grid_.board_empty_after_clear(rows, cols);
-  }
 
   // --- Game over and revive (GameOverFlow) ---
   GameOverFlow& game_over_flow() { return game_over_flow_; }
@@ -215,20 +148,12 @@ class TileMap : public BoardTileLayer, public RunState {
   // The game-over test and, when nothing fits, the whole end of the run; completes after
   // the darkening and the panel.
   engine::Task<void> _check_and_handle_game_over() { return game_over_flow_._check_and_handle_game_over(); }
-  void _clear_game_over_sprites() { game_over_flow_._clear_game_over_sprites(); }
-  void _show_continue_option() { game_over_flow_._show_continue_option(); }
-  void _on_continue_ad_pressed() { game_over_flow_._on_continue_ad_pressed(); }
 
   // --- Tools (the tool bar) and the endless tool shop ---
   ToolBar& tool_bar() { return tool_bar_; }
   const ToolBar& tool_bar() const { return tool_bar_; }
   EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
   const EndlessToolShop& endless_tool_shop() const { return endless_tool_shop_; }
-  void _on_left_rotate_pressed() { tool_bar_._on_left_rotate_pressed(); }
-  void _on_right_rotate_pressed() { tool_bar_._on_right_rotate_pressed(); }
-  void _on_bomb_pressed() { tool_bar_._on_bomb_pressed(); }
-  void _on_back_pressed() { tool_bar_._on_back_pressed(); }
-  void _remove_rotate_indicators() { tool_bar_._remove_rotate_indicators(); }
   static std::shared_ptr<engine::Texture> _make_arrow_ring_texture(int radius, int thickness, int arrow_size,
                                                                    engine::Color color) {
     return ToolBar::_make_arrow_ring_texture(radius, thickness, arrow_size, color);
@@ -244,29 +169,14 @@ class TileMap : public BoardTileLayer, public RunState {
     const auto tool = parse_tool(tool_key);
     return tool && purchase_tool_uses(*tool, quantity);
   }
-  void _find_buy_popup_nodes() { endless_tool_shop_._find_buy_popup_nodes(); }
-  void _setup_buy_popup() { endless_tool_shop_._setup_buy_popup(); }
-  void _on_buy_popup_close_pressed() { endless_tool_shop_._on_buy_popup_close_pressed(); }
-  void _close_buy_popup_endless() { endless_tool_shop_._close_buy_popup_endless(); }
   bool is_buy_popup_visible() const { return endless_tool_shop_.is_buy_popup_visible(); }
 
   // --- In-game menu (InGameMenu) ---
-  InGameMenu& menu() { return menu_; }
-  const InGameMenu& menu() const { return menu_; }
   void _open_menu_panel() { menu_.open(); }
   void _close_menu_panel() { menu_.close(); }
-  void _on_music_slider_changed(double value) { menu_.on_music_slider_changed(value); }
-  void _on_sfx_slider_changed(double value) { menu_.on_sfx_slider_changed(value); }
-  void _on_sound_changed(double value) { menu_.on_sound_changed(value); }
   void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const nlohmann::json& tier_data);
 
   // --- HUD labels (BoardHud) and saving ---
-  BoardHud& hud() { return *hud_; }
-  const BoardHud& hud() const { return *hud_; }
-  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8) {
-    hud_->animate_over_panel_labels(final_score, record_before_game, duration);
-  }
-  void _update_best_score_label() { hud_->update_best_score_label(); }
   void _update_coin_label() { hud_->update_coin_label(); }
   void _animate_score_to(int new_score, double duration = 0.5) { hud_->animate_score_to(new_score, duration); }
   void _animate_coin_to(int64_t new_coins, double duration = 0.6) { hud_->animate_coin_to(new_coins, duration); }
@@ -274,12 +184,8 @@ class TileMap : public BoardTileLayer, public RunState {
   void _update_back_button_state() { tool_bar_._update_back_button_state(); }
   void _update_timer_label() { hud_->update_timer_label(); }
   void _update_objective_label() { hud_->update_objective_label(); }
-  void _update_resource_label() { hud_->update_resource_label(); }
-  void _load_best_score();
-  void _save_best_score();
   void _save_coins();
   void _save_tool_uses();
-  void _push_state_to_server();
   bool is_menu_panel_visible() const { return menu_.is_visible(); }
   void _toggle_menu_panel() { menu_.toggle(); }
   void _apply_tool_button_animations() { tool_bar_._apply_tool_button_animations(); }
@@ -317,26 +223,166 @@ class TileMap : public BoardTileLayer, public RunState {
   const WorkCounters& work_counters() const { return work_; }
 
   // --- Fields of the board beyond the run state ---
-  // Tray pictures, per slot, and the slot panels of the active HUD.
-  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> block_sprites{};
-  std::array<std::shared_ptr<engine::Texture>, Tray::SLOTS> block_textures{};
+  // The slot panels of the active HUD.
   std::vector<engine::Ref<engine::Control>> block_slots;
-  std::vector<engine::Ref<engine::Control>> block_panels;
 
   bool is_placing = false;
   bool is_rotating = false;
   int active_piece_index = -1;
   bool dragging = false;
   engine::Vec2 drag_offset_pixel;
-  engine::Ref<engine::Sprite> dragging_sprite;
   engine::Vec2i current_preview_grid = PlacementPreview::NO_GRID;
   bool is_preview_valid = false;
 
-  int _popup_ref_count = 0;
   bool _achievement_popup_up = false;
-  bool _countdown_was_active_before_popup = false;
   bool _ob_paused = false;
   bool _undo_in_progress = false;
+
+  // The blocks atlas, loaded at set-up.
+  std::shared_ptr<engine::Texture> blocks_full_texture;
+
+  // Drop preview layers, children of the board.
+  BoardTileLayer* highlight_layer = nullptr;
+  BoardTileLayer* preview_block_layer = nullptr;
+
+ protected:
+  void ready() override;
+  void process(double delta) override;
+  void input(engine::InputEvent& event) override;
+  uint64_t content_version() const override { return board_version_; }
+
+ private:
+  friend class ToolBar;
+  friend class EndlessToolShop;
+  friend class GameOverFlow;
+  friend class InGameMenu;
+  friend class BoardHud;
+  friend class EndlessHud;
+
+  static constexpr int ROWS = BoardGrid::ROWS;
+  static constexpr engine::Vec2i PLAY_AREA_END = BoardGrid::PLAY_AREA_END;
+  static constexpr int CELL_ICE = BoardGrid::CELL_ICE;
+  static constexpr int ICE_MAX_DURABILITY = BoardGrid::ICE_MAX_DURABILITY;
+
+  // Scale of piece pictures that move in screen space, for a game area drawn at the same
+  // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
+  static constexpr double DRAG_VISUAL_SCALE = 0.58;
+  static constexpr double DRAG_LIFT_SCALE = 0.45;
+  static constexpr double DRAG_SCALE = 0.4;
+
+  static inline const std::map<Tool, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
+  static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
+  static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
+  static constexpr double REVIVE_TIME_BONUS_SEC = ReviveRules::REVIVE_TIME_BONUS_SEC;
+  static constexpr int REVIVE_MOVES_BONUS = ReviveRules::REVIVE_MOVES_BONUS;
+
+  static constexpr int SCORE_TIER1_MAX = 1500;
+  static constexpr int SCORE_TIER2_MAX = 4000;
+  static constexpr int PLAIN_CLEAR_COOLDOWN = 3;
+  static constexpr double RESCUE_FILL_RATIO = 0.7;
+  static constexpr int RESCUE_COOLDOWN_MOVES = 5;
+  static constexpr double WOBBIN_TALK_SEC = 0.9;
+  static constexpr int REJECT_ANGRY_STREAK = 3;
+  static constexpr int REJECT_STREAK_WINDOW_MS = 6000;
+
+  // --- Run set-up ---
+  engine::Task<void> _new_game();
+  void _on_start_button_pressed();
+  static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
+  void _update_blocks_visibility();
+  void _update_hud_for_mode() { hud_->show_mode(); }
+  void _setup_ui() { hud_->reset(); }
+  void _find_block_slots();
+  engine::Node* _get_hudl() const;
+  const Shapes& _get_shapes_res();
+  void _play_ice_hit_sound();
+  void _play_ice_break_sound();
+
+  // --- Deal and piece pictures ---
+  // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
+  void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
+  bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
+  bool _can_place_piece_data(const ShapeCells& piece);
+  int _get_shape_index_from_def(const ShapeDef& def);
+  void _create_block_sprite(int i);
+  void recenter_tool_labels();
+  std::shared_ptr<engine::Texture> _get_texture_from_atlas(engine::Vec2i coords);
+  const engine::Image* _get_atlas_image();
+
+  // --- Drag, snap and preview ---
+  PlacementPreview _calculate_preview_from_sprite();
+  void _update_preview_from_data(const PlacementPreview& preview);
+  void _clear_preview();
+  void _cancel_drag();
+  // Viewport point to the tile cell under it.
+  engine::Vec2i _screen_pos_to_map(engine::Vec2 screen_pos) const;
+  bool _is_screen_pos_over_board(engine::Vec2 screen_pos) const;
+  void _on_drop_rejected(bool on_board);
+
+  // --- The move ---
+  // Runs the placement of slot s at anchor a; completes when the board takes input again.
+  engine::Task<void> _place_piece(int s, engine::Vec2i a);
+  engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
+  void _lock_piece_at_grid(engine::Vec2i pos);
+  bool _is_row_same_color(int y) const { return grid_.is_row_same_color(y); }
+  bool _is_col_same_color(int x) const { return grid_.is_col_same_color(x); }
+  void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
+  bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
+  void _safe_play_sound(const std::string& sound_name);
+  // A rising, fading text at a board point (white unless told).
+  void _show_floating_text(const std::string& text, engine::Vec2 board_point,
+                           engine::Color color = engine::Color(1, 1, 1, 1));
+  void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
+  double _board_fill_ratio() const { return grid_.board_fill_ratio(); }
+  bool _board_empty_after_clear(const std::vector<int>& rows, const std::vector<int>& cols) const {
+    return grid_.board_empty_after_clear(rows, cols);
+  }
+
+  // --- Game over and revive (GameOverFlow) ---
+  void _clear_game_over_sprites() { game_over_flow_._clear_game_over_sprites(); }
+  void _show_continue_option() { game_over_flow_._show_continue_option(); }
+  void _on_continue_ad_pressed() { game_over_flow_._on_continue_ad_pressed(); }
+
+  // --- Tools (the tool bar) and the endless tool shop ---
+  void _on_left_rotate_pressed() { tool_bar_._on_left_rotate_pressed(); }
+  void _on_right_rotate_pressed() { tool_bar_._on_right_rotate_pressed(); }
+  void _on_bomb_pressed() { tool_bar_._on_bomb_pressed(); }
+  void _on_back_pressed() { tool_bar_._on_back_pressed(); }
+  void _remove_rotate_indicators() { tool_bar_._remove_rotate_indicators(); }
+  void _find_buy_popup_nodes() { endless_tool_shop_._find_buy_popup_nodes(); }
+  void _setup_buy_popup() { endless_tool_shop_._setup_buy_popup(); }
+  void _on_buy_popup_close_pressed() { endless_tool_shop_._on_buy_popup_close_pressed(); }
+  void _close_buy_popup_endless() { endless_tool_shop_._close_buy_popup_endless(); }
+
+  // --- In-game menu (InGameMenu) ---
+  InGameMenu& menu() { return menu_; }
+  const InGameMenu& menu() const { return menu_; }
+  void _on_music_slider_changed(double value) { menu_.on_music_slider_changed(value); }
+  void _on_sfx_slider_changed(double value) { menu_.on_sfx_slider_changed(value); }
+  void _on_sound_changed(double value) { menu_.on_sound_changed(value); }
+
+  // --- HUD labels (BoardHud) and saving ---
+  BoardHud& hud() { return *hud_; }
+  const BoardHud& hud() const { return *hud_; }
+  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8) {
+    hud_->animate_over_panel_labels(final_score, record_before_game, duration);
+  }
+  void _update_best_score_label() { hud_->update_best_score_label(); }
+  void _update_resource_label() { hud_->update_resource_label(); }
+  void _load_best_score();
+  void _save_best_score();
+  void _push_state_to_server();
+
+  // --- Fields of the board beyond the run state ---
+  // Tray pictures, per slot, and the slot panels of the active HUD.
+  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> block_sprites{};
+  std::array<std::shared_ptr<engine::Texture>, Tray::SLOTS> block_textures{};
+  std::vector<engine::Ref<engine::Control>> block_panels;
+
+  engine::Ref<engine::Sprite> dragging_sprite;
+
+  int _popup_ref_count = 0;
+  bool _countdown_was_active_before_popup = false;
 
   int _score_display_running = 0;
 
@@ -355,7 +401,6 @@ class TileMap : public BoardTileLayer, public RunState {
   int64_t _last_reject_ms = 0;
 
   // Resources of the set-up.
-  std::shared_ptr<engine::Texture> blocks_full_texture;
   std::optional<engine::Image> _blocks_full_image;
   double _blocks_full_image_scale = 1.0;
   std::map<std::string, std::shared_ptr<engine::Texture>> _block_texture_cache;
@@ -364,9 +409,7 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
   engine::Ref<engine::AudioStreamPlayer> _ice_break_player;
 
-  // Drop preview layers, children of the board.
-  BoardTileLayer* highlight_layer = nullptr;
-  BoardTileLayer* preview_block_layer = nullptr;
+  // The shader of the drop preview's block layer.
   std::shared_ptr<engine::Material> preview_block_shader;
 
   // HUD elements that several owners drive, each optional; the HUD binds them (BoardHud),
@@ -380,17 +423,6 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Ref<engine::BaseButton> over_continue_button;
   engine::Ref<engine::Label> over_continue_label;
   engine::Ref<engine::Control> _overlay;
-
- protected:
-  void ready() override;
-  void process(double delta) override;
-  void input(engine::InputEvent& event) override;
-  uint64_t content_version() const override { return board_version_; }
-
- private:
-  friend class ToolBar;
-  friend class EndlessToolShop;
-  friend class GameOverFlow;
 
   // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
   // ready at full size for its next opening.
