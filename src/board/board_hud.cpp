@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/canvas_props.h"
+#include "src/board/board_nodes.h"
 #include "src/board/in_game_menu.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
@@ -19,24 +20,11 @@ using engine::Vec2;
 
 namespace {
 
-template <class T>
-engine::Ref<T> ref_of(engine::Node* node) {
-  return engine::Ref<T>(dynamic_cast<T*>(node));
-}
-
-// A direct child by name, then a named element anywhere below it (the layout boxes in
-// between belong to the screen template).
-engine::Node* child_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, false) : nullptr; }
-engine::Node* below_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, true) : nullptr; }
-
-void hide_item(engine::CanvasItem* item) {
-  if (item) item->hide();
-}
-
-bool level_mode_of(const engine::Node* from) {
-  auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
-  return levels && levels->game_mode == GameMode::level;
-}
+using board_nodes::ref_of;
+using board_nodes::child_named;
+using board_nodes::below_named;
+using board_nodes::hide_item;
+using board_nodes::level_mode_of;
 
 void connect_press(engine::BaseButton* button, TileMap* board, void (TileMap::*handler)()) {
   if (button) button->pressed.connect(board, [board, handler] { (board->*handler)(); });

@@ -2,6 +2,7 @@
 
 #include "engine/render/canvas_props.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_nodes.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
@@ -13,13 +14,9 @@ using engine::Vec2;
 
 namespace {
 
-template <class T>
-engine::Ref<T> ref_of(engine::Node* node) {
-  return engine::Ref<T>(dynamic_cast<T*>(node));
-}
-
-engine::Node* child_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, false) : nullptr; }
-engine::Node* below_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, true) : nullptr; }
+using board_nodes::ref_of;
+using board_nodes::child_named;
+using board_nodes::below_named;
 
 }  // namespace
 

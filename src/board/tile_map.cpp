@@ -1,5 +1,5 @@
-// The board's set-up, its HUD binding, the run start and restart, leaving the run, and
-// the per-frame update.
+// The board's set-up, the run start and restart, leaving the run, and the per-frame
+// update.
 #include "src/board/tile_map.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "src/art/board_art.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
+#include "src/board/board_nodes.h"
 #include "src/board/piece_deal.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
@@ -28,24 +29,13 @@ using engine::Vec2i;
 
 namespace {
 
+using board_nodes::ref_of;
+using board_nodes::child_named;
+using board_nodes::hide_item;
+using board_nodes::level_mode_of;
+
 constexpr const char* ICE_HIT_SOUND = "assets/Sounds/Hitice.wav";
 constexpr const char* ICE_BREAK_SOUND = "assets/Sounds/Brokingice.wav";
-
-template <class T>
-engine::Ref<T> ref_of(engine::Node* node) {
-  return engine::Ref<T>(dynamic_cast<T*>(node));
-}
-
-engine::Node* child_named(engine::Node* parent, const char* name) { return parent ? parent->find_child(name, false) : nullptr; }
-
-void hide_item(engine::CanvasItem* item) {
-  if (item) item->hide();
-}
-
-bool level_mode_of(const engine::Node* from) {
-  auto* levels = singleton<LevelSelection>(from, LEVELMANAGER_NAME);
-  return levels && levels->game_mode == GameMode::level;
-}
 
 }  // namespace
 
@@ -325,9 +315,7 @@ void TileMap::_on_restart_button_pressed() {
 }
 
 void TileMap::_emit_run_ended(const std::string& reason) {
-  const RunEnd end{reason, score, move_count, grid_.board_fill_pct()};
-  events.run_ended.emit(end);
-  if (reason == "quit") events.left_for_menu.emit(end);
+  events.run_ended.emit({reason, score, move_count, grid_.board_fill_pct()});
 }
 
 void TileMap::set_tutorial(engine::Node* node, BoardTutorial* tutorial) {
@@ -343,6 +331,7 @@ void TileMap::maybe_start_tutorial() {
 
 void TileMap::_go_to_main_menu() {
   _emit_run_ended("quit");
+  events.left_for_menu.emit({"quit", score, move_count, grid_.board_fill_pct()});
   if (game_mode != GameMode::level && score > best_score) {
     best_score = score;
     _save_best_score();

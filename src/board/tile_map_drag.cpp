@@ -7,6 +7,7 @@
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_nodes.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
@@ -19,9 +20,9 @@ using engine::Vec2i;
 
 namespace {
 
-// Screen (viewport) position and scale of an item, through every parent and its canvas.
-Vec2 screen_position(const engine::CanvasItem& item) { return item.screen_transform().origin(); }
+using board_nodes::screen_position;
 
+// Screen (viewport) scale of an item, through every parent and its canvas.
 Vec2 screen_scale(const engine::CanvasItem& item) {
   const engine::Transform2D m = item.screen_transform();
   return {std::hypot(m.a, m.b), std::hypot(m.c, m.d)};

@@ -14,6 +14,7 @@
 #include "src/art/board_art.h"
 #include "src/art/paint.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_nodes.h"
 #include "src/board/placement_move.h"
 #include "src/board/tile_map.h"
 #include "src/core/counts.h"
@@ -26,12 +27,8 @@ using engine::Vec2i;
 
 namespace {
 
-Vec2 screen_position(const engine::CanvasItem& item) { return item.screen_transform().origin(); }
-
-engine::Rect2 visible_rect_of(const engine::Node& node) {
-  const engine::GuiRouter* router = node.tree() ? engine::GuiRouter::find(*node.tree()) : nullptr;
-  return router ? router->visible_rect() : engine::Rect2(Vec2{}, engine::Viewport::kDesignSize);
-}
+using board_nodes::screen_position;
+using board_nodes::visible_rect_of;
 
 }  // namespace
 

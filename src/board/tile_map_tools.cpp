@@ -5,6 +5,7 @@
 #include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
+#include "src/board/board_nodes.h"
 #include "src/board/tile_map.h"
 
 namespace wobbin {
@@ -14,16 +15,8 @@ using engine::Vec2i;
 
 namespace {
 
-engine::Rect2 visible_rect_of(const engine::Node& node) {
-  const engine::GuiRouter* router = node.tree() ? engine::GuiRouter::find(*node.tree()) : nullptr;
-  return router ? router->visible_rect() : engine::Rect2(Vec2{}, engine::Viewport::kDesignSize);
-}
-
-void free_later(engine::Tween& tween, engine::Node* node) {
-  tween.tween_callback([ref = node->handle()] {
-    if (auto* n = ref.get()) n->queue_free();
-  });
-}
+using board_nodes::visible_rect_of;
+using board_nodes::free_later;
 
 }  // namespace
 

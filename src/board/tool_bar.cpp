@@ -10,6 +10,7 @@
 #include "engine/ui/base_button.h"
 #include "src/art/tool_art.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_nodes.h"
 #include "src/board/endless_tool_shop.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
@@ -25,6 +26,8 @@ using engine::Vec2i;
 
 namespace {
 
+using board_nodes::free_later;
+
 // The centre of a piece's cells at an anchor, in the board's local units.
 Vec2 piece_centre_local(const ShapeCells& cells, Vec2i anchor) {
   if (cells.empty()) return {};
@@ -37,12 +40,6 @@ Vec2 piece_centre_local(const ShapeCells& cells, Vec2i anchor) {
   }
   const double cell = TileMap::CELL_SIZE;
   return {(anchor.x + (min_x + max_x + 1) * 0.5) * cell, (anchor.y + (min_y + max_y + 1) * 0.5) * cell};
-}
-
-void free_later(engine::Tween& tween, engine::Node* node) {
-  tween.tween_callback([ref = node->handle()] {
-    if (auto* n = ref.get()) n->queue_free();
-  });
 }
 
 }  // namespace
