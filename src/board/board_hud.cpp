@@ -30,6 +30,10 @@ void connect_press(engine::BaseButton* button, TileMap* board, void (TileMap::*h
   if (button) button->pressed.connect(board, [board, handler] { (board->*handler)(); });
 }
 
+void connect_press(engine::BaseButton* button, TileMap* board, void (ToolBar::*handler)()) {
+  if (button) button->pressed.connect(board, [board, handler] { (board->tool_bar().*handler)(); });
+}
+
 // Pulses an item about its centre once (fx.pulse's curve).
 void pulse(engine::CanvasItem* item, double factor, double duration) {
   if (!item) return;
@@ -110,7 +114,7 @@ void EndlessHud::bind() {
   b.over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
   b.over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
   if (auto* button = b.over_continue_button.get()) {
-    button->pressed.connect(&b, [board = &b] { board->_on_continue_ad_pressed(); });
+    button->pressed.connect(&b, [board = &b] { board->game_over_flow()._on_continue_ad_pressed(); });
   }
   b._overlay = ref_of<Control>(child_named(root, "OverLay"));
   b._encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
@@ -146,12 +150,12 @@ void EndlessHud::reset() {
 
 void EndlessHud::wire_controls() {
   TileMap* b = &board_;
-  b->_find_buy_popup_nodes();
-  b->_setup_buy_popup();
-  connect_press(b->bomb_button.get(), b, &TileMap::_on_bomb_pressed);
-  connect_press(b->left_rotate_button.get(), b, &TileMap::_on_left_rotate_pressed);
-  connect_press(b->right_rotate_button.get(), b, &TileMap::_on_right_rotate_pressed);
-  connect_press(b->back_button.get(), b, &TileMap::_on_back_pressed);
+  b->endless_tool_shop()._find_buy_popup_nodes();
+  b->endless_tool_shop()._setup_buy_popup();
+  connect_press(b->bomb_button.get(), b, &ToolBar::_on_bomb_pressed);
+  connect_press(b->left_rotate_button.get(), b, &ToolBar::_on_left_rotate_pressed);
+  connect_press(b->right_rotate_button.get(), b, &ToolBar::_on_right_rotate_pressed);
+  connect_press(b->back_button.get(), b, &ToolBar::_on_back_pressed);
   connect_press(over_main_button.get(), b, &TileMap::_go_to_main_menu);
   connect_press(over_start_button.get(), b, &TileMap::_on_restart_button_pressed);
   connect_press(b->start_button.get(), b, &TileMap::_on_start_button_pressed);

@@ -40,9 +40,9 @@ class BoardHud {
 
   virtual void update_best_score_label() = 0;
   virtual void update_coin_label() = 0;
-  virtual void animate_score_to(int new_score, double duration) = 0;
-  virtual void animate_coin_to(int64_t new_coins, double duration) = 0;
-  virtual void animate_over_panel_labels(int final_score, int record_before_game, double duration) = 0;
+  virtual void animate_score_to(int new_score, double duration = 0.5) = 0;
+  virtual void animate_coin_to(int64_t new_coins, double duration = 0.6) = 0;
+  virtual void animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8) = 0;
   virtual void update_timer_label() = 0;
   virtual void update_objective_label() = 0;
   virtual void update_resource_label() = 0;

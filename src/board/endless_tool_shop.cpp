@@ -121,7 +121,7 @@ void EndlessToolShop::_change_buy_quantity(int delta) {
 }
 
 void EndlessToolShop::_on_buy_button_pressed() {
-  if (_buy_current_tool && board_.purchase_tool_uses(*_buy_current_tool, _buy_current_qty)) {
+  if (_buy_current_tool && board_.tool_bar().purchase_tool_uses(*_buy_current_tool, _buy_current_qty)) {
     if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_cost_coin_sound();
     _close_buy_popup_endless();
     return;

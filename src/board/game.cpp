@@ -85,7 +85,7 @@ engine::Task<void> Game::_start_sequence() {
     } else {
       b->events.intro_pending.emit();
       co_await b->_start_level(*levels->current_level_data);
-      if ((b = board())) b->_apply_tool_button_animations();
+      if ((b = board())) b->tool_bar()._apply_tool_button_animations();
       // The level HUD has no intro of its own yet; once it has, its end starts the
       // tutorial through maybe_start_tutorial.
     }
@@ -93,7 +93,7 @@ engine::Task<void> Game::_start_sequence() {
     b->events.intro_pending.emit();
     co_await b->_start_endless();
     if ((b = board())) {
-      b->_apply_tool_button_animations();
+      b->tool_bar()._apply_tool_button_animations();
       co_await b->show_endless_intro();
     }
   }
@@ -117,7 +117,7 @@ void Game::_recenter_game_area() {
   const engine::Rect2 visible = router ? router->visible_rect() : engine::Rect2({}, engine::Viewport::kDesignSize);
   const double w = visible.size.x, s = area->scale().x;
   const double center = visible.position.x + w / 2;
-  const double scaled = TileMap::COLS * TileMap::CELL_SIZE * s;
+  const double scaled = BoardGrid::COLS * BoardGrid::CELL_SIZE * s;
   const double start = center - scaled / 2;
   const double offset = b->position().x * s;
   const double x = start - offset + board_center_offset_x;
@@ -134,11 +134,11 @@ void Game::_handle_back_in_game() {
   TileMap* b = board();
   if (!b) return;
   if (auto* tutorial = b->tutorial(); tutorial && tutorial->consume_back()) return;
-  if (b->is_menu_panel_visible()) return;
+  if (b->menu().is_visible()) return;
   Control* root = b->_get_active_hud_control();
   if (visible_child(root, "OverPanel") || visible_child(root, "WinPanel")) return;
   if (visible_child(root, "IntroPanel")) return;
-  b->_toggle_menu_panel();
+  b->menu().toggle();
 }
 
 }  // namespace wobbin

@@ -59,12 +59,12 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
                      std::string(to_text(b.game_mode)).c_str(), pieces.c_str());
   b.pending_bomb = false;
   b.pending_rotation = 0;
-  b._remove_rotate_indicators();
-  b._update_tool_buttons_state();
+  b.tool_bar()._remove_rotate_indicators();
+  b.tool_bar()._update_tool_buttons_state();
   b.game_running.end_run();
   b._cancel_drag();
   // The shop would sit under the game-over panel, its overlay taken over.
-  if (b.is_buy_popup_visible()) b._close_buy_popup_endless();
+  if (b.endless_tool_shop().is_buy_popup_visible()) b.endless_tool_shop()._close_buy_popup_endless();
   b._revive_bonus_kind = "moves";
   b._emit_run_ended("no_moves");
 
@@ -84,7 +84,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   if (b.score > b.best_score) {
     b.best_score = b.score;
     b._save_best_score();
-    b._update_best_score_label();
+    b.hud().update_best_score_label();
   }
 
   const uint64_t serial = b._run_serial;
@@ -93,7 +93,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
 
   if (b.game_mode == GameMode::level) {
     const int level = b.current_level_data ? b.current_level_data->level_number : 0;
-    if (auto* hud = b._level_hud()) hud->show_game_over(b.score, level, b.best_score);
+    if (auto* hud = b.hud().level_hooks()) hud->show_game_over(b.score, level, b.best_score);
     _show_continue_option();
     co_return;
   }
@@ -103,7 +103,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   }
   // A tap on the dim does nothing here: the panel's own buttons lead on.
   if (auto* global = singleton<Global>(&b, GLOBAL)) global->show_overlay(b._overlay.get());
-  b._animate_over_panel_labels(b.score, b._best_at_game_start);
+  b.hud().animate_over_panel_labels(b.score, b._best_at_game_start);
   if (auto* l = b.game_over_label.get()) l->show();
   if (auto* s = b.start_button.get()) s->show();
   _show_continue_option();
@@ -113,9 +113,9 @@ engine::Task<void> GameOverFlow::_animate_game_over() {
   TileMap& b = board_;
   _clear_game_over_sprites();
   std::vector<Vec2i> cells;
-  for (int y = TileMap::PLAY_AREA_START.y; y <= TileMap::PLAY_AREA_END.y; ++y) {
-    for (int x = TileMap::PLAY_AREA_START.x; x <= TileMap::PLAY_AREA_END.x; ++x) {
-      if (b.grid_.is_filled({x, y}) && b.grid_.cell_type({x, y}) == TileMap::CELL_NORMAL) cells.push_back({x, y});
+  for (int y = BoardGrid::PLAY_AREA_START.y; y <= BoardGrid::PLAY_AREA_END.y; ++y) {
+    for (int x = BoardGrid::PLAY_AREA_START.x; x <= BoardGrid::PLAY_AREA_END.x; ++x) {
+      if (b.grid_.is_filled({x, y}) && b.grid_.cell_type({x, y}) == BoardGrid::CELL_NORMAL) cells.push_back({x, y});
     }
   }
   engine::rng().shuffle(cells);
@@ -238,22 +238,22 @@ engine::Task<void> GameOverFlow::_start_revive() {
 
   if (b.game_mode == GameMode::level) {
     ReviveRules::apply_level_bonus(b);
-    b._update_resource_label();
-    b._update_timer_label();
+    b.hud().update_resource_label();
+    b.hud().update_timer_label();
   }
   // The run is back; a menu opened meanwhile still holds it until it closes.
   b.game_running.resume_ended_run();
   b.game_running.resume(RunPause::revive);
   b._revive_in_progress = false;
-  b._update_tool_buttons_state();
-  b._update_back_button_state();
+  b.tool_bar()._update_tool_buttons_state();
+  b.tool_bar()._update_back_button_state();
   engine::log::infof("[REVIVE] done, game_running=%s", yes_no(b.game_running));
 }
 
 engine::Task<void> GameOverFlow::_revive_close_over_panel(double duration) {
   TileMap& b = board_;
   if (b.game_mode == GameMode::level) {
-    if (auto* hud = b._level_hud(); hud && hud->close_game_over_for_revive(duration)) {
+    if (auto* hud = b.hud().level_hooks(); hud && hud->close_game_over_for_revive(duration)) {
       co_await engine::wait_seconds(duration);
       co_return;
     }
@@ -355,7 +355,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
     if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(0.0));
   }
   b.undo_stack.clear();
-  b._update_back_button_state();
+  b.tool_bar()._update_back_button_state();
 
   // No last resort of the ordinary deal here: the largest shape that fits comes instead.
   b._create_random_pieces(PieceDeal::Rescue::none);

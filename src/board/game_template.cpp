@@ -177,11 +177,11 @@ std::unique_ptr<engine::CanvasItem> build_game_area() {
   auto area = std::make_unique<engine::CanvasItem>("GameArea");
   area->set_scale({Game::GAME_AREA_SCALE, Game::GAME_AREA_SCALE});
   area->set_position({0, Game::GAME_AREA_Y});
-  const double cell = TileMap::CELL_SIZE, margin = board_art::FRAME_MARGIN;
+  const double cell = BoardGrid::CELL_SIZE, margin = board_art::FRAME_MARGIN;
   auto* frame = area->make_child<engine::Sprite>("BoardFrame",
                                                  engine::TextureLibrary::shared().get(board_art::BOARD_FRAME));
   frame->set_centered(false);
-  frame->set_position({TileMap::PLAY_AREA_START.x * cell - margin, TileMap::PLAY_AREA_START.y * cell - margin});
+  frame->set_position({BoardGrid::PLAY_AREA_START.x * cell - margin, BoardGrid::PLAY_AREA_START.y * cell - margin});
   auto* board = area->make_child<TileMap>();
   board->set_tile_set(BoardTileSet::make_default());
   return area;

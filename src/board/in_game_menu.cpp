@@ -145,9 +145,9 @@ void InGameMenu::close() {
   if (over && over->is_visible() && overlay) {
     // The game-over panel below keeps its dim; a tap on it does nothing there.
     overlay->gui_input.disconnect_all();
-  } else if (b.is_buy_popup_visible() && global) {
+  } else if (b.endless_tool_shop().is_buy_popup_visible() && global) {
     // The shop below keeps its dim, and a tap on it closes the shop again.
-    global->show_overlay(overlay, [board = &b] { board->_on_buy_popup_close_pressed(); }, 0.01);
+    global->show_overlay(overlay, [board = &b] { board->endless_tool_shop()._on_buy_popup_close_pressed(); }, 0.01);
   } else if (global) {
     global->hide_overlay(overlay);
   }

@@ -103,8 +103,8 @@ void TileMap::ready() {
   if (auto* area = parent_item()) area_scale = area->scale().x * scale().x;
   view_scale_ = area_scale / DRAG_VISUAL_SCALE;
 
-  _find_ui_nodes();
-  _setup_ui();
+  hud().bind();
+  hud().reset();
   _find_block_slots();
   // Whoever listens to boards connects now (the tutorial attaches and registers here).
   if (tree()) {
@@ -112,9 +112,9 @@ void TileMap::ready() {
       if (auto* listener = dynamic_cast<BoardListener*>(node)) listener->board_entered(*this);
     }
   }
-  _update_best_score_label();
-  _update_coin_label();
-  _update_back_button_state();
+  hud().update_best_score_label();
+  hud().update_coin_label();
+  tool_bar()._update_back_button_state();
   tool_bar_.keep_own_tints();
 
   // The endless HUD's controls belong to the board: the tool shop, the tools, the menu.
@@ -212,7 +212,7 @@ engine::Task<void> TileMap::_start_endless() {
   start_endless(grid_);
   _board_changed();
   hud_->show_run_heading("", "");
-  _update_hud_for_mode();
+  hud().show_mode();
   events.run_started.emit({GameMode::endless, 0, win_condition});
   co_await _new_game();
 }
@@ -223,7 +223,7 @@ engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   start_level(grid_, level_data);
   _board_changed();
   hud_->show_run_heading(level_number_text(), target_label_text());
-  _update_hud_for_mode();
+  hud().show_mode();
   events.run_started.emit({GameMode::level, n, win_condition});
   co_await _new_game();
 }
@@ -246,7 +246,7 @@ void TileMap::_free_tray_pictures() {
 
 engine::Task<void> TileMap::_new_game() {
   events.new_game.emit();
-  _setup_ui();
+  hud().reset();
 
   // Counters, flags, the clock and goals, the tray and the board, in the order that matters.
   // Waits of the run before (its game over, revive or undo) see the new serial and stop.
@@ -268,14 +268,14 @@ engine::Task<void> TileMap::_new_game() {
   _encourage_shuffle_bags.clear();
   _encourage_tool_priority = _encourage_score_priority = _encourage_combo_priority = 0;
 
-  _update_tool_buttons_state();
-  _update_back_button_state();
+  tool_bar()._update_tool_buttons_state();
+  tool_bar()._update_back_button_state();
   is_preview_valid = false;
   current_preview_grid = PlacementPreview::NO_GRID;
 
-  if (win_condition == WinCondition::timed_score) _update_timer_label();
-  _update_objective_label();
-  _update_resource_label();
+  if (win_condition == WinCondition::timed_score) hud().update_timer_label();
+  hud().update_objective_label();
+  hud().update_resource_label();
 
   _free_tray_pictures();
   if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
@@ -284,13 +284,13 @@ engine::Task<void> TileMap::_new_game() {
   if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
   active_piece_index = -1;
 
-  _clear_game_over_sprites();
+  game_over_flow()._clear_game_over_sprites();
   if (preview_block_layer) preview_block_layer->clear();
   if (highlight_layer) highlight_layer->clear();
 
   _create_random_pieces();
   _update_blocks_visibility();
-  co_await _check_and_handle_game_over();
+  co_await game_over_flow()._check_and_handle_game_over();
   // Restarted during the darkening: the newer run has shown its own labels.
   if (!_same_run(serial)) co_return;
 
@@ -306,7 +306,7 @@ void TileMap::_on_restart_button_pressed() {
   // The game-over panel goes with its run; hidden first, the menu's close fades out the
   // dim it put up instead of keeping it for the panel.
   hide_item(over_panel.get());
-  if (menu_.has_panel()) _close_menu_panel();
+  if (menu_.has_panel()) menu().close();
   if (game_mode == GameMode::level && current_level_data) {
     start_task(this, _start_level(*current_level_data));
   } else {
@@ -335,7 +335,7 @@ void TileMap::_go_to_main_menu() {
   if (game_mode != GameMode::level && score > best_score) {
     best_score = score;
     _save_best_score();
-    _update_best_score_label();
+    hud().update_best_score_label();
   }
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) {
     sounds->restore_music();
@@ -353,8 +353,8 @@ void TileMap::process(double delta) {
   if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
   _drag_step();
   if (pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
-  _update_tool_buttons_state();
-  _update_back_button_state();
+  tool_bar()._update_tool_buttons_state();
+  tool_bar()._update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.
   if (board_version_ != shaded_board_version_ || tray_version_ != shaded_tray_version_) _update_blocks_visibility();
 }

@@ -61,29 +61,8 @@ class LevelHudHooks;
 // Cells are tile cells (play area columns 0..8, rows 4..12) unless a name says board-local.
 class TileMap : public BoardTileLayer, public RunState {
  public:
-  static constexpr int COLS = BoardGrid::COLS;
-  static constexpr engine::Vec2i PLAY_AREA_START = BoardGrid::PLAY_AREA_START;
-  static constexpr int CELL_SIZE = BoardGrid::CELL_SIZE;
-  static constexpr int CELL_NORMAL = BoardGrid::CELL_NORMAL;
-  static constexpr int CELL_STONE = BoardGrid::CELL_STONE;
-  static constexpr int tile_id = BoardGrid::tile_id;
-  static constexpr int green_tile_id = BoardGrid::green_tile_id;
-  static constexpr int stone_tile_id = BoardGrid::stone_tile_id;
-  static constexpr int ice_tile_id = BoardGrid::ice_tile_id;
-  static constexpr int ice_broken_tile_id = BoardGrid::ice_broken_tile_id;
-
   // Scale of the tray's piece pictures, at the layout scale like the drag's (view_scale()).
   static constexpr double TRAY_PIECE_SCALE = 0.3;
-
-  static inline const std::map<Tool, std::string>& TOOL_ICONS = EndlessToolShop::TOOL_ICONS;
-
-  static constexpr int REVIVE_CELLS_TO_OPEN = ReviveRules::REVIVE_CELLS_TO_OPEN;
-  static constexpr engine::Color AD_BUTTON_DISABLED_MODULATE = GameOverFlow::AD_BUTTON_DISABLED_MODULATE;
-  static constexpr engine::Color TOOL_GREY = ToolBar::TOOL_GREY;
-  static constexpr engine::Color TOOL_ARMED = ToolBar::TOOL_ARMED;
-
-  static constexpr const char* CONTINUE_TEXT = GameOverFlow::CONTINUE_TEXT;
-  static constexpr const char* NO_CONTINUE_TEXT = GameOverFlow::NO_CONTINUE_TEXT;
 
   static constexpr const char* CENTER_CROSS_TEXT = "⚡ یه تیر و دو نشون! +300 ⚡";
 
@@ -106,8 +85,6 @@ class TileMap : public BoardTileLayer, public RunState {
 
   // --- Grid (the main layer) ---
   const BoardGrid& grid() const { return grid_; }
-  const BoardGrid::CellTable& cell_types() const { return grid_.cell_types(); }
-  const BoardGrid::CellTable& ice_durability() const { return grid_.ice_durability(); }
   std::optional<Tile> get_cell(engine::Vec2i cell) const override;
   void set_cell(engine::Vec2i cell, Tile tile) override;
   void erase_cell(engine::Vec2i cell) override;
@@ -125,7 +102,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // True when the ice broke; the broken cell's tile is left for the caller.
   bool _damage_ice(engine::Vec2i cell);
   void _clear_board();
-  void _find_ui_nodes() { hud_->bind(); }
   engine::Control* _get_active_hud_control() const;
 
   // --- Deal and piece pictures ---
@@ -145,50 +121,21 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Game over and revive (GameOverFlow) ---
   GameOverFlow& game_over_flow() { return game_over_flow_; }
   const GameOverFlow& game_over_flow() const { return game_over_flow_; }
-  // The game-over test and, when nothing fits, the whole end of the run; completes after
-  // the darkening and the panel.
-  engine::Task<void> _check_and_handle_game_over() { return game_over_flow_._check_and_handle_game_over(); }
 
   // --- Tools (the tool bar) and the endless tool shop ---
   ToolBar& tool_bar() { return tool_bar_; }
   const ToolBar& tool_bar() const { return tool_bar_; }
   EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
   const EndlessToolShop& endless_tool_shop() const { return endless_tool_shop_; }
-  static std::shared_ptr<engine::Texture> _make_arrow_ring_texture(int radius, int thickness, int arrow_size,
-                                                                   engine::Color color) {
-    return ToolBar::_make_arrow_ring_texture(radius, thickness, arrow_size, color);
-  }
-  static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color) {
-    return ToolBar::_make_circle_texture(radius, color);
-  }
-  // True when bought; false, with nothing changed, for a tool without a price, a quantity
-  // outside BUY_MIN_QTY..BUY_MAX_QTY or too few coins.
-  bool purchase_tool_uses(Tool tool, int quantity) { return tool_bar_.purchase_tool_uses(tool, quantity); }
-  // The same by tool id, for callers that hold the text; an unknown id buys nothing.
-  bool purchase_tool_uses(const std::string& tool_key, int quantity) {
-    const auto tool = parse_tool(tool_key);
-    return tool && purchase_tool_uses(*tool, quantity);
-  }
-  bool is_buy_popup_visible() const { return endless_tool_shop_.is_buy_popup_visible(); }
+  InGameMenu& menu() { return menu_; }
+  const InGameMenu& menu() const { return menu_; }
+  BoardHud& hud() { return *hud_; }
+  const BoardHud& hud() const { return *hud_; }
 
-  // --- In-game menu (InGameMenu) ---
-  void _open_menu_panel() { menu_.open(); }
-  void _close_menu_panel() { menu_.close(); }
   void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const nlohmann::json& tier_data);
 
-  // --- HUD labels (BoardHud) and saving ---
-  void _update_coin_label() { hud_->update_coin_label(); }
-  void _animate_score_to(int new_score, double duration = 0.5) { hud_->animate_score_to(new_score, duration); }
-  void _animate_coin_to(int64_t new_coins, double duration = 0.6) { hud_->animate_coin_to(new_coins, duration); }
-  void _update_tool_buttons_state() { tool_bar_._update_tool_buttons_state(); }
-  void _update_back_button_state() { tool_bar_._update_back_button_state(); }
-  void _update_timer_label() { hud_->update_timer_label(); }
-  void _update_objective_label() { hud_->update_objective_label(); }
   void _save_coins();
   void _save_tool_uses();
-  bool is_menu_panel_visible() const { return menu_.is_visible(); }
-  void _toggle_menu_panel() { menu_.toggle(); }
-  void _apply_tool_button_animations() { tool_bar_._apply_tool_button_animations(); }
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
 
@@ -207,9 +154,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Board-local queries and presets for the tutorial ---
   static int ob_tool_price(const std::string& tool);
   engine::Vec2i ob_screen_to_local(engine::Vec2 position) const;
-  bool ob_is_free_cell(engine::Vec2i cell) const { return grid_.ob_is_free_cell(cell); }
-  bool ob_is_filled_normal(engine::Vec2i cell) const { return grid_.ob_is_filled_normal(cell); }
-  engine::Vec2i ob_any_filled_cell() const { return grid_.ob_any_filled_cell(); }
   std::vector<engine::Vec2i> ob_piece_cells_local(int slot, engine::Vec2i grid_pos) const;
   bool ob_would_clear(int slot, engine::Vec2i grid_pos) const;
   std::vector<engine::Vec2i> ob_find_spot(int slot) const;
@@ -259,22 +203,11 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class BoardHud;
   friend class EndlessHud;
 
-  static constexpr int ROWS = BoardGrid::ROWS;
-  static constexpr engine::Vec2i PLAY_AREA_END = BoardGrid::PLAY_AREA_END;
-  static constexpr int CELL_ICE = BoardGrid::CELL_ICE;
-  static constexpr int ICE_MAX_DURABILITY = BoardGrid::ICE_MAX_DURABILITY;
-
   // Scale of piece pictures that move in screen space, for a game area drawn at the same
   // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
   static constexpr double DRAG_VISUAL_SCALE = 0.58;
   static constexpr double DRAG_LIFT_SCALE = 0.45;
   static constexpr double DRAG_SCALE = 0.4;
-
-  static inline const std::map<Tool, int>& TOOL_PRICES = ToolRules::TOOL_PRICES;
-  static constexpr int BUY_MIN_QTY = ToolRules::BUY_MIN_QTY;
-  static constexpr int BUY_MAX_QTY = ToolRules::BUY_MAX_QTY;
-  static constexpr double REVIVE_TIME_BONUS_SEC = ReviveRules::REVIVE_TIME_BONUS_SEC;
-  static constexpr int REVIVE_MOVES_BONUS = ReviveRules::REVIVE_MOVES_BONUS;
 
   static constexpr int SCORE_TIER1_MAX = 1500;
   static constexpr int SCORE_TIER2_MAX = 4000;
@@ -290,8 +223,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _on_start_button_pressed();
   static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
   void _update_blocks_visibility();
-  void _update_hud_for_mode() { hud_->show_mode(); }
-  void _setup_ui() { hud_->reset(); }
   void _find_block_slots();
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
@@ -324,8 +255,6 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Task<void> _place_piece(int s, engine::Vec2i a);
   engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
   void _lock_piece_at_grid(engine::Vec2i pos);
-  bool _is_row_same_color(int y) const { return grid_.is_row_same_color(y); }
-  bool _is_col_same_color(int x) const { return grid_.is_col_same_color(x); }
   void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
   bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
   void _safe_play_sound(const std::string& sound_name);
@@ -333,42 +262,8 @@ class TileMap : public BoardTileLayer, public RunState {
   void _show_floating_text(const std::string& text, engine::Vec2 board_point,
                            engine::Color color = engine::Color(1, 1, 1, 1));
   void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
-  double _board_fill_ratio() const { return grid_.board_fill_ratio(); }
-  bool _board_empty_after_clear(const std::vector<int>& rows, const std::vector<int>& cols) const {
-    return grid_.board_empty_after_clear(rows, cols);
-  }
 
-  // --- Game over and revive (GameOverFlow) ---
-  void _clear_game_over_sprites() { game_over_flow_._clear_game_over_sprites(); }
-  void _show_continue_option() { game_over_flow_._show_continue_option(); }
-  void _on_continue_ad_pressed() { game_over_flow_._on_continue_ad_pressed(); }
-
-  // --- Tools (the tool bar) and the endless tool shop ---
-  void _on_left_rotate_pressed() { tool_bar_._on_left_rotate_pressed(); }
-  void _on_right_rotate_pressed() { tool_bar_._on_right_rotate_pressed(); }
-  void _on_bomb_pressed() { tool_bar_._on_bomb_pressed(); }
-  void _on_back_pressed() { tool_bar_._on_back_pressed(); }
-  void _remove_rotate_indicators() { tool_bar_._remove_rotate_indicators(); }
-  void _find_buy_popup_nodes() { endless_tool_shop_._find_buy_popup_nodes(); }
-  void _setup_buy_popup() { endless_tool_shop_._setup_buy_popup(); }
-  void _on_buy_popup_close_pressed() { endless_tool_shop_._on_buy_popup_close_pressed(); }
-  void _close_buy_popup_endless() { endless_tool_shop_._close_buy_popup_endless(); }
-
-  // --- In-game menu (InGameMenu) ---
-  InGameMenu& menu() { return menu_; }
-  const InGameMenu& menu() const { return menu_; }
-  void _on_music_slider_changed(double value) { menu_.on_music_slider_changed(value); }
-  void _on_sfx_slider_changed(double value) { menu_.on_sfx_slider_changed(value); }
-  void _on_sound_changed(double value) { menu_.on_sound_changed(value); }
-
-  // --- HUD labels (BoardHud) and saving ---
-  BoardHud& hud() { return *hud_; }
-  const BoardHud& hud() const { return *hud_; }
-  void _animate_over_panel_labels(int final_score, int record_before_game, double duration = 0.8) {
-    hud_->animate_over_panel_labels(final_score, record_before_game, duration);
-  }
-  void _update_best_score_label() { hud_->update_best_score_label(); }
-  void _update_resource_label() { hud_->update_resource_label(); }
+  // --- Saving ---
   void _load_best_score();
   void _save_best_score();
   void _push_state_to_server();
@@ -443,7 +338,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // sounds, labels and the announcements of BoardEvents, up to the new deal. One place,
   // so the order the other services hear of a move is kept here and nowhere else.
   void _move_epilogue(MoveResult& result);
-  LevelHudHooks* _level_hud() const { return hud_->level_hooks(); }
   void _emit_run_ended(const std::string& reason);
   // A copy of a cell's atlas tile over the cell, above the board's tiles.
   engine::Sprite* _cell_copy(engine::Vec2i cell, engine::Vec2i atlas, const char* name, int z);

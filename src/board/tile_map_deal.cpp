@@ -117,7 +117,7 @@ std::shared_ptr<engine::Texture> TileMap::_get_block_texture_from_data(const Sha
   const engine::Image* atlas = _get_atlas_image();
   if (!atlas || !_get_texture_from_atlas(color)) return nullptr;
   // The picture keeps the atlas's pixel density, so it is as sharp as the board's cells.
-  const int cell = static_cast<int>(std::lround(CELL_SIZE * _blocks_full_image_scale));
+  const int cell = static_cast<int>(std::lround(BoardGrid::CELL_SIZE * _blocks_full_image_scale));
   engine::Image image = engine::Image::create((max_x - min_x + 1) * cell, (max_y - min_y + 1) * cell);
   const engine::PixelRect tile{color.x * cell, color.y * cell, cell, cell};
   for (Vec2i c : normal) image.blit_rect(*atlas, tile, {c.x * cell, c.y * cell});
@@ -131,7 +131,7 @@ std::shared_ptr<engine::Texture> TileMap::_get_texture_from_atlas(Vec2i coords) 
   if (!atlas) return nullptr;
   const auto key = std::make_pair(coords.x, coords.y);
   if (auto it = _atlas_tile_cache.find(key); it != _atlas_tile_cache.end()) return it->second;
-  const int cell = static_cast<int>(std::lround(CELL_SIZE * _blocks_full_image_scale));
+  const int cell = static_cast<int>(std::lround(BoardGrid::CELL_SIZE * _blocks_full_image_scale));
   engine::Image tile = atlas->get_region({coords.x * cell, coords.y * cell, cell, cell});
   if (tile.width() != cell || tile.height() != cell) return nullptr;
   auto texture = engine::Texture::from_image(std::move(tile), _blocks_full_image_scale);
@@ -204,7 +204,7 @@ void TileMap::ob_set_deal(const std::vector<PresetPiece>& pieces) {
   _tray_changed();
   for (int i = 0; i < Tray::SLOTS; ++i) _create_block_sprite(i);
   _update_blocks_visibility();
-  _update_back_button_state();
+  tool_bar()._update_back_button_state();
 }
 
 }  // namespace wobbin

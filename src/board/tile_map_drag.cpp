@@ -78,7 +78,7 @@ void TileMap::input(engine::InputEvent& event) {
   // While an undo runs its piece is flying home: a placement now could deal a new tray
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
   if (!game_running || _achievement_popup_up || is_rotating || is_placing || _undo_in_progress) return;
-  if (is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
+  if (endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
   if (auto* t = tutorial(); t && !t->allow_input(this, event)) return;
   if (event.type == engine::InputType::PointerMotion) {
     if (dragging) {
@@ -193,7 +193,7 @@ void TileMap::_update_preview_from_data(const PlacementPreview& preview) {
     for (const auto& [cell, tile] : paint.ghost) preview_block_layer->set_cell(cell, tile);
   }
   if (highlight_layer) {
-    for (Vec2i cell : paint.highlight) highlight_layer->set_cell(cell, Tile{green_tile_id, {0, 0}});
+    for (Vec2i cell : paint.highlight) highlight_layer->set_cell(cell, Tile{BoardGrid::green_tile_id, {0, 0}});
   }
 }
 

@@ -17,7 +17,7 @@ void TileMap::_on_achievement_unlocked(const std::string&, int, const nlohmann::
   if (reward <= 0) return;
   set_coins(add_count(coins(), reward));
   _save_coins();
-  _animate_coin_to(coins());
+  hud().animate_coin_to(coins());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   _move_epilogue(*move);
   _update_blocks_visibility();
   is_placing = false;
-  co_await _check_and_handle_game_over();
+  co_await game_over_flow()._check_and_handle_game_over();
   if (!_same_run(serial)) co_return;
   _reset_preview_state();
   active_piece_index = -1;
@@ -67,10 +67,10 @@ void TileMap::_move_epilogue(MoveResult& r) {
   _board_changed();
   _safe_play_sound("drop");
   events.piece_set.emit(r);
-  _update_resource_label();
+  hud().update_resource_label();
 
   if (r.undo_cleared) _safe_play_sound("clean");
-  _update_back_button_state();
+  tool_bar()._update_back_button_state();
 
   for (const IceHitRecord& hit : r.ice_hits) {
     if (hit.broke) {
@@ -82,7 +82,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
 
   if (r.center_cross) {
     _show_center_combo_text(CENTER_CROSS_TEXT, engine::Color(1.0, 0.84, 0.0));
-    _animate_score_to(r.score_after_center_cross, 0.35);
+    hud().animate_score_to(r.score_after_center_cross, 0.35);
   }
   if (r.lines_cleared() > 0) events.combo_raised.emit(r.combo_count);
   events.move_scored.emit(r);
@@ -95,7 +95,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
   _pay_coin_milestones(r.coin_milestones);
   if (r.best_score_raised) {
     _save_best_score();
-    _update_best_score_label();
+    hud().update_best_score_label();
   }
 
   // A level end here tells the tutorial run_ended before it hears of the placement.
@@ -118,7 +118,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
   events.move_made.emit(r);
 
   if (r.new_tray_due) {
-    _update_back_button_state();
+    tool_bar()._update_back_button_state();
     _free_tray_pictures();
     _create_random_pieces();
   }
@@ -136,7 +136,7 @@ engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
     min_y = std::min(min_y, c.y);
     max_y = std::max(max_y, c.y);
   }
-  const double cell = CELL_SIZE;
+  const double cell = BoardGrid::CELL_SIZE;
   const Vec2 centre_local{(a.x + (min_x + max_x + 1) * 0.5) * cell, (a.y + (min_y + max_y + 1) * 0.5) * cell};
   const engine::Transform2D to_screen = screen_transform();
   const Vec2 target = to_screen.xform(centre_local);
@@ -177,7 +177,7 @@ void TileMap::_play_move_feedback(const MoveResult& r) {
   // The flying point numbers belong to the score feedback; until it is on the board the
   // counter counts straight to the move's score.
   _score_display_running = r.score;
-  _animate_score_to(r.score, 0.5);
+  hud().animate_score_to(r.score, 0.5);
 }
 
 bool TileMap::_check_level_goal(const MoveResult& r) {
@@ -188,7 +188,7 @@ bool TileMap::_check_level_goal(const MoveResult& r) {
 
 bool TileMap::_check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared) {
   const bool done = check_color_goals_on_clear(grid_, rows_cleared, cols_cleared);
-  if (!color_goals.empty()) _update_objective_label();
+  if (!color_goals.empty()) hud().update_objective_label();
   return done;
 }
 
@@ -202,7 +202,7 @@ void TileMap::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones)
     earned += m.coins;
   }
   _save_coins();
-  _animate_coin_to(coins());
+  hud().animate_coin_to(coins());
   events.coins_earned.emit({earned, coins(), score});
 }
 
@@ -216,7 +216,7 @@ void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {
   std::vector<FadeCell> fades;
   for (size_t i = 0; i < order.size(); ++i) {
     const Vec2i cell = order[i];
-    if (grid_.cell_type(cell) != CELL_NORMAL) continue;
+    if (grid_.cell_type(cell) != BoardGrid::CELL_NORMAL) continue;
     const auto tile = grid_.tile_at(cell);
     if (!tile) continue;
     fades.push_back({cell, static_cast<int>(i), tile->atlas});

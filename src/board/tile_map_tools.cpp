@@ -30,7 +30,7 @@ engine::Sprite* TileMap::_cell_copy(Vec2i cell, Vec2i atlas, const char* name, i
 }
 
 void TileMap::_flash_disc(Vec2i cell, engine::Color color, double grow, double seconds) {
-  auto* sprite = make_child<engine::Sprite>("FlashDisc", _make_circle_texture(16, color));
+  auto* sprite = make_child<engine::Sprite>("FlashDisc", ToolBar::_make_circle_texture(16, color));
   sprite->set_position(map_to_local(cell));
   sprite->set_z_index(60);
   auto tween = sprite->create_tween();

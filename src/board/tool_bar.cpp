@@ -38,7 +38,7 @@ Vec2 piece_centre_local(const ShapeCells& cells, Vec2i anchor) {
     min_y = std::min(min_y, c.y);
     max_y = std::max(max_y, c.y);
   }
-  const double cell = TileMap::CELL_SIZE;
+  const double cell = BoardGrid::CELL_SIZE;
   return {(anchor.x + (min_x + max_x + 1) * 0.5) * cell, (anchor.y + (min_y + max_y + 1) * 0.5) * cell};
 }
 
@@ -200,7 +200,7 @@ void ToolBar::_open_buy_popup(Tool tool) {
   board_.events.shop_opened.emit({tool, ToolRules::price_of(tool), board_.coins()});
   auto* levels = singleton<LevelSelection>(&board_, LEVELMANAGER_NAME);
   if (levels && levels->game_mode == GameMode::level) {
-    auto* hud = board_._level_hud();
+    auto* hud = board_.hud().level_hooks();
     if (!hud || !hud->open_buy_tool_popup(tool, board_.coins())) {
       engine::log::warn("[TileMap] HUDL not found — cannot open buy popup for: " + std::string(to_text(tool)));
     }
@@ -219,7 +219,7 @@ bool ToolBar::purchase_tool_uses(Tool tool, int quantity) {
   }
   b.set_coins(b.coins() - *total);
   b._save_coins();
-  b._animate_coin_to(b.coins());
+  b.hud().animate_coin_to(b.coins());
   switch (tool) {
     case Tool::left: b.set_rotate_left_uses(add_count(b.rotate_left_uses(), quantity)); break;
     case Tool::right: b.set_rotate_right_uses(add_count(b.rotate_right_uses(), quantity)); break;
@@ -314,7 +314,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
 
 void ToolBar::_show_rotate_indicators() {
   _remove_rotate_indicators();
-  auto texture = _make_arrow_ring_texture(28, 4, 10, engine::Color(1.0, 0.9, 0.1, 0.85));
+  auto texture = ToolBar::_make_arrow_ring_texture(28, 4, 10, engine::Color(1.0, 0.9, 0.1, 0.85));
   auto* parent = board_._screen_layer_parent();
   const auto& panels = board_.block_panels;
   for (int i = 0; i < Tray::SLOTS && i < static_cast<int>(panels.size()); ++i) {
@@ -392,7 +392,7 @@ engine::Task<void> ToolBar::_explode(Vec2i center) {
   co_await engine::wait_seconds(0.35);
   if (!b._same_run(serial)) co_return;
   b._update_blocks_visibility();
-  co_await b._check_and_handle_game_over();
+  co_await b.game_over_flow()._check_and_handle_game_over();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -416,10 +416,10 @@ engine::Task<void> ToolBar::_run_undo() {
   }
   b._board_changed();
   const UndoRecord& record = undo->record;
-  b._animate_score_to(b.score, 0.4);
+  b.hud().animate_score_to(b.score, 0.4);
   if (b.game_mode == GameMode::level) {
-    b._update_resource_label();
-    if (auto* hud = b._level_hud()) hud->update_progress(b.score, b.level_target_score);
+    b.hud().update_resource_label();
+    if (auto* hud = b.hud().level_hooks()) hud->update_progress(b.score, b.level_target_score);
   }
 
   const ShapeCells& cells = record.piece[std::clamp(record.rotation, 0, 3)];

@@ -56,6 +56,11 @@ class ToolBar {
   // Routes by mode: the level HUD's shop, else the endless one.
   void _open_buy_popup(Tool tool);
   bool purchase_tool_uses(Tool tool, int quantity);
+  // The same by tool id, for callers that hold the text; an unknown id buys nothing.
+  bool purchase_tool_uses(const std::string& tool_key, int quantity) {
+    const auto tool = parse_tool(tool_key);
+    return tool && purchase_tool_uses(*tool, quantity);
+  }
 
   // --- Acting ---
   engine::Task<void> _rotate_piece(int index, int direction);

@@ -25,7 +25,7 @@ class BoardHudTest : public GameScreenTest {
     style.color = kOwnTimerColour;
     timer->set_style(style);
     root->make_child<engine::Control>("ObjectivePanel")->make_child<engine::Label>("ObjectiveLabel", "");
-    b->_find_ui_nodes();
+    b->hud().bind();
     return b;
   }
 };
@@ -41,7 +41,7 @@ TEST_F(BoardHudTest, TheClockRoundsUpAndTurnsRedFromFifteenSecondsLeft) {
                {0.0, "0:00", true},  {125.1, "2:06", false}};
   for (const Case& c : cases) {
     b->time_remaining = c.left;
-    b->_update_timer_label();
+    b->hud().update_timer_label();
     EXPECT_EQ(probe().text("TimerPanel/TimerLabel"), c.text) << c.left;
     const auto* label = probe().element<engine::Label>("TimerPanel/TimerLabel");
     ASSERT_NE(label, nullptr);
@@ -56,11 +56,11 @@ TEST_F(BoardHudTest, TheObjectiveShowsOneLinePerGoalColourOnlyForColourRows) {
   b->color_progress = {{0, 1}};
 
   b->win_condition = WinCondition::target_score;
-  b->_update_objective_label();
+  b->hud().update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "");
 
   b->win_condition = WinCondition::color_rows;
-  b->_update_objective_label();
+  b->hud().update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "رنگ 1: 1/2\nرنگ 4: 0/1");
 }
 
@@ -68,16 +68,16 @@ TEST_F(BoardHudTest, ASecondCoinChangeCountsOnFromTheValueOnScreen) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   b->set_coins(0);
-  b->_update_coin_label();
+  b->hud().update_coin_label();
   ASSERT_EQ(probe().text("Coin"), "0");
 
-  b->_animate_coin_to(100, 1.0);
+  b->hud().animate_coin_to(100, 1.0);
   tree.advance(0.5);
   const int shown = std::stoi(probe().text("Coin"));
   ASSERT_GT(shown, 0);
   ASSERT_LT(shown, 100);
 
-  b->_animate_coin_to(200, 1.0);
+  b->hud().animate_coin_to(200, 1.0);
   tree.advance(0.01);
   const int next = std::stoi(probe().text("Coin"));
   EXPECT_GE(next, shown);

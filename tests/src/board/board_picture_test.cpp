@@ -69,7 +69,7 @@ class BoardPictureTest : public GameScreenTest {
     b->ob_set_deal({{"corner", 1, 5, {}}, {"t", 0, 8, {}}, {"big_l", 0, 0, {}}});
     tree.advance(0.4);  // the fill flashes fade
     b->score = 1280;
-    b->_animate_score_to(1280, 0.01);
+    b->hud().animate_score_to(1280, 0.01);
     tree.advance(0.1);
     // "corner" turned once covers (0,0), (1,0), (1,1): at (7, 8) it fills row 8's last two.
     pointer.press(slot_centre(0));
@@ -93,7 +93,7 @@ class BoardPictureTest : public GameScreenTest {
   }
 
   Rgba8 pixel_at_cell(const engine::Image& image, Vec2i cell, Vec2 within = {0.5, 0.5}) {
-    const Vec2 local{(cell.x + within.x) * TileMap::CELL_SIZE, (cell.y + within.y) * TileMap::CELL_SIZE};
+    const Vec2 local{(cell.x + within.x) * BoardGrid::CELL_SIZE, (cell.y + within.y) * BoardGrid::CELL_SIZE};
     const Vec2 p = renderer->viewport().to_pixel(board()->screen_transform().xform(local));
     return image.get_pixel8(static_cast<int>(p.x), static_cast<int>(p.y));
   }
@@ -170,8 +170,8 @@ TEST_F(BoardPictureTest, TheToolBarUnderTheTrayWithRotationArmed) {
     last_x = bottom_right.x;
   }
   // Armed rotate left is tinted yellow; the empty bomb grey; a count badge shows the stock.
-  EXPECT_EQ(probe().tint("BigPanel/LeftB"), TileMap::TOOL_ARMED);
-  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_GREY);
+  EXPECT_EQ(probe().tint("BigPanel/LeftB"), ToolBar::TOOL_ARMED);
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), ToolBar::TOOL_GREY);
   EXPECT_EQ(probe().text("BigPanel/count_label_LR"), "3");
   EXPECT_EQ(probe().text("GranadeB/count_label_B"), "0");
   // The yellow ring spins over each tray slot.
@@ -197,7 +197,7 @@ TEST_F(BoardPictureTest, TheGameOverPanelAt1080x1920) {
 
   EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "1280");
   EXPECT_EQ(probe().text("OverPanel/BestScoreLabel"), "2400");
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::CONTINUE_TEXT);
   EXPECT_FALSE(probe().disabled("OverPanel/ContinueB"));
   // The panel is centred and whole on screen.
   const engine::Control* panel = probe().control("OverPanel");
@@ -220,14 +220,14 @@ TEST_F(BoardPictureTest, TheToolShopAt1080x1920) {
   auto* global = singleton<Global>(tree, GLOBAL);
   global->bomb_uses = 0;
   global->set_coins(420);
-  b->_update_coin_label();
+  b->hud().update_coin_label();
   tree.step(1.0 / 60);
   tap(probe().button("BigPanel/GranadeB"));
   tree.advance(0.4);
   tap(probe().button("BuyToolPopup/PlusButton"));
   tap(probe().button("BuyToolPopup/PlusButton"));
   tree.advance(0.3);
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   const engine::Image shot = frame();
   save(shot, "tool_shop_1080x1920.png");
 

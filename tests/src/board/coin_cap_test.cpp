@@ -32,7 +32,7 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
     g->*field = kHuge;
   }
   for (const char* tool : Global::TOOL_IDS) {
-    EXPECT_TRUE(b->purchase_tool_uses(tool, 5)) << tool;
+    EXPECT_TRUE(b->tool_bar().purchase_tool_uses(tool, 5)) << tool;
     EXPECT_EQ(g->tool_uses()[tool], MAX_COUNT) << tool;
   }
   EXPECT_GT(b->coins(), 0);

@@ -16,7 +16,7 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
   global->bomb_uses = 0;
   global->set_coins(250);
   tap(probe().button("BigPanel/GranadeB"));
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   tree.advance(0.4);
   EXPECT_EQ(b->endless_tool_shop().current_tool(), Tool::bomb);
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
@@ -29,7 +29,7 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
 
   // The failed buy takes the balance again: two bombs are out of reach now.
   tap(probe().button("BuyToolPopup/BuyButton"));
-  EXPECT_TRUE(b->is_buy_popup_visible());
+  EXPECT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(b->coins(), 150);
   EXPECT_EQ(b->bomb_uses(), 0);
   EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x2");
@@ -38,11 +38,11 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
 
   tap(probe().button("BuyToolPopup/CloseButton"));
   tree.advance(0.3);
-  ASSERT_FALSE(b->is_buy_popup_visible());
+  ASSERT_FALSE(b->endless_tool_shop().is_buy_popup_visible());
 
   // Reopened: one bomb, the fresh balance, the minus button back at its bound.
   tap(probe().button("BigPanel/GranadeB"));
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   tree.advance(0.4);
   EXPECT_EQ(b->endless_tool_shop().current_quantity(), 1);
   EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x1");

@@ -83,14 +83,14 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   pointer.move(over, true);
   EXPECT_TRUE(b->is_preview_valid);
   EXPECT_EQ(b->current_preview_grid, Vec2i(6, 8));
-  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", TileMap::green_tile_id), row_cells(8, 6, 8));
-  EXPECT_EQ(probe().cells_of("HighlightLayer", TileMap::green_tile_id), row_cells(8, 0, 5));
+  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", BoardGrid::green_tile_id), row_cells(8, 6, 8));
+  EXPECT_EQ(probe().cells_of("HighlightLayer", BoardGrid::green_tile_id), row_cells(8, 0, 5));
   EXPECT_DOUBLE_EQ(probe().layer("PreviewBlockLayer")->material()->opacity(), 0.5);
 
   // Over a row that stays open: the ghost in the piece's colour and no marks.
   pointer.move(pointer_for_first_cell({2, 10}), true);
   EXPECT_EQ(b->current_preview_grid, Vec2i(2, 10));
-  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", TileMap::tile_id), row_cells(10, 2, 4));
+  EXPECT_EQ(probe().cells_of("PreviewBlockLayer", BoardGrid::tile_id), row_cells(10, 2, 4));
   EXPECT_EQ(probe().layer("PreviewBlockLayer")->get_cell_atlas_coords({3, 10}), Vec2i(2, 0));
   EXPECT_TRUE(probe().cells("HighlightLayer").empty());
 
@@ -165,7 +165,7 @@ TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
   b->ob_fill_cells({{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 3);
   b->ob_set_deal({{"three", 0, 3, {}}, {"single", 0, 1, {}}});
   drop_first_cell_at(0, {6, 8});
-  EXPECT_EQ(b->get_cell_source_id({0, 8}), TileMap::ice_broken_tile_id);
+  EXPECT_EQ(b->get_cell_source_id({0, 8}), BoardGrid::ice_broken_tile_id);
   EXPECT_EQ(b->grid().durability({0, 8}), 1);
   for (int x = 1; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
   // P 6 and the row's 20; cracked ice shares colour 0's atlas, so the row is not one colour.
@@ -266,7 +266,7 @@ TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
   test::LogCapture log;
   b->ob_fill_cells(all, 0);
   b->ob_set_deal({{"o", 0, 1, {}}, {"three", 0, 2, {}}});
-  engine::start_task(b, b->_check_and_handle_game_over());
+  engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
   EXPECT_FALSE(b->game_running);
   EXPECT_EQ(log.count_containing("[TileMap] GAME OVER — move=0 score=0 mode=endless pieces=["
@@ -384,10 +384,10 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   EXPECT_TRUE(game->hudl()->is_visible());
   EXPECT_FALSE(game->hud_root()->is_visible());
   // A cell listed as stone and ice is stone; a cell off the board is skipped.
-  EXPECT_EQ(b->get_cell_source_id({4, 8}), TileMap::stone_tile_id);
-  EXPECT_EQ(b->cell_types()[4][4], TileMap::CELL_STONE);
-  EXPECT_EQ(b->ice_durability()[4][4], 0);
-  EXPECT_EQ(b->get_cell_source_id({0, 4}), TileMap::ice_tile_id);
+  EXPECT_EQ(b->get_cell_source_id({4, 8}), BoardGrid::stone_tile_id);
+  EXPECT_EQ(b->grid().cell_types()[4][4], BoardGrid::CELL_STONE);
+  EXPECT_EQ(b->grid().ice_durability()[4][4], 0);
+  EXPECT_EQ(b->get_cell_source_id({0, 4}), BoardGrid::ice_tile_id);
   EXPECT_EQ(b->grid().filled_count(), 2);
   // The level HUD has no tray slots yet: the pieces are dealt without pictures.
   EXPECT_EQ(probe().tray_slot_count(), 0);

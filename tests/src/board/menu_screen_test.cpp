@@ -57,7 +57,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   ASSERT_NE(probe().button("MenuButton"), nullptr);
   EXPECT_FALSE(menu()->is_visible());
   tap(probe().button("MenuButton"));
-  EXPECT_TRUE(b->is_menu_panel_visible());
+  EXPECT_TRUE(b->menu().is_visible());
   EXPECT_FALSE(b->game_running);
   EXPECT_TRUE(b->game_running.is_paused(RunPause::menu));
   EXPECT_TRUE(probe().visible("OverLay"));
@@ -69,7 +69,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   EXPECT_DOUBLE_EQ(menu()->scale().x, 1.0);
 
   close_menu_by_resume();
-  EXPECT_FALSE(b->is_menu_panel_visible());
+  EXPECT_FALSE(b->menu().is_visible());
   EXPECT_TRUE(b->game_running);
   EXPECT_FALSE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_close"), 1);
@@ -77,16 +77,16 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
 
   // The back key opens it (and never closes it); a tap on the dim closes it.
   pointer.key(engine::Key::Escape);
-  EXPECT_TRUE(b->is_menu_panel_visible());
+  EXPECT_TRUE(b->menu().is_visible());
   tree.advance(0.35);
   pointer.key(engine::Key::Escape);
-  EXPECT_TRUE(b->is_menu_panel_visible());
+  EXPECT_TRUE(b->menu().is_visible());
   // A press on the tray under the dim lifts nothing; it closes the menu.
   pointer.press(slot_centre(0));
   EXPECT_FALSE(b->dragging);
   pointer.release(slot_centre(0));
   tree.advance(0.3);
-  EXPECT_FALSE(b->is_menu_panel_visible());
+  EXPECT_FALSE(b->menu().is_visible());
   EXPECT_TRUE(b->game_running);
   EXPECT_EQ(count("menu_close"), 2);
 }
@@ -96,20 +96,20 @@ TEST_F(MenuScreenTest, APressDuringTheOpeningPopOpensAgainAndOpeningCancelsADrag
   TileMap* b = board();
   pointer.press(slot_centre(1));
   ASSERT_TRUE(b->dragging);
-  b->_toggle_menu_panel();
+  b->menu().toggle();
   EXPECT_FALSE(b->dragging);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().tray_picture(1)->is_visible());
   tree.step(1.0 / 60);
   ASSERT_LT(menu()->scale().x, 0.9);
-  b->_toggle_menu_panel();
-  EXPECT_TRUE(b->is_menu_panel_visible());
+  b->menu().toggle();
+  EXPECT_TRUE(b->menu().is_visible());
   EXPECT_EQ(count("menu_open"), 2);
   EXPECT_EQ(count("menu_close"), 0);
   tree.advance(0.35);
-  b->_toggle_menu_panel();
+  b->menu().toggle();
   tree.advance(0.3);
-  EXPECT_FALSE(b->is_menu_panel_visible());
+  EXPECT_FALSE(b->menu().is_visible());
   pointer.release(slot_centre(1));
 }
 
@@ -125,10 +125,10 @@ TEST_F(MenuScreenTest, ClosingTheMenuRestartsOnlyTheCountdownOfATimedLevelStillR
     b->win_condition = *parse_win_condition(c.win_condition);
     b->level_complete = c.level_complete;
     b->countdown_active = true;
-    b->_open_menu_panel();
+    b->menu().open();
     EXPECT_FALSE(b->countdown_active) << c.win_condition;
     tree.advance(0.35);
-    b->_close_menu_panel();
+    b->menu().close();
     tree.advance(0.3);
     EXPECT_EQ(b->countdown_active, c.countdown_after) << c.win_condition << " " << c.level_complete;
   }
@@ -152,7 +152,7 @@ TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
     end_the_run();  // the drop helper lets 1 s pass
     ASSERT_FALSE(b->game_running);
     open_menu_by_button();
-    EXPECT_TRUE(b->is_menu_panel_visible());
+    EXPECT_TRUE(b->menu().is_visible());
     tree.advance(c.close_at - c.open_at - 0.35);
     EXPECT_EQ(probe().visible("OverPanel"), c.panel_under_menu);
     close_menu_by_resume();
@@ -255,7 +255,7 @@ TEST_F(MenuScreenTest, AMenuOverARevivePausesItUntilBothAreDone) {
     ASSERT_FALSE(probe().visible("OverPanel"));
     ASSERT_TRUE(b->_revive_in_progress);
     pointer.key(engine::Key::Escape);
-    ASSERT_TRUE(b->is_menu_panel_visible());
+    ASSERT_TRUE(b->menu().is_visible());
     tree.advance(c.close_after);
     EXPECT_FALSE(b->game_running);
     close_menu_by_resume();

@@ -89,7 +89,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_EQ(b->best_score, 502);
   EXPECT_EQ(saved("save", "player_score"), 502);
   EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "502");
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::CONTINUE_TEXT);
   ASSERT_FALSE(probe().disabled("OverPanel/ContinueB"));
   EXPECT_EQ(probe().tint("OverPanel/ContinueB"), engine::Color(1, 1, 1, 1));
   EXPECT_EQ(log.count_containing("[REVIVE] ad option: ad_ready=true used=false"), 1);
@@ -118,7 +118,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_EQ(log.count_containing("[REVIVE] opening cells: ["), 1);
   EXPECT_TRUE(b->game_running);
   EXPECT_FALSE(b->_revive_in_progress);
-  EXPECT_EQ(b->grid().filled_count(), filled - TileMap::REVIVE_CELLS_TO_OPEN);
+  EXPECT_EQ(b->grid().filled_count(), filled - ReviveRules::REVIVE_CELLS_TO_OPEN);
   EXPECT_TRUE(probe().all("GameOverCell").empty());
   EXPECT_TRUE(b->_at_least_one_placeable());
   for (int i = 0; i < Tray::SLOTS; ++i) {
@@ -130,7 +130,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   tree.advance(0.3);
   EXPECT_FALSE(probe().visible("OverLay"));
   // The one revive of the run is spent.
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_EQ(count("restore"), 1);
 
   // Play on: a placement, a bomb and a purchase, each saved.
@@ -149,7 +149,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   global->undo_uses = 0;
   tree.step(1.0 / 60);
   tap(probe().button("BigPanel/BackB"));
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   tree.advance(0.4);
   tap(probe().button("BuyToolPopup/BuyButton"));
   tree.advance(0.7);
@@ -170,14 +170,14 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   set_up_last_move();
   play_to_game_over();
   // Nothing loaded yet.
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   tap(probe().button("OverPanel/ContinueB"));
   EXPECT_EQ(ad()->shows(), 0);
 
   // An advert that loads while the panel is open turns the offer on.
   ASSERT_TRUE(ad()->complete_load());
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::CONTINUE_TEXT);
   EXPECT_FALSE(probe().disabled("OverPanel/ContinueB"));
 
   tap(probe().button("OverPanel/ContinueB"));
@@ -186,7 +186,7 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   EXPECT_FALSE(b->_revive_waiting_ad);
   EXPECT_FALSE(b->_revive_used);
   EXPECT_FALSE(b->game_running);
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   // A late second answer is ignored.
   ads->revive_granted.emit();
@@ -194,7 +194,7 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
 
   // The next advert arrives; this time it is watched to the end.
   ASSERT_TRUE(ad()->complete_load());
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::CONTINUE_TEXT);
   tap(probe().button("OverPanel/ContinueB"));
   ASSERT_TRUE(ad()->finish(true));
   ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
@@ -206,7 +206,7 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   drop_first_cell_at(0, LAST_MOVE_CELL);
   ASSERT_FALSE(b->game_running) << b->move_count << " " << b->grid().filled_count();
   ASSERT_TRUE(test::step_until(tree, [&] { return probe().visible("OverPanel"); }));
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
 }
 

@@ -42,18 +42,18 @@ TEST_P(TileMapCellsTest, LaysTheEntriesOfALevel) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, TileMapCellsTest,
     ::testing::Values(
-        CellEntryCase{"centre", json::array({"4,4"}), json::array(), {{{4, 8}, TileMap::stone_tile_id}}, 1},
+        CellEntryCase{"centre", json::array({"4,4"}), json::array(), {{{4, 8}, BoardGrid::stone_tile_id}}, 1},
         CellEntryCase{"corners",
                       json::array({"0,0", "8,8"}),
                       json::array(),
-                      {{{0, 4}, TileMap::stone_tile_id}, {{8, 12}, TileMap::stone_tile_id}},
+                      {{{0, 4}, BoardGrid::stone_tile_id}, {{8, 12}, BoardGrid::stone_tile_id}},
                       2},
         CellEntryCase{"off the board", json::array({"9,0", "0,-1", "4,a", json::array({3, 2})}), json::array(),
-                      {{{3, 6}, TileMap::stone_tile_id}}, 1},
+                      {{{3, 6}, BoardGrid::stone_tile_id}}, 1},
         CellEntryCase{"reals cut toward zero", json::array(), json::array({json::array({2.9, 1.2})}),
-                      {{{2, 5}, TileMap::ice_tile_id}}, 1},
+                      {{{2, 5}, BoardGrid::ice_tile_id}}, 1},
         CellEntryCase{"stone wins over ice", json::array({" 5 , 5 "}), json::array({"5,5", "1,1"}),
-                      {{{5, 9}, TileMap::stone_tile_id}, {{1, 5}, TileMap::ice_tile_id}}, 2}),
+                      {{{5, 9}, BoardGrid::stone_tile_id}, {{1, 5}, BoardGrid::ice_tile_id}}, 2}),
     [](const ::testing::TestParamInfo<CellEntryCase>& info) {
       std::string n = info.param.name;
       for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -65,9 +65,9 @@ TEST(TileMapTest, IceCracksOnItsFirstHitAndBreaksOnItsSecond) {
   board._init_cell_types(json::array(), json::array({"3,3"}));
   const Vec2i cell = BoardGrid::to_tile({3, 3});
   EXPECT_FALSE(board._damage_ice(cell));
-  EXPECT_EQ(board.get_cell_source_id(cell), TileMap::ice_broken_tile_id);
+  EXPECT_EQ(board.get_cell_source_id(cell), BoardGrid::ice_broken_tile_id);
   EXPECT_TRUE(board._damage_ice(cell));
-  EXPECT_EQ(board.cell_types()[3][3], TileMap::CELL_NORMAL);
+  EXPECT_EQ(board.grid().cell_types()[3][3], BoardGrid::CELL_NORMAL);
   // The broken cell's tile is left for the caller.
   EXPECT_TRUE(board.grid().is_filled(cell));
   EXPECT_FALSE(board._damage_ice({3, 3}));  // outside the play area

@@ -21,7 +21,7 @@ TEST_F(GameScreenTest, AnEmptyStockOpensTheShopAndLeavesTheArmedToolArmed) {
   ASSERT_TRUE(b->pending_bomb);
   singleton<Global>(tree, GLOBAL)->rotate_left_uses = 0;
   tap(probe().button("BigPanel/LeftB"));
-  EXPECT_TRUE(b->is_buy_popup_visible());
+  EXPECT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(b->endless_tool_shop().current_tool(), Tool::left);
   EXPECT_TRUE(b->pending_bomb);
   EXPECT_EQ(b->pending_rotation, 0);

@@ -51,7 +51,7 @@ void save_enlarged(const engine::Image& image, int factor, const std::string& na
 }
 
 TEST(ToolPicturesTest, TheArrowRingIsTheRasterOfItsArcAndArrowhead) {
-  const auto texture = TileMap::_make_arrow_ring_texture(28, 4, 10, kRing);
+  const auto texture = ToolBar::_make_arrow_ring_texture(28, 4, 10, kRing);
   ASSERT_NE(texture, nullptr);
   const engine::Image& ring = texture->image();
   ASSERT_EQ(ring.size(), engine::Vec2i(60, 60));
@@ -99,7 +99,7 @@ TEST(ToolPicturesTest, TheArrowRingIsTheRasterOfItsArcAndArrowhead) {
 
 TEST(ToolPicturesTest, TheFlashDiscIsEveryPixelWithinItsRadius) {
   const engine::Color orange(1.0, 0.5, 0.0, 0.9);
-  const auto texture = TileMap::_make_circle_texture(16, orange);
+  const auto texture = ToolBar::_make_circle_texture(16, orange);
   ASSERT_NE(texture, nullptr);
   const engine::Image& disc = texture->image();
   ASSERT_EQ(disc.size(), engine::Vec2i(32, 32));

@@ -55,7 +55,7 @@ TEST_F(ToolsScreenTest, ARunEndsOnlyWhenNoTrayPieceFitsInItsCurrentRotation) {
     fill_all_but({{4, 2}, {4, 3}, {4, 4}});
     b->ob_set_deal({{"three", c.rotation, 1, {}}});
     ASSERT_GT(b->rotate_left_uses(), 0);
-    engine::start_task(b, b->_check_and_handle_game_over());
+    engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
     tree.step(1.0 / 60);
     EXPECT_EQ(!b->game_running, c.ends);
     EXPECT_EQ(b->game_running.has_ended(), c.ends);
@@ -71,7 +71,7 @@ TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   fill_all_but({{0, 0}}, 3);
   b->ob_set_deal({{"o", 0, 1, {}}});
   b->pending_bomb = true;
-  engine::start_task(b, b->_check_and_handle_game_over());
+  engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
   EXPECT_FALSE(b->game_running);
   EXPECT_FALSE(b->pending_bomb);
@@ -93,9 +93,9 @@ TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "25");
   EXPECT_EQ(probe().text("OverPanel/BestScoreLabel"), "40");
   // No advert manager: the second text and a disabled, dimmed button.
-  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), TileMap::NO_CONTINUE_TEXT);
+  EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
-  EXPECT_EQ(probe().tint("OverPanel/ContinueB"), TileMap::AD_BUTTON_DISABLED_MODULATE);
+  EXPECT_EQ(probe().tint("OverPanel/ContinueB"), GameOverFlow::AD_BUTTON_DISABLED_MODULATE);
   // A tap on the dim does nothing; the panel's start button begins a new run.
   pointer.tap({360, 1250});
   EXPECT_TRUE(probe().visible("OverPanel"));
@@ -119,8 +119,8 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
     int source_after;  // -1: empty
   };
   const Case cases[] = {
-      {"stone_disarms_and_costs_nothing", true, false, 1, 3, TileMap::stone_tile_id},
-      {"ice_cracks_first", false, true, 1, 2, TileMap::ice_broken_tile_id},
+      {"stone_disarms_and_costs_nothing", true, false, 1, 3, BoardGrid::stone_tile_id},
+      {"ice_cracks_first", false, true, 1, 2, BoardGrid::ice_broken_tile_id},
       {"ice_breaks_on_the_second", false, true, 2, 1, -1},
       {"a_block_is_cleared", false, false, 1, 2, -1},
   };
@@ -165,7 +165,7 @@ TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
   TileMap* b = board();
   tap(probe().button("BigPanel/GranadeB"));
   EXPECT_TRUE(b->pending_bomb);
-  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_ARMED);
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), ToolBar::TOOL_ARMED);
   tap(probe().button("BigPanel/GranadeB"));
   EXPECT_FALSE(b->pending_bomb);
   tap(probe().button("BigPanel/GranadeB"));
@@ -267,7 +267,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   EXPECT_EQ(saved("tools", "undo"), 2);
   // Nothing left to undo: the button is disabled and grey while uses remain.
   EXPECT_TRUE(probe().disabled("BigPanel/BackB"));
-  EXPECT_EQ(probe().tint("BigPanel/BackB"), TileMap::TOOL_GREY);
+  EXPECT_EQ(probe().tint("BigPanel/BackB"), ToolBar::TOOL_GREY);
   EXPECT_EQ(achievements->tools, std::vector<std::string>{"undo"});
   auto* floating = b->_get_active_hud_control()->find_child_as<engine::Label>("FloatingText");
   ASSERT_NE(floating, nullptr);
@@ -328,15 +328,15 @@ TEST_F(ToolsScreenTest, TheUndoButtonsLookFollowsItsUsesAndHistory) {
     bool disabled;
     engine::Color tint;
   };
-  const Case cases[] = {{0, false, false, TileMap::TOOL_GREY},
-                        {0, true, false, TileMap::TOOL_GREY},
-                        {2, false, true, TileMap::TOOL_GREY},
+  const Case cases[] = {{0, false, false, ToolBar::TOOL_GREY},
+                        {0, true, false, ToolBar::TOOL_GREY},
+                        {2, false, true, ToolBar::TOOL_GREY},
                         {2, true, false, engine::Color(1, 1, 1, 1)}};
   for (const Case& c : cases) {
     global()->undo_uses = c.uses;
     b->undo_stack.clear();
     if (c.history) b->undo_stack.push_back(UndoRecord{});
-    b->_update_back_button_state();
+    b->tool_bar()._update_back_button_state();
     EXPECT_EQ(probe().disabled("BigPanel/BackB"), c.disabled) << c.uses << c.history;
     EXPECT_EQ(probe().tint("BigPanel/BackB"), c.tint) << c.uses << c.history;
     EXPECT_EQ(probe().text("BackB/count_label_U"), std::to_string(c.uses));
@@ -352,20 +352,20 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   TileMap* b = board();
   global()->bomb_uses = 0;
   global()->set_coins(250);
-  b->_update_coin_label();
-  b->_update_tool_buttons_state();
-  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), TileMap::TOOL_GREY);
+  b->hud().update_coin_label();
+  b->tool_bar()._update_tool_buttons_state();
+  EXPECT_EQ(probe().tint("BigPanel/GranadeB"), ToolBar::TOOL_GREY);
 
   tap(probe().button("BigPanel/GranadeB"));
   EXPECT_FALSE(b->pending_bomb);
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_TRUE(b->game_running);
   EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x1");
   EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "100");
   EXPECT_TRUE(probe().disabled("BuyToolPopup/MinusButton"));
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_EQ(probe().element<engine::TextureRect>("BuyToolPopup/ToolIcon")->texture(),
-            engine::TextureLibrary::shared().get(TileMap::TOOL_ICONS.at(Tool::bomb)));
+            engine::TextureLibrary::shared().get(EndlessToolShop::TOOL_ICONS.at(Tool::bomb)));
   EXPECT_EQ(analytics->panels.back(), "open buy_bomb");
   tree.advance(0.4);
 
@@ -391,7 +391,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   ASSERT_EQ(analytics->of("coins_spent").size(), 1u);
   EXPECT_EQ(analytics->of("coins_spent")[0]["amount"], 200);
   tree.advance(0.7);
-  EXPECT_FALSE(b->is_buy_popup_visible());
+  EXPECT_FALSE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(probe().text("CoinBox/Coin"), "50");
   EXPECT_EQ(probe().tint("BigPanel/GranadeB"), engine::Color(1, 1, 1, 1));
 
@@ -407,10 +407,10 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
   global()->set_coins(80);
   tree.step(1.0 / 60);  // the button's state follows on the next frame
   tap(probe().button("BigPanel/BackB"));
-  ASSERT_TRUE(b->is_buy_popup_visible());
+  ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   tree.advance(0.4);  // the pop-in
   EXPECT_TRUE(probe().disabled("BuyToolPopup/BuyButton"));
-  EXPECT_FALSE(b->purchase_tool_uses("undo", 1));
+  EXPECT_FALSE(b->tool_bar().purchase_tool_uses("undo", 1));
   EXPECT_EQ(b->coins(), 80);
   EXPECT_EQ(b->undo_uses(), 0);
   ASSERT_EQ(analytics->of("purchase_popup").size(), 2u);
@@ -418,24 +418,24 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
 
   global()->set_coins(1000);
   for (int qty : {0, 6, -2}) {
-    EXPECT_FALSE(b->purchase_tool_uses("left", qty)) << qty;
-    EXPECT_FALSE(b->purchase_tool_uses("undo", qty)) << qty;
+    EXPECT_FALSE(b->tool_bar().purchase_tool_uses("left", qty)) << qty;
+    EXPECT_FALSE(b->tool_bar().purchase_tool_uses("undo", qty)) << qty;
   }
-  EXPECT_FALSE(b->purchase_tool_uses("hammer", 1));
+  EXPECT_FALSE(b->tool_bar().purchase_tool_uses("hammer", 1));
   EXPECT_EQ(b->coins(), 1000);
   EXPECT_EQ(b->rotate_left_uses(), 3);
   EXPECT_EQ(b->undo_uses(), 0);
   EXPECT_EQ(analytics->of("coins_spent").size(), 0u);
   // With exactly the price the purchase leaves nothing.
   global()->set_coins(500);
-  EXPECT_TRUE(b->purchase_tool_uses("bomb", 5));
+  EXPECT_TRUE(b->tool_bar().purchase_tool_uses("bomb", 5));
   EXPECT_EQ(b->coins(), 0);
   EXPECT_EQ(b->bomb_uses(), 8);
 
   // The close button shuts the shop; the tray takes presses again.
   tap(probe().button("BuyToolPopup/CloseButton"));
   tree.advance(0.3);
-  EXPECT_FALSE(b->is_buy_popup_visible());
+  EXPECT_FALSE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(count("menu_close"), 1);
   pointer.press(slot_centre(0));
   EXPECT_TRUE(b->dragging);
