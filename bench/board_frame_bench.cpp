@@ -62,7 +62,7 @@ struct Screen {
   wobbin::TileMap* board() const { return game()->board(); }
   int layer_redraws() const {
     auto* b = board();
-    return b->redraw_count() + b->preview_block_layer->redraw_count() + b->highlight_layer->redraw_count();
+    return b->redraw_count() + b->drag().preview_block_layer->redraw_count() + b->drag().highlight_layer->redraw_count();
   }
 
   void frame() {
@@ -117,7 +117,7 @@ void BM_BoardFrameDragHeldStill(benchmark::State& state) {
   Work work(screen);
   for (auto _ : state) screen.frame();
   work.report(state);
-  if (!screen.board()->dragging) state.SkipWithError("the piece was not lifted");
+  if (!screen.board()->drag().dragging) state.SkipWithError("the piece was not lifted");
 }
 BENCHMARK(BM_BoardFrameDragHeldStill);
 
@@ -136,7 +136,7 @@ void BM_BoardFrameDragMoving(benchmark::State& state) {
     screen.frame();
   }
   work.report(state);
-  if (!screen.board()->dragging) state.SkipWithError("the piece was not lifted");
+  if (!screen.board()->drag().dragging) state.SkipWithError("the piece was not lifted");
 }
 BENCHMARK(BM_BoardFrameDragMoving);
 

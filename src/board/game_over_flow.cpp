@@ -62,7 +62,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   b.tool_bar()._remove_rotate_indicators();
   b.tool_bar()._update_tool_buttons_state();
   b.game_running.end_run();
-  b._cancel_drag();
+  b.drag()._cancel_drag();
   // The shop would sit under the game-over panel, its overlay taken over.
   if (b.endless_tool_shop().is_buy_popup_visible()) b.endless_tool_shop()._close_buy_popup_endless();
   b._revive_bonus_kind = "moves";

@@ -117,7 +117,7 @@ void InGameMenu::open() {
   b.game_running.pause(RunPause::menu);
   b.countdown_active = false;
   // A piece held under the menu goes back to its slot rather than following a hidden finger.
-  b._cancel_drag();
+  b.drag()._cancel_drag();
   if (auto* global = singleton<Global>(&b, GLOBAL)) {
     global->show_overlay(b._overlay.get(), [this] { close(); });
   }

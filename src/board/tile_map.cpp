@@ -25,6 +25,7 @@
 namespace wobbin {
 
 using engine::Control;
+using engine::Vec2;
 using engine::Vec2i;
 
 namespace {
@@ -81,15 +82,9 @@ void TileMap::ready() {
 
   // The layers, the shape catalogue and the ghost's half opacity.
   if (!tile_set()) set_tile_set(BoardTileSet::make_default());
-  highlight_layer = make_child<BoardTileLayer>("HighlightLayer");
-  highlight_layer->set_tile_set(tile_set());
+  drag_.make_layers();
   _get_shapes_res();
   set_modulate(modulate().with_alpha(1.0));
-  preview_block_layer = make_child<BoardTileLayer>("PreviewBlockLayer");
-  preview_block_layer->set_tile_set(tile_set());
-  preview_block_shader = engine::Material::make();
-  preview_block_shader->set_param("opacity", 0.5);
-  preview_block_layer->set_material(preview_block_shader);
 
   // The block atlas; its pixels are taken on first use.
   blocks_full_texture = engine::TextureLibrary::shared().get(board_art::BLOCKS);
@@ -270,23 +265,15 @@ engine::Task<void> TileMap::_new_game() {
 
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
-  is_preview_valid = false;
-  current_preview_grid = PlacementPreview::NO_GRID;
 
   if (win_condition == WinCondition::timed_score) hud().update_timer_label();
   hud().update_objective_label();
   hud().update_resource_label();
 
   _free_tray_pictures();
-  if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
-  dragging_sprite.reset();
-  dragging = false;
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
-  active_piece_index = -1;
+  drag_.reset();
 
   game_over_flow()._clear_game_over_sprites();
-  if (preview_block_layer) preview_block_layer->clear();
-  if (highlight_layer) highlight_layer->clear();
 
   _create_random_pieces();
   _update_blocks_visibility();
@@ -345,13 +332,24 @@ void TileMap::_go_to_main_menu() {
   if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_main_menu();
 }
 
+Vec2i TileMap::ob_screen_to_local(Vec2 position) const {
+  return BoardGrid::to_local(drag_._screen_pos_to_map(position));
+}
+
+engine::CanvasItem* TileMap::_screen_layer_parent() {
+  if (auto* root = _get_active_hud_control()) return root;
+  return this;
+}
+
+void TileMap::input(engine::InputEvent& event) { drag_.input(event); }
+
 // ---------------------------------------------------------------------------------------
 // Per frame
 
 void TileMap::process(double delta) {
-  const bool moving = dragging || pending_rotation != 0;
+  const bool moving = drag_.dragging || pending_rotation != 0;
   if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
-  _drag_step();
+  drag_._drag_step();
   if (pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
@@ -377,7 +375,7 @@ void TileMap::set_achievement_popup_active(bool active) {
       _countdown_was_active_before_popup = countdown_active;
       game_running.pause(RunPause::achievement_popup);
       countdown_active = false;
-      _cancel_drag();
+      drag_._cancel_drag();
     }
     _achievement_popup_up = true;
     return;

@@ -24,6 +24,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
+#include "src/board/board_drag.h"
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_hud.h"
@@ -111,14 +112,12 @@ class TileMap : public BoardTileLayer, public RunState {
   std::shared_ptr<engine::Texture> _get_block_texture(int i);
   std::shared_ptr<engine::Texture> _get_block_texture_from_data(const ShapeCells& piece, engine::Vec2i color);
 
-  // --- Drag, snap and preview ---
-  bool _is_over_panel(int i) const;
-  bool _is_over_sprite(int i) const;
-
   // --- The move ---
   void _check_coin_milestone();
 
   // --- Game over and revive (GameOverFlow) ---
+  BoardDrag& drag() { return drag_; }
+  const BoardDrag& drag() const { return drag_; }
   GameOverFlow& game_over_flow() { return game_over_flow_; }
   const GameOverFlow& game_over_flow() const { return game_over_flow_; }
 
@@ -172,11 +171,6 @@ class TileMap : public BoardTileLayer, public RunState {
 
   bool is_placing = false;
   bool is_rotating = false;
-  int active_piece_index = -1;
-  bool dragging = false;
-  engine::Vec2 drag_offset_pixel;
-  engine::Vec2i current_preview_grid = PlacementPreview::NO_GRID;
-  bool is_preview_valid = false;
 
   bool _achievement_popup_up = false;
   bool _ob_paused = false;
@@ -185,9 +179,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // The blocks atlas, loaded at set-up.
   std::shared_ptr<engine::Texture> blocks_full_texture;
 
-  // Drop preview layers, children of the board.
-  BoardTileLayer* highlight_layer = nullptr;
-  BoardTileLayer* preview_block_layer = nullptr;
 
  protected:
   void ready() override;
@@ -200,14 +191,13 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class EndlessToolShop;
   friend class GameOverFlow;
   friend class InGameMenu;
+  friend class BoardDrag;
   friend class BoardHud;
   friend class EndlessHud;
 
   // Scale of piece pictures that move in screen space, for a game area drawn at the same
   // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
   static constexpr double DRAG_VISUAL_SCALE = 0.58;
-  static constexpr double DRAG_LIFT_SCALE = 0.45;
-  static constexpr double DRAG_SCALE = 0.4;
 
   static constexpr int SCORE_TIER1_MAX = 1500;
   static constexpr int SCORE_TIER2_MAX = 4000;
@@ -215,8 +205,6 @@ class TileMap : public BoardTileLayer, public RunState {
   static constexpr double RESCUE_FILL_RATIO = 0.7;
   static constexpr int RESCUE_COOLDOWN_MOVES = 5;
   static constexpr double WOBBIN_TALK_SEC = 0.9;
-  static constexpr int REJECT_ANGRY_STREAK = 3;
-  static constexpr int REJECT_STREAK_WINDOW_MS = 6000;
 
   // --- Run set-up ---
   engine::Task<void> _new_game();
@@ -239,16 +227,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void recenter_tool_labels();
   std::shared_ptr<engine::Texture> _get_texture_from_atlas(engine::Vec2i coords);
   const engine::Image* _get_atlas_image();
-
-  // --- Drag, snap and preview ---
-  PlacementPreview _calculate_preview_from_sprite();
-  void _update_preview_from_data(const PlacementPreview& preview);
-  void _clear_preview();
-  void _cancel_drag();
-  // Viewport point to the tile cell under it.
-  engine::Vec2i _screen_pos_to_map(engine::Vec2 screen_pos) const;
-  bool _is_screen_pos_over_board(engine::Vec2 screen_pos) const;
-  void _on_drop_rejected(bool on_board);
 
   // --- The move ---
   // Runs the placement of slot s at anchor a; completes when the board takes input again.
@@ -274,8 +252,6 @@ class TileMap : public BoardTileLayer, public RunState {
   std::array<std::shared_ptr<engine::Texture>, Tray::SLOTS> block_textures{};
   std::vector<engine::Ref<engine::Control>> block_panels;
 
-  engine::Ref<engine::Sprite> dragging_sprite;
-
   int _popup_ref_count = 0;
   bool _countdown_was_active_before_popup = false;
 
@@ -293,7 +269,6 @@ class TileMap : public BoardTileLayer, public RunState {
   int _last_thousand_milestone_shown = 0;
   int _plain_clear_skip_counter = 0;
   int _last_rescue_move = -999;
-  int64_t _last_reject_ms = 0;
 
   // Resources of the set-up.
   std::optional<engine::Image> _blocks_full_image;
@@ -303,9 +278,6 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::TextStyle _encourage_font;
   engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
   engine::Ref<engine::AudioStreamPlayer> _ice_break_player;
-
-  // The shader of the drop preview's block layer.
-  std::shared_ptr<engine::Material> preview_block_shader;
 
   // HUD elements that several owners drive, each optional; the HUD binds them (BoardHud),
   // and keeps its own labels and the menu's elements itself.
@@ -324,12 +296,6 @@ class TileMap : public BoardTileLayer, public RunState {
   static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
-  void _lift_piece(int i);
-  void _on_drop();
-  void _drag_step();
-  void _reset_preview_state();
-  // Tile under the drag picture's first cell, when a piece is lifted.
-  std::optional<engine::Vec2i> _drag_first_cell_tile() const;
   void _free_tray_pictures();
   void _show_fade_pictures(const std::vector<FadeCell>& fades);
   void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
@@ -355,8 +321,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _show_flash(engine::Vec2i cell);
   // Where new screen-space pictures go: the active HUD root, else the board.
   engine::CanvasItem* _screen_layer_parent();
-  // The pointer as the input handler last saw it, in viewport units.
-  engine::Vec2 pointer_position() const { return pointer_position_; }
 
   BoardGrid grid_;
   std::unique_ptr<Shapes> _shapes_res;
@@ -364,16 +328,6 @@ class TileMap : public BoardTileLayer, public RunState {
   uint64_t tray_version_ = 1;
   uint64_t shaded_board_version_ = 0;
   uint64_t shaded_tray_version_ = 0;
-  // The preview drawn last, so an unmoved drag does no snap.
-  struct PreviewKey {
-    int slot = -1;
-    int rotation = -1;
-    engine::Vec2i tile{-9999, -9999};
-    uint64_t board_version = 0;
-    bool operator==(const PreviewKey&) const = default;
-  };
-  PreviewKey preview_key_;
-  engine::Vec2 pointer_position_;
   uint64_t _run_serial = 0;
   engine::Ref<engine::Node> tutorial_node_;
   BoardTutorial* tutorial_ = nullptr;
@@ -382,6 +336,7 @@ class TileMap : public BoardTileLayer, public RunState {
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  BoardDrag drag_{*this};
   ToolBar tool_bar_{*this};
   EndlessToolShop endless_tool_shop_{*this};
   InGameMenu menu_{*this};

@@ -178,7 +178,7 @@ void TileMap::ob_fill_cells(const std::vector<Vec2i>& cells, int color_index) {
 }
 
 void TileMap::ob_set_deal(const std::vector<PresetPiece>& pieces) {
-  _cancel_drag();
+  drag_._cancel_drag();
   tool_bar_.disarm();
   _free_tray_pictures();
   tray.clear_all();

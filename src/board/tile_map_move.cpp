@@ -45,12 +45,11 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   std::optional<MoveResult> move = PlacementMove::apply(grid_, *this, s, a, now_ms);
   if (!move) {
     // The slot changed under the fly-in: the piece goes back to the tray.
-    if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
-    dragging_sprite.reset();
+    drag_.free_picture();
     if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->show();
     is_placing = false;
-    _reset_preview_state();
-    active_piece_index = -1;
+    drag_._reset_preview_state();
+    drag_.active_piece_index = -1;
     co_return;
   }
   _move_epilogue(*move);
@@ -58,8 +57,8 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   is_placing = false;
   co_await game_over_flow()._check_and_handle_game_over();
   if (!_same_run(serial)) co_return;
-  _reset_preview_state();
-  active_piece_index = -1;
+  drag_._reset_preview_state();
+  drag_.active_piece_index = -1;
 }
 
 void TileMap::_move_epilogue(MoveResult& r) {
@@ -105,8 +104,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
   PlacementMove::finish(grid_, *this, r);
   _board_changed();
   _tray_changed();
-  if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
-  dragging_sprite.reset();
+  drag_.free_picture();
   if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->queue_free();
   block_sprites[s].reset();
   block_textures[s].reset();
@@ -151,7 +149,7 @@ engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
   const double parent_scale = std::max(1e-9, parent->screen_transform().basis_xform({1, 0}).length());
   Vec2 start = target;
   double start_scale = DRAG_VISUAL_SCALE * view_scale_;
-  if (auto* dragged = dragging_sprite.get()) {
+  if (auto* dragged = drag_.picture()) {
     start = screen_position(*dragged);
     start_scale = dragged->screen_transform().basis_xform({1, 0}).length();
     dragged->hide();
@@ -168,9 +166,9 @@ engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
 }
 
 void TileMap::_lock_piece_at_grid(Vec2i pos) {
-  const ShapeCells* piece = tray.current_piece(active_piece_index);
-  if (!piece || !tray.block_colors[active_piece_index]) return;
-  for (Vec2i offset : *piece) set_cell(pos + offset, BoardGrid::block_tile(*tray.block_colors[active_piece_index]));
+  const ShapeCells* piece = tray.current_piece(drag_.active_piece_index);
+  if (!piece || !tray.block_colors[drag_.active_piece_index]) return;
+  for (Vec2i offset : *piece) set_cell(pos + offset, BoardGrid::block_tile(*tray.block_colors[drag_.active_piece_index]));
 }
 
 void TileMap::_play_move_feedback(const MoveResult& r) {

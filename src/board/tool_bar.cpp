@@ -239,7 +239,7 @@ bool ToolBar::purchase_tool_uses(Tool tool, int quantity) {
 bool ToolBar::_handle_armed_tool_press() {
   TileMap& b = board_;
   if (b.pending_bomb) {
-    const Vec2i cell = b._screen_pos_to_map(b.pointer_position());
+    const Vec2i cell = b.drag()._screen_pos_to_map(b.drag().pointer_position());
     if (!ToolRules::is_bomb_target(b.grid_, cell)) {
       b.pending_bomb = false;
       _update_tool_buttons_state();
@@ -261,7 +261,7 @@ bool ToolBar::_handle_armed_tool_press() {
   b.pending_rotation = 0;
   _remove_rotate_indicators();
   for (int i = 0; i < Tray::SLOTS; ++i) {
-    if (!b.tray.has_piece(i) || (!b._is_over_sprite(i) && !b._is_over_panel(i))) continue;
+    if (!b.tray.has_piece(i) || (!b.drag()._is_over_sprite(i) && !b.drag()._is_over_panel(i))) continue;
     if (!_free_use(tool)) {
       if (direction < 0) {
         b.set_rotate_left_uses(std::max<int64_t>(0, b.rotate_left_uses() - 1));

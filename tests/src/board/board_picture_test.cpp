@@ -112,8 +112,8 @@ TEST_F(BoardPictureTest, TheBoardMidRunAt1080x1920) {
   ASSERT_NE(open_game(), nullptr);
   set_up_mid_run();
   TileMap* b = board();
-  ASSERT_TRUE(b->is_preview_valid);
-  ASSERT_EQ(b->current_preview_grid, Vec2i(7, 8));
+  ASSERT_TRUE(b->drag().is_preview_valid);
+  ASSERT_EQ(b->drag().current_preview_grid, Vec2i(7, 8));
   const engine::Image shot = frame();
   save(shot, "board_mid_run_1080x1920.png");
 

@@ -145,11 +145,11 @@ class GameScreenTest : public ::testing::Test {
     if (!sprite) return {};
     const engine::Transform2D m = sprite->screen_transform();
     const double s = m.basis_xform({1, 0}).length();
-    const ShapeCells& piece = *b->tray.current_piece(b->active_piece_index);
+    const ShapeCells& piece = *b->tray.current_piece(b->drag().active_piece_index);
     const engine::Vec2 sprite_pos = m.origin();
     const engine::Vec2 first =
         Snap::first_cell_screen_center(sprite_pos, sprite->texture()->size(), {s, s}, piece) - sprite_pos;
-    return cell_centre(cell) - first + b->drag_offset_pixel;
+    return cell_centre(cell) - first + b->drag().drag_offset_pixel;
   }
 
   // Lifts slot i's piece, holds its first cell over `cell`, lets go and lets the move end.

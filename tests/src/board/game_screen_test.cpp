@@ -68,8 +68,8 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   ASSERT_NE(probe().tray_picture(0), nullptr);
 
   pointer.press(slot_centre(0));
-  ASSERT_TRUE(b->dragging);
-  EXPECT_EQ(b->active_piece_index, 0);
+  ASSERT_TRUE(b->drag().dragging);
+  EXPECT_EQ(b->drag().active_piece_index, 0);
   EXPECT_FALSE(probe().tray_picture(0)->is_visible());
   ASSERT_NE(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("pickup"), 1);
@@ -81,29 +81,29 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   const Vec2 over = pointer_for_first_cell({6, 8});
   pointer.move(over, true);
   pointer.move(over, true);
-  EXPECT_TRUE(b->is_preview_valid);
-  EXPECT_EQ(b->current_preview_grid, Vec2i(6, 8));
+  EXPECT_TRUE(b->drag().is_preview_valid);
+  EXPECT_EQ(b->drag().current_preview_grid, Vec2i(6, 8));
   EXPECT_EQ(probe().cells_of("PreviewBlockLayer", BoardGrid::green_tile_id), row_cells(8, 6, 8));
   EXPECT_EQ(probe().cells_of("HighlightLayer", BoardGrid::green_tile_id), row_cells(8, 0, 5));
   EXPECT_DOUBLE_EQ(probe().layer("PreviewBlockLayer")->material()->opacity(), 0.5);
 
   // Over a row that stays open: the ghost in the piece's colour and no marks.
   pointer.move(pointer_for_first_cell({2, 10}), true);
-  EXPECT_EQ(b->current_preview_grid, Vec2i(2, 10));
+  EXPECT_EQ(b->drag().current_preview_grid, Vec2i(2, 10));
   EXPECT_EQ(probe().cells_of("PreviewBlockLayer", BoardGrid::tile_id), row_cells(10, 2, 4));
   EXPECT_EQ(probe().layer("PreviewBlockLayer")->get_cell_atlas_coords({3, 10}), Vec2i(2, 0));
   EXPECT_TRUE(probe().cells("HighlightLayer").empty());
 
   pointer.move(over, true);
   pointer.release(over);
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   EXPECT_TRUE(b->is_placing);
   tree.advance(1.0);
 
   // Placed, cleared and scored: 6 for the cells, 20 for the row, 60 for one colour.
   EXPECT_FALSE(b->is_placing);
-  EXPECT_EQ(b->active_piece_index, -1);
-  EXPECT_FALSE(b->is_preview_valid);
+  EXPECT_EQ(b->drag().active_piece_index, -1);
+  EXPECT_FALSE(b->drag().is_preview_valid);
   for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
   EXPECT_EQ(b->score, 86);
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
@@ -180,9 +180,9 @@ TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
   const Vec2 from = slot_centre(1);
   pointer.drag(from, from + Vec2(0, 60));
   tree.step(1.0 / 60);
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   EXPECT_FALSE(b->is_placing);
-  EXPECT_EQ(b->active_piece_index, -1);
+  EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_EQ(b->combo_count, 0);
   EXPECT_TRUE(b->tray.has_piece(1));
   ASSERT_NE(probe().tray_picture(1), nullptr);
@@ -211,12 +211,12 @@ TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
   EXPECT_DOUBLE_EQ(probe().tray_picture(2)->modulate().a, 0.5);
 
   pointer.press(slot_centre(0));
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   EXPECT_EQ(count("pickup"), 0);
   pointer.release(slot_centre(0));
   pointer.press(slot_centre(1));
-  EXPECT_TRUE(b->dragging);
-  EXPECT_EQ(b->active_piece_index, 1);
+  EXPECT_TRUE(b->drag().dragging);
+  EXPECT_EQ(b->drag().active_piece_index, 1);
 }
 
 TEST_F(GameScreenTest, TheLastPieceOfATrayBringsANewDeal) {
@@ -273,7 +273,7 @@ TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
                                  "unplaceable(cells=4), unplaceable(cells=3), null]"),
             1);
   pointer.press(slot_centre(0));
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
 }
 
 // A level HUD that, once armed, fills the whole board when the next run set-up asks it for

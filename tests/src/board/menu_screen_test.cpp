@@ -83,7 +83,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   EXPECT_TRUE(b->menu().is_visible());
   // A press on the tray under the dim lifts nothing; it closes the menu.
   pointer.press(slot_centre(0));
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   pointer.release(slot_centre(0));
   tree.advance(0.3);
   EXPECT_FALSE(b->menu().is_visible());
@@ -95,9 +95,9 @@ TEST_F(MenuScreenTest, APressDuringTheOpeningPopOpensAgainAndOpeningCancelsADrag
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   pointer.press(slot_centre(1));
-  ASSERT_TRUE(b->dragging);
+  ASSERT_TRUE(b->drag().dragging);
   b->menu().toggle();
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().tray_picture(1)->is_visible());
   tree.step(1.0 / 60);
@@ -167,7 +167,7 @@ TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
     pointer.tap({20, 1260});
     EXPECT_TRUE(probe().visible("OverPanel"));
     pointer.press(slot_centre(1));
-    EXPECT_FALSE(b->dragging);
+    EXPECT_FALSE(b->drag().dragging);
     pointer.release(slot_centre(1));
   }
 }
@@ -186,10 +186,10 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   // A piece of the new run is lifted and held while the old run's darkening ends.
   pointer.press(slot_centre(0));
   tree.advance(0.25);
-  ASSERT_TRUE(b->dragging);
+  ASSERT_TRUE(b->drag().dragging);
   tree.advance(1.5);
-  EXPECT_TRUE(b->dragging);
-  EXPECT_EQ(b->active_piece_index, 0);
+  EXPECT_TRUE(b->drag().dragging);
+  EXPECT_EQ(b->drag().active_piece_index, 0);
   ASSERT_NE(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().drag_picture()->is_visible());
   EXPECT_FALSE(probe().tray_picture(0)->is_visible());
@@ -200,8 +200,8 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   pointer.move(off_board, true);
   pointer.release(off_board);
   tree.advance(0.5);
-  EXPECT_FALSE(b->dragging);
-  EXPECT_EQ(b->active_piece_index, -1);
+  EXPECT_FALSE(b->drag().dragging);
+  EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().tray_picture(0)->is_visible());
   EXPECT_TRUE(b->game_running);
@@ -225,7 +225,7 @@ TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
   EXPECT_LT(probe().tint("OverLay").a, 1.0);
   // The fading dim lets the new run's touches through.
   pointer.press(slot_centre(1));
-  EXPECT_TRUE(b->dragging);
+  EXPECT_TRUE(b->drag().dragging);
   pointer.release(slot_centre(1));
   tree.advance(0.2);
   EXPECT_FALSE(probe().visible("OverLay"));

@@ -171,7 +171,7 @@ TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
   tap(probe().button("BigPanel/GranadeB"));
   // An armed bomb keeps a press on the tray from lifting a piece.
   pointer.press(slot_centre(0));
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   EXPECT_FALSE(b->pending_bomb);
   pointer.release(slot_centre(0));
   EXPECT_EQ(b->bomb_uses(), 3);
@@ -200,7 +200,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
     EXPECT_EQ(probe().count("RotateIndicator"), 3);
     pointer.press(slot_centre(1));
     EXPECT_TRUE(b->is_rotating);
-    EXPECT_FALSE(b->dragging);
+    EXPECT_FALSE(b->drag().dragging);
     pointer.release(slot_centre(1));
     tree.advance(0.2);
     EXPECT_FALSE(b->is_rotating);
@@ -249,7 +249,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   EXPECT_EQ(b->grid().filled_count(), filled_before);
   // While the piece flies home, the tray takes no press.
   pointer.press(slot_centre(1));
-  EXPECT_FALSE(b->dragging);
+  EXPECT_FALSE(b->drag().dragging);
   pointer.release(slot_centre(1));
   tree.advance(0.5);
 
@@ -438,7 +438,7 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
   EXPECT_FALSE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(count("menu_close"), 1);
   pointer.press(slot_centre(0));
-  EXPECT_TRUE(b->dragging);
+  EXPECT_TRUE(b->drag().dragging);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The board's input handler: which presses lift a piece, the drag that follows the finger,
-// the snapped ghost with its would-clear marks, and the drop or the way back to the tray.
+// Which presses lift a piece, the drag that follows the finger, the snapped ghost with its
+// would-clear marks, and the drop or the way back to the tray.
 #include <cmath>
 
 #include "engine/core/scene_tree.h"
@@ -7,6 +7,7 @@
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_drag.h"
 #include "src/board/board_nodes.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
@@ -43,43 +44,64 @@ double visible_height(const engine::Node& node) {
 
 }  // namespace
 
-Vec2i TileMap::_screen_pos_to_map(Vec2 screen_pos) const { return local_to_map(to_local(screen_pos)); }
+Vec2i BoardDrag::_screen_pos_to_map(Vec2 screen_pos) const { return board_.local_to_map(board_.to_local(screen_pos)); }
 
-Vec2i TileMap::ob_screen_to_local(Vec2 position) const { return BoardGrid::to_local(_screen_pos_to_map(position)); }
-
-bool TileMap::_is_screen_pos_over_board(Vec2 screen_pos) const {
+bool BoardDrag::_is_screen_pos_over_board(Vec2 screen_pos) const {
   return BoardGrid::in_play_area(_screen_pos_to_map(screen_pos));
 }
 
-bool TileMap::_is_over_panel(int i) const {
-  if (i < 0 || i >= static_cast<int>(block_panels.size())) return false;
-  auto* panel = block_panels[i].get();
+bool BoardDrag::_is_over_panel(int i) const {
+  if (i < 0 || i >= static_cast<int>(board_.block_panels.size())) return false;
+  auto* panel = board_.block_panels[i].get();
   return panel && panel->get_rect().has_point(panel->to_local(pointer_position_));
 }
 
-bool TileMap::_is_over_sprite(int i) const {
+bool BoardDrag::_is_over_sprite(int i) const {
   if (i < 0 || i >= Tray::SLOTS) return false;
-  auto* sprite = block_sprites[i].get();
+  auto* sprite = board_.block_sprites[i].get();
   if (!sprite || !sprite->texture()) return false;
   const Vec2 size = sprite->texture()->size() * screen_scale(*sprite);
   return engine::Rect2(screen_position(*sprite) - size * 0.5, size).has_point(pointer_position_);
 }
 
-engine::CanvasItem* TileMap::_screen_layer_parent() {
-  if (auto* root = _get_active_hud_control()) return root;
-  return this;
+void BoardDrag::make_layers() {
+  highlight_layer = board_.make_child<BoardTileLayer>("HighlightLayer");
+  highlight_layer->set_tile_set(board_.tile_set());
+  preview_block_layer = board_.make_child<BoardTileLayer>("PreviewBlockLayer");
+  preview_block_layer->set_tile_set(board_.tile_set());
+  preview_block_shader = engine::Material::make();
+  preview_block_shader->set_param("opacity", 0.5);
+  preview_block_layer->set_material(preview_block_shader);
+}
+
+void BoardDrag::set_hover(bool enabled) {
+  if (auto* global = singleton<Global>(&board_, GLOBAL)) global->hover_enabled = enabled;
+}
+
+void BoardDrag::free_picture() {
+  if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
+  dragging_sprite.reset();
+}
+
+void BoardDrag::reset() {
+  _reset_preview_state();
+  free_picture();
+  dragging = false;
+  set_hover(true);
+  active_piece_index = -1;
+  _clear_preview();
 }
 
 // ---------------------------------------------------------------------------------------
 // Input routing
 
-void TileMap::input(engine::InputEvent& event) {
+void BoardDrag::input(engine::InputEvent& event) {
   if (event.is_pointer()) pointer_position_ = event.position;
   // While an undo runs its piece is flying home: a placement now could deal a new tray
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
-  if (!game_running || _achievement_popup_up || is_rotating || is_placing || _undo_in_progress) return;
-  if (endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
-  if (auto* t = tutorial(); t && !t->allow_input(this, event)) return;
+  if (!board_.game_running || board_._achievement_popup_up || board_.is_rotating || board_.is_placing || board_._undo_in_progress) return;
+  if (board_.endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
+  if (auto* t = board_.tutorial(); t && !t->allow_input(&board_, event)) return;
   if (event.type == engine::InputType::PointerMotion) {
     if (dragging) {
       if (auto* sprite = dragging_sprite.get()) set_screen_position(*sprite, event.position - drag_offset_pixel);
@@ -90,49 +112,49 @@ void TileMap::input(engine::InputEvent& event) {
 
   if (event.pressed) {
     // A tool button takes its own press.
-    if (tool_bar_._is_point_on_tool_button(event.position)) return;
+    if (board_.tool_bar_._is_point_on_tool_button(event.position)) return;
     // An armed tool takes the press for itself.
-    if (tool_bar_._handle_armed_tool_press()) return;
+    if (board_.tool_bar_._handle_armed_tool_press()) return;
     for (int i = 0; i < Tray::SLOTS; ++i) {
-      auto* sprite = block_sprites[i].get();
-      if (!tray.has_piece(i) || !sprite || !sprite->texture()) continue;
+      auto* sprite = board_.block_sprites[i].get();
+      if (!board_.tray.has_piece(i) || !sprite || !sprite->texture()) continue;
       if (!_is_over_sprite(i) && !_is_over_panel(i)) continue;
-      if (!_can_block_be_placed(i)) continue;
+      if (!board_._can_block_be_placed(i)) continue;
       _lift_piece(i);
       break;
     }
     return;
   }
-  if (dragging && active_piece_index >= 0 && !is_placing) _on_drop();
+  if (dragging && active_piece_index >= 0 && !board_.is_placing) _on_drop();
 }
 
-void TileMap::_reset_preview_state() {
+void BoardDrag::_reset_preview_state() {
   is_preview_valid = false;
   current_preview_grid = PlacementPreview::NO_GRID;
 }
 
-void TileMap::_lift_piece(int i) {
+void BoardDrag::_lift_piece(int i) {
   dragging = true;
-  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_pickup_sound();
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = false;
+  if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_pickup_sound();
+  set_hover(false);
   active_piece_index = i;
   _reset_preview_state();
   _clear_preview();
 
-  auto* tray_sprite = block_sprites[i].get();
+  auto* tray_sprite = board_.block_sprites[i].get();
   if (tray_sprite) tray_sprite->hide();
   if (auto* old = dragging_sprite.get()) old->queue_free();
   dragging_sprite.reset();
-  if (!block_textures[i]) return;
+  if (!board_.block_textures[i]) return;
 
-  auto* parent = _screen_layer_parent();
-  auto* sprite = parent->make_child<engine::Sprite>("DraggingPiece", block_textures[i]);
+  auto* parent = board_._screen_layer_parent();
+  auto* sprite = parent->make_child<engine::Sprite>("DraggingPiece", board_.block_textures[i]);
   sprite->set_z_index(100);
   const Vec2 start =
-      (tray_sprite ? screen_position(*tray_sprite) : pointer_position_) - Vec2(0, 0.1 * visible_height(*this));
+      (tray_sprite ? screen_position(*tray_sprite) : pointer_position_) - Vec2(0, 0.1 * visible_height(board_));
   set_screen_position(*sprite, start);
   drag_offset_pixel = pointer_position_ - start;
-  const double lift = DRAG_LIFT_SCALE * view_scale_, held = DRAG_SCALE * view_scale_;
+  const double lift = DRAG_LIFT_SCALE * board_.view_scale_, held = DRAG_SCALE * board_.view_scale_;
   sprite->set_scale({lift, lift});
   auto tween = sprite->create_tween();
   tween->tween_interval(0.1);
@@ -144,31 +166,31 @@ void TileMap::_lift_piece(int i) {
 // ---------------------------------------------------------------------------------------
 // Drag step and snapping
 
-std::optional<Vec2i> TileMap::_drag_first_cell_tile() const {
+std::optional<Vec2i> BoardDrag::_drag_first_cell_tile() const {
   auto* sprite = dragging_sprite.get();
-  const ShapeCells* piece = tray.current_piece(active_piece_index);
+  const ShapeCells* piece = board_.tray.current_piece(active_piece_index);
   if (!sprite || !sprite->texture() || !piece) return std::nullopt;
   const Vec2 first =
       Snap::first_cell_screen_center(screen_position(*sprite), sprite->texture()->size(), screen_scale(*sprite), *piece);
   return _screen_pos_to_map(first);
 }
 
-PlacementPreview TileMap::_calculate_preview_from_sprite() {
+PlacementPreview BoardDrag::_calculate_preview_from_sprite() {
   const auto tile = _drag_first_cell_tile();
   if (!tile) return {};
-  ++work_.fit_tests;
-  return Snap::snap(grid_, *tray.current_piece(active_piece_index), *tile);
+  ++board_.work_.fit_tests;
+  return Snap::snap(board_.grid_, *board_.tray.current_piece(active_piece_index), *tile);
 }
 
-void TileMap::_drag_step() {
+void BoardDrag::_drag_step() {
   auto* sprite = dragging_sprite.get();
-  if (!dragging || !game_running || active_piece_index < 0 || !sprite) return;
+  if (!dragging || !board_.game_running || active_piece_index < 0 || !sprite) return;
   set_screen_position(*sprite, pointer_position_ - drag_offset_pixel);
   // The preview depends only on the piece, the tile under its first cell and the board:
   // while none of them changed, the drawn preview stands.
   const auto tile = _drag_first_cell_tile();
-  const PreviewKey key{active_piece_index, tray.block_rotations[active_piece_index],
-                       tile.value_or(Vec2i{-9999, -9999}), board_version_};
+  const PreviewKey key{active_piece_index, board_.tray.block_rotations[active_piece_index],
+                       tile.value_or(Vec2i{-9999, -9999}), board_.board_version_};
   if (key == preview_key_) return;
   preview_key_ = key;
   const PlacementPreview preview = _calculate_preview_from_sprite();
@@ -182,13 +204,13 @@ void TileMap::_drag_step() {
   }
 }
 
-void TileMap::_update_preview_from_data(const PlacementPreview& preview) {
+void BoardDrag::_update_preview_from_data(const PlacementPreview& preview) {
   _clear_preview();
   if (!preview.valid || !Tray::valid_slot(active_piece_index)) return;
-  const auto& color = tray.block_colors[active_piece_index];
+  const auto& color = board_.tray.block_colors[active_piece_index];
   if (!color) return;
-  ++work_.preview_updates;
-  const PreviewPaint paint = Snap::paint(grid_, preview, *color);
+  ++board_.work_.preview_updates;
+  const PreviewPaint paint = Snap::paint(board_.grid_, preview, *color);
   if (preview_block_layer) {
     for (const auto& [cell, tile] : paint.ghost) preview_block_layer->set_cell(cell, tile);
   }
@@ -197,7 +219,7 @@ void TileMap::_update_preview_from_data(const PlacementPreview& preview) {
   }
 }
 
-void TileMap::_clear_preview() {
+void BoardDrag::_clear_preview() {
   if (preview_block_layer) preview_block_layer->clear();
   if (highlight_layer) highlight_layer->clear();
 }
@@ -205,16 +227,16 @@ void TileMap::_clear_preview() {
 // ---------------------------------------------------------------------------------------
 // Drop, return and cancel
 
-void TileMap::_on_drop() {
+void BoardDrag::_on_drop() {
   const int slot = active_piece_index;
   dragging = false;
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
+  set_hover(true);
   _clear_preview();
   preview_key_ = {};
 
   auto* sprite = dragging_sprite.get();
   if (!sprite) {
-    if (auto* tray_sprite = block_sprites[slot].get()) tray_sprite->show();
+    if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
     active_piece_index = -1;
     _reset_preview_state();
     return;
@@ -223,55 +245,55 @@ void TileMap::_on_drop() {
   const PlacementPreview preview = _calculate_preview_from_sprite();
   bool allowed = false;
   if (preview.valid) {
-    auto* t = tutorial();
-    allowed = !t || t->allow_drop(this, slot, preview.grid_pos);
+    auto* t = board_.tutorial();
+    allowed = !t || t->allow_drop(&board_, slot, preview.grid_pos);
   }
   if (preview.valid && allowed) {
     // The move resets the preview state and the active slot when it has finished.
-    start_task(this, _place_piece(slot, preview.grid_pos));
+    start_task(&board_, board_._place_piece(slot, preview.grid_pos));
     return;
   }
 
-  combo_count = 0;
+  board_.combo_count = 0;
   const bool over_board = _is_screen_pos_over_board(screen_position(*sprite));
   _on_drop_rejected(over_board && !preview.valid);
-  if (auto* tray_sprite = block_sprites[slot].get()) tray_sprite->show();
+  if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
   sprite->queue_free();
   dragging_sprite.reset();
-  is_placing = false;
+  board_.is_placing = false;
   _reset_preview_state();
   active_piece_index = -1;
 }
 
-void TileMap::_on_drop_rejected(bool on_board) {
-  events.drop_failed.emit(on_board);
+void BoardDrag::_on_drop_rejected(bool on_board) {
+  board_.events.drop_failed.emit(on_board);
   if (!on_board) {
-    if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_piece_return_sound();
+    if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_piece_return_sound();
     return;
   }
-  _safe_play_sound("wrong");
-  const int64_t now = tree() ? static_cast<int64_t>(tree()->ticks_msec()) : 0;
-  if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) _reject_streak = 0;
+  board_._safe_play_sound("wrong");
+  const int64_t now = board_.tree() ? static_cast<int64_t>(board_.tree()->ticks_msec()) : 0;
+  if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) board_._reject_streak = 0;
   _last_reject_ms = now;
-  ++_reject_streak;
+  ++board_._reject_streak;
   // The mascot's surprised and angry cues go out here once the mascot is on the screen.
-  if (_reject_streak >= REJECT_ANGRY_STREAK) _reject_streak = 0;
+  if (board_._reject_streak >= REJECT_ANGRY_STREAK) board_._reject_streak = 0;
 }
 
-void TileMap::_cancel_drag() {
+void BoardDrag::_cancel_drag() {
   const int slot = active_piece_index;
   if (dragging) {
     dragging = false;
-    if (auto* global = singleton<Global>(this, GLOBAL)) global->hover_enabled = true;
+    set_hover(true);
     _clear_preview();
     preview_key_ = {};
     if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
     dragging_sprite.reset();
     active_piece_index = -1;
-    is_placing = false;
+    board_.is_placing = false;
   }
   if (Tray::valid_slot(slot)) {
-    if (auto* tray_sprite = block_sprites[slot].get()) tray_sprite->show();
+    if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
   }
 }
 
