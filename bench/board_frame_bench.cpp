@@ -72,7 +72,7 @@ struct Screen {
   void send(const engine::InputEvent& e) { tree.push_input(e); }
 
   Vec2 slot_centre(int i) const {
-    auto* panel = board()->block_slots[i].get();
+    auto* panel = board()->tray_view().block_slots[i].get();
     return panel->screen_transform().xform(panel->size() * 0.5);
   }
 

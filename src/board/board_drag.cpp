@@ -51,14 +51,14 @@ bool BoardDrag::_is_screen_pos_over_board(Vec2 screen_pos) const {
 }
 
 bool BoardDrag::_is_over_panel(int i) const {
-  if (i < 0 || i >= static_cast<int>(board_.block_panels.size())) return false;
-  auto* panel = board_.block_panels[i].get();
+  if (i < 0 || i >= static_cast<int>(board_.tray_view().block_panels.size())) return false;
+  auto* panel = board_.tray_view().block_panels[i].get();
   return panel && panel->get_rect().has_point(panel->to_local(pointer_position_));
 }
 
 bool BoardDrag::_is_over_sprite(int i) const {
   if (i < 0 || i >= Tray::SLOTS) return false;
-  auto* sprite = board_.block_sprites[i].get();
+  auto* sprite = board_.tray_view().block_sprites[i].get();
   if (!sprite || !sprite->texture()) return false;
   const Vec2 size = sprite->texture()->size() * screen_scale(*sprite);
   return engine::Rect2(screen_position(*sprite) - size * 0.5, size).has_point(pointer_position_);
@@ -116,7 +116,7 @@ void BoardDrag::input(engine::InputEvent& event) {
     // An armed tool takes the press for itself.
     if (board_.tool_bar_._handle_armed_tool_press()) return;
     for (int i = 0; i < Tray::SLOTS; ++i) {
-      auto* sprite = board_.block_sprites[i].get();
+      auto* sprite = board_.tray_view().block_sprites[i].get();
       if (!board_.tray.has_piece(i) || !sprite || !sprite->texture()) continue;
       if (!_is_over_sprite(i) && !_is_over_panel(i)) continue;
       if (!board_._can_block_be_placed(i)) continue;
@@ -141,14 +141,14 @@ void BoardDrag::_lift_piece(int i) {
   _reset_preview_state();
   _clear_preview();
 
-  auto* tray_sprite = board_.block_sprites[i].get();
+  auto* tray_sprite = board_.tray_view().block_sprites[i].get();
   if (tray_sprite) tray_sprite->hide();
   if (auto* old = dragging_sprite.get()) old->queue_free();
   dragging_sprite.reset();
-  if (!board_.block_textures[i]) return;
+  if (!board_.tray_view().block_textures[i]) return;
 
   auto* parent = board_._screen_layer_parent();
-  auto* sprite = parent->make_child<engine::Sprite>("DraggingPiece", board_.block_textures[i]);
+  auto* sprite = parent->make_child<engine::Sprite>("DraggingPiece", board_.tray_view().block_textures[i]);
   sprite->set_z_index(100);
   const Vec2 start =
       (tray_sprite ? screen_position(*tray_sprite) : pointer_position_) - Vec2(0, 0.1 * visible_height(board_));
@@ -236,7 +236,7 @@ void BoardDrag::_on_drop() {
 
   auto* sprite = dragging_sprite.get();
   if (!sprite) {
-    if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
+    if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();
     active_piece_index = -1;
     _reset_preview_state();
     return;
@@ -257,7 +257,7 @@ void BoardDrag::_on_drop() {
   board_.combo_count = 0;
   const bool over_board = _is_screen_pos_over_board(screen_position(*sprite));
   _on_drop_rejected(over_board && !preview.valid);
-  if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
+  if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();
   sprite->queue_free();
   dragging_sprite.reset();
   board_.is_placing = false;
@@ -293,7 +293,7 @@ void BoardDrag::_cancel_drag() {
     board_.is_placing = false;
   }
   if (Tray::valid_slot(slot)) {
-    if (auto* tray_sprite = board_.block_sprites[slot].get()) tray_sprite->show();
+    if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();
   }
 }
 

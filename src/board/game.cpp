@@ -71,7 +71,7 @@ engine::Task<void> Game::_start_sequence() {
 
   // The board in the middle, and the tray pictures in the middle of their slots.
   _recenter_game_area();
-  if (auto* b = board()) b->recenter_block_shapes();
+  if (auto* b = board()) b->tray_view().recenter_block_shapes();
   if (auto* area = game_area()) area->show();
   if (auto* hud = hud_root()) hud->set_visible(!level_mode);
   if (auto* level_hud = hudl()) level_hud->set_visible(level_mode);

@@ -119,7 +119,7 @@ engine::Task<void> GameOverFlow::_animate_game_over() {
     }
   }
   engine::rng().shuffle(cells);
-  if (cells.empty() || !b._get_atlas_image()) co_return;
+  if (cells.empty() || !b.tray_view()._get_atlas_image()) co_return;
   for (size_t i = 0; i < cells.size(); ++i) {
     const auto tile = b.grid_.tile_at(cells[i]);
     engine::Sprite* copy = tile ? b._cell_copy(cells[i], tile->atlas, "GameOverCell", 40) : nullptr;
@@ -335,7 +335,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   auto shrink = b.create_tween();
   shrink->set_parallel(true);
   bool any = false;
-  for (auto& ref : b.block_sprites) {
+  for (auto& ref : b.tray_view().block_sprites) {
     if (auto* sprite = ref.get()) {
       shrink->tween_property(engine::prop::scale(*sprite), Vec2(0, 0), 0.15).set_ease(engine::Ease::In);
       any = true;
@@ -348,10 +348,10 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   }
   if (!b._same_run(serial)) co_return;
 
-  b._free_tray_pictures();
+  b.tray_view()._free_tray_pictures();
   b.tray.clear_all();
   b._tray_changed();
-  for (const auto& slot : b.block_slots) {
+  for (const auto& slot : b.tray_view().block_slots) {
     if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(0.0));
   }
   b.undo_stack.clear();
@@ -361,11 +361,11 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   b._create_random_pieces(PieceDeal::Rescue::none);
   _revive_ensure_one_placeable();
 
-  for (const auto& slot : b.block_slots) {
+  for (const auto& slot : b.tray_view().block_slots) {
     if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(1.0));
   }
   for (int i = 0; i < Tray::SLOTS; ++i) {
-    auto* sprite = b.block_sprites[i].get();
+    auto* sprite = b.tray_view().block_sprites[i].get();
     if (!sprite) continue;
     const Vec2 full = sprite->scale();
     sprite->set_scale({0, 0});
@@ -385,11 +385,11 @@ void GameOverFlow::_revive_ensure_one_placeable() {
   TileMap& b = board_;
   const auto forced = ReviveRules::ensure_one_placeable(b._get_shapes_res(), b.grid_, b);
   if (!forced) return;
-  if (auto* old = b.block_sprites[0].get()) old->queue_free();
-  b.block_sprites[0].reset();
-  b.block_textures[0].reset();
+  if (auto* old = b.tray_view().block_sprites[0].get()) old->queue_free();
+  b.tray_view().block_sprites[0].reset();
+  b.tray_view().block_textures[0].reset();
   b._tray_changed();
-  b._create_block_sprite(0);
+  b.tray_view()._create_block_sprite(0);
   b._update_blocks_visibility();
   engine::log::info("[REVIVE] forced placeable piece: " + *forced);
 }

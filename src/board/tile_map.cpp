@@ -10,8 +10,6 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/render/canvas_props.h"
-#include "engine/render/texture_library.h"
-#include "src/art/board_art.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/board_nodes.h"
@@ -87,7 +85,7 @@ void TileMap::ready() {
   set_modulate(modulate().with_alpha(1.0));
 
   // The block atlas; its pixels are taken on first use.
-  blocks_full_texture = engine::TextureLibrary::shared().get(board_art::BLOCKS);
+  tray_view_.load_atlas();
 
   // The best score; coins and tool uses are always read through the core state.
   _load_best_score();
@@ -100,7 +98,7 @@ void TileMap::ready() {
 
   hud().bind();
   hud().reset();
-  _find_block_slots();
+  tray_view_._find_block_slots();
   // Whoever listens to boards connects now (the tutorial attaches and registers here).
   if (tree()) {
     for (engine::Node* node : tree()->get_nodes_in_group(BoardListener::GROUP)) {
@@ -138,19 +136,6 @@ engine::Node* TileMap::_get_hudl() const {
     if (engine::Node* hudl = child_named(n, "HUDL")) return hudl;
   }
   return nullptr;
-}
-
-void TileMap::_find_block_slots() {
-  block_slots.clear();
-  block_panels.clear();
-  Control* root = _get_active_hud_control();
-  for (int i = 1; i <= Tray::SLOTS; ++i) {
-    const std::string name = "BlockSlot" + std::to_string(i);
-    auto slot = ref_of<Control>(root ? root->find_child(name) : nullptr);
-    if (!slot) continue;
-    block_slots.push_back(slot);
-    block_panels.push_back(slot);
-  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,22 +208,6 @@ engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   co_await _new_game();
 }
 
-void TileMap::_free_tray_pictures() {
-  for (int i = 0; i < Tray::SLOTS; ++i) {
-    if (auto* sprite = block_sprites[i].get()) sprite->queue_free();
-    block_sprites[i].reset();
-    block_textures[i].reset();
-  }
-  // Every piece picture still inside a slot panel goes too.
-  for (const auto& slot : block_slots) {
-    auto* panel = slot.get();
-    if (!panel) continue;
-    for (const auto& c : panel->children()) {
-      if (dynamic_cast<engine::Sprite*>(c.get())) c->queue_free();
-    }
-  }
-}
-
 engine::Task<void> TileMap::_new_game() {
   events.new_game.emit();
   hud().reset();
@@ -270,7 +239,7 @@ engine::Task<void> TileMap::_new_game() {
   hud().update_objective_label();
   hud().update_resource_label();
 
-  _free_tray_pictures();
+  tray_view_._free_tray_pictures();
   drag_.reset();
 
   game_over_flow()._clear_game_over_sprites();
@@ -362,7 +331,7 @@ void TileMap::_update_blocks_visibility() {
   shaded_board_version_ = board_version_;
   shaded_tray_version_ = tray_version_;
   for (int i = 0; i < Tray::SLOTS; ++i) {
-    auto* sprite = block_sprites[i].get();
+    auto* sprite = tray_view_.block_sprites[i].get();
     if (!sprite || !tray.has_piece(i)) continue;
     const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
     sprite->set_modulate(sprite->modulate().with_alpha(alpha));

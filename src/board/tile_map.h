@@ -41,6 +41,7 @@
 #include "src/board/shapes.h"
 #include "src/board/tool_bar.h"
 #include "src/board/tool_rules.h"
+#include "src/board/tray_view.h"
 
 namespace wobbin {
 
@@ -62,9 +63,6 @@ class LevelHudHooks;
 // Cells are tile cells (play area columns 0..8, rows 4..12) unless a name says board-local.
 class TileMap : public BoardTileLayer, public RunState {
  public:
-  // Scale of the tray's piece pictures, at the layout scale like the drag's (view_scale()).
-  static constexpr double TRAY_PIECE_SCALE = 0.3;
-
   static constexpr const char* CENTER_CROSS_TEXT = "⚡ یه تیر و دو نشون! +300 ⚡";
 
   // What the per-frame update and the moves cost, counted since the board was made.
@@ -108,14 +106,13 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Deal and piece pictures ---
   bool _can_block_be_placed(int i);
   bool _at_least_one_placeable();
-  void recenter_block_shapes();
-  std::shared_ptr<engine::Texture> _get_block_texture(int i);
-  std::shared_ptr<engine::Texture> _get_block_texture_from_data(const ShapeCells& piece, engine::Vec2i color);
 
   // --- The move ---
   void _check_coin_milestone();
 
   // --- Game over and revive (GameOverFlow) ---
+  TrayView& tray_view() { return tray_view_; }
+  const TrayView& tray_view() const { return tray_view_; }
   BoardDrag& drag() { return drag_; }
   const BoardDrag& drag() const { return drag_; }
   GameOverFlow& game_over_flow() { return game_over_flow_; }
@@ -166,8 +163,6 @@ class TileMap : public BoardTileLayer, public RunState {
   const WorkCounters& work_counters() const { return work_; }
 
   // --- Fields of the board beyond the run state ---
-  // The slot panels of the active HUD.
-  std::vector<engine::Ref<engine::Control>> block_slots;
 
   bool is_placing = false;
   bool is_rotating = false;
@@ -176,8 +171,6 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _ob_paused = false;
   bool _undo_in_progress = false;
 
-  // The blocks atlas, loaded at set-up.
-  std::shared_ptr<engine::Texture> blocks_full_texture;
 
 
  protected:
@@ -192,6 +185,7 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class GameOverFlow;
   friend class InGameMenu;
   friend class BoardDrag;
+  friend class TrayView;
   friend class BoardHud;
   friend class EndlessHud;
 
@@ -211,7 +205,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _on_start_button_pressed();
   static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
   void _update_blocks_visibility();
-  void _find_block_slots();
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
   void _play_ice_hit_sound();
@@ -223,10 +216,6 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
   bool _can_place_piece_data(const ShapeCells& piece);
   int _get_shape_index_from_def(const ShapeDef& def);
-  void _create_block_sprite(int i);
-  void recenter_tool_labels();
-  std::shared_ptr<engine::Texture> _get_texture_from_atlas(engine::Vec2i coords);
-  const engine::Image* _get_atlas_image();
 
   // --- The move ---
   // Runs the placement of slot s at anchor a; completes when the board takes input again.
@@ -247,10 +236,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _push_state_to_server();
 
   // --- Fields of the board beyond the run state ---
-  // Tray pictures, per slot, and the slot panels of the active HUD.
-  std::array<engine::Ref<engine::Sprite>, Tray::SLOTS> block_sprites{};
-  std::array<std::shared_ptr<engine::Texture>, Tray::SLOTS> block_textures{};
-  std::vector<engine::Ref<engine::Control>> block_panels;
 
   int _popup_ref_count = 0;
   bool _countdown_was_active_before_popup = false;
@@ -271,9 +256,6 @@ class TileMap : public BoardTileLayer, public RunState {
   int _last_rescue_move = -999;
 
   // Resources of the set-up.
-  std::optional<engine::Image> _blocks_full_image;
-  double _blocks_full_image_scale = 1.0;
-  std::map<std::string, std::shared_ptr<engine::Texture>> _block_texture_cache;
   engine::TextStyle _custom_font;
   engine::TextStyle _encourage_font;
   engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
@@ -296,7 +278,6 @@ class TileMap : public BoardTileLayer, public RunState {
   static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
-  void _free_tray_pictures();
   void _show_fade_pictures(const std::vector<FadeCell>& fades);
   void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
   void _play_move_feedback(const MoveResult& result);
@@ -331,11 +312,11 @@ class TileMap : public BoardTileLayer, public RunState {
   uint64_t _run_serial = 0;
   engine::Ref<engine::Node> tutorial_node_;
   BoardTutorial* tutorial_ = nullptr;
-  std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> _atlas_tile_cache;
   double view_scale_ = 1.0;
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  TrayView tray_view_{*this};
   BoardDrag drag_{*this};
   ToolBar tool_bar_{*this};
   EndlessToolShop endless_tool_shop_{*this};

@@ -46,7 +46,7 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
   if (!move) {
     // The slot changed under the fly-in: the piece goes back to the tray.
     drag_.free_picture();
-    if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->show();
+    if (auto* tray_sprite = tray_view_.block_sprites[s].get()) tray_sprite->show();
     is_placing = false;
     drag_._reset_preview_state();
     drag_.active_piece_index = -1;
@@ -105,9 +105,9 @@ void TileMap::_move_epilogue(MoveResult& r) {
   _board_changed();
   _tray_changed();
   drag_.free_picture();
-  if (auto* tray_sprite = block_sprites[s].get()) tray_sprite->queue_free();
-  block_sprites[s].reset();
-  block_textures[s].reset();
+  if (auto* tray_sprite = tray_view_.block_sprites[s].get()) tray_sprite->queue_free();
+  tray_view_.block_sprites[s].reset();
+  tray_view_.block_textures[s].reset();
   if (!r.fade_list.empty()) {
     _show_fade_pictures(r.fade);
     _update_blocks_visibility();
@@ -117,14 +117,14 @@ void TileMap::_move_epilogue(MoveResult& r) {
 
   if (r.new_tray_due) {
     tool_bar()._update_back_button_state();
-    _free_tray_pictures();
+    tray_view_._free_tray_pictures();
     _create_random_pieces();
   }
 }
 
 engine::Task<void> TileMap::_animate_block_placement(int s, Vec2i a) {
   const ShapeCells* piece = tray.current_piece(s);
-  std::shared_ptr<engine::Texture> texture = Tray::valid_slot(s) ? block_textures[s] : nullptr;
+  std::shared_ptr<engine::Texture> texture = Tray::valid_slot(s) ? tray_view_.block_textures[s] : nullptr;
   if (!piece || piece->empty() || !texture) co_return;
 
   int min_x = piece->front().x, max_x = min_x, min_y = piece->front().y, max_y = min_y;
@@ -226,7 +226,7 @@ void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {
 
 void TileMap::_show_fade_pictures(const std::vector<FadeCell>& fades) {
   for (const FadeCell& f : fades) {
-    auto texture = _get_texture_from_atlas(f.atlas);
+    auto texture = tray_view_._get_texture_from_atlas(f.atlas);
     if (!texture) continue;
     auto* sprite = make_child<engine::Sprite>("FadeCell", texture);
     sprite->set_position(map_to_local(f.cell));

@@ -21,7 +21,7 @@ using board_nodes::free_later;
 }  // namespace
 
 engine::Sprite* TileMap::_cell_copy(Vec2i cell, Vec2i atlas, const char* name, int z) {
-  auto texture = _get_texture_from_atlas(atlas);
+  auto texture = tray_view_._get_texture_from_atlas(atlas);
   if (!texture) return nullptr;
   auto* sprite = make_child<engine::Sprite>(name, texture);
   sprite->set_position(map_to_local(cell));

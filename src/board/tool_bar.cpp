@@ -291,7 +291,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
 
   b.is_rotating = true;
   const uint64_t serial = b._run_serial;
-  if (auto* sprite = b.block_sprites[index].get()) {
+  if (auto* sprite = b.tray_view().block_sprites[index].get()) {
     auto tween = b.create_tween();
     tween->tween_property(engine::prop::rotation(*sprite), engine::PI / 2 * direction, 0.12)
         .set_trans(engine::Trans::Back)
@@ -301,10 +301,10 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
   }
   ToolRules::rotate(b.tray, index, direction);
   b._tray_changed();
-  if (auto* sprite = b.block_sprites[index].get()) {
+  if (auto* sprite = b.tray_view().block_sprites[index].get()) {
     sprite->set_rotation(0);
-    if (auto texture = b._get_block_texture(index)) {
-      b.block_textures[index] = texture;
+    if (auto texture = b.tray_view()._get_block_texture(index)) {
+      b.tray_view().block_textures[index] = texture;
       sprite->set_texture(texture);
     }
   }
@@ -316,7 +316,7 @@ void ToolBar::_show_rotate_indicators() {
   _remove_rotate_indicators();
   auto texture = ToolBar::_make_arrow_ring_texture(28, 4, 10, engine::Color(1.0, 0.9, 0.1, 0.85));
   auto* parent = board_._screen_layer_parent();
-  const auto& panels = board_.block_panels;
+  const auto& panels = board_.tray_view().block_panels;
   for (int i = 0; i < Tray::SLOTS && i < static_cast<int>(panels.size()); ++i) {
     auto* panel = panels[i].get();
     if (!panel) continue;
@@ -345,7 +345,7 @@ void ToolBar::_remove_rotate_indicators() {
 
 void ToolBar::_spin_rotate_indicators(double delta) {
   auto* parent = board_._screen_layer_parent();
-  const auto& panels = board_.block_panels;
+  const auto& panels = board_.tray_view().block_panels;
   for (int i = 0; i < Tray::SLOTS; ++i) {
     auto* holder = _rotate_indicators[i].get();
     if (!holder) continue;
@@ -427,9 +427,9 @@ engine::Task<void> ToolBar::_run_undo() {
   b._show_floating_text("-" + std::to_string(undo->penalty), centre_local, engine::Color(1.0, 0.25, 0.25));
 
   // The piece flies back from the board to its slot.
-  auto texture = b._get_block_texture_from_data(cells, record.color);
+  auto texture = b.tray_view()._get_block_texture_from_data(cells, record.color);
   const int slot = record.piece_index;
-  engine::Control* panel = slot < static_cast<int>(b.block_panels.size()) ? b.block_panels[slot].get() : nullptr;
+  engine::Control* panel = slot < static_cast<int>(b.tray_view().block_panels.size()) ? b.tray_view().block_panels[slot].get() : nullptr;
   if (texture) {
     auto* parent = b._screen_layer_parent();
     const double parent_scale = std::max(1e-9, parent->screen_transform().basis_xform({1, 0}).length());
@@ -450,9 +450,9 @@ engine::Task<void> ToolBar::_run_undo() {
 
   ToolRules::restore_slot(b.tray, record);
   b._tray_changed();
-  if (auto* old = b.block_sprites[slot].get()) old->queue_free();
-  b.block_sprites[slot].reset();
-  b._create_block_sprite(slot);
+  if (auto* old = b.tray_view().block_sprites[slot].get()) old->queue_free();
+  b.tray_view().block_sprites[slot].reset();
+  b.tray_view()._create_block_sprite(slot);
   b._update_blocks_visibility();
   b._undo_in_progress = false;
   _update_back_button_state();
@@ -469,6 +469,17 @@ std::shared_ptr<engine::Texture> ToolBar::_make_arrow_ring_texture(int radius, i
 
 std::shared_ptr<engine::Texture> ToolBar::_make_circle_texture(int radius, engine::Color color) {
   return engine::Texture::from_image(tool_art::circle_image(radius, color));
+}
+
+void ToolBar::recenter_tool_labels() {
+  for (auto* label : {board_._rotate_left_label.get(), board_._rotate_right_label.get(), board_._bomb_label.get(), board_._undo_label.get()}) {
+    if (!label) continue;
+    auto* parent = dynamic_cast<engine::Control*>(label->parent());
+    if (!parent) continue;
+    const Vec2 p = parent->size(), l = label->size();
+    label->set_position({(p.x - l.x) * 0.5, p.y - l.y - 6});
+  }
+  engine::log::info("DEBUG: Recentered all 4 tool count labels under their panels");
 }
 
 }  // namespace wobbin

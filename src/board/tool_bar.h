@@ -51,6 +51,7 @@ class ToolBar {
   void _update_tool_buttons_state();
   void _update_back_button_state();
   void _apply_tool_button_animations();
+  void recenter_tool_labels();
 
   // --- The shop's side: an empty stock opens it, a purchase fills the stock ---
   // Routes by mode: the level HUD's shop, else the endless one.

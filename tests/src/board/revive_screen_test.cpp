@@ -123,7 +123,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_TRUE(b->_at_least_one_placeable());
   for (int i = 0; i < Tray::SLOTS; ++i) {
     ASSERT_NE(probe().tray_picture(i), nullptr) << i;
-    EXPECT_NEAR(probe().tray_picture(i)->scale().x, TileMap::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
+    EXPECT_NEAR(probe().tray_picture(i)->scale().x, TrayView::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
   }
   EXPECT_TRUE(b->undo_stack.empty());
   EXPECT_EQ(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);

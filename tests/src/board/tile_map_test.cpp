@@ -91,14 +91,14 @@ class PiecePictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     register_board_art();
-    board.blocks_full_texture = engine::TextureLibrary::shared().get(board_art::BLOCKS);
+    board.tray_view().blocks_full_texture = engine::TextureLibrary::shared().get(board_art::BLOCKS);
   }
   TileMap board;
 };
 
 TEST_F(PiecePictureTest, APieceIsSixtyFourUnitsACellAndItsPictureIsShared) {
   const ShapeCells corner = {{0, 0}, {0, 1}, {1, 0}};
-  auto picture = board._get_block_texture_from_data(corner, {4, 0});
+  auto picture = board.tray_view()._get_block_texture_from_data(corner, {4, 0});
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->size(), engine::Vec2(128, 128));
   // The cell the corner leaves out stays clear; a covered one shows the block's face.
@@ -106,16 +106,16 @@ TEST_F(PiecePictureTest, APieceIsSixtyFourUnitsACellAndItsPictureIsShared) {
   EXPECT_EQ(image.get_pixel8(image.width() * 3 / 4, image.height() * 3 / 4).a, 0);
   EXPECT_EQ(image.get_pixel8(image.width() / 4, image.height() / 4).a, 255);
 
-  EXPECT_EQ(board._get_block_texture_from_data({{1, 0}, {0, 0}, {0, 1}}, {4, 0}), picture);
-  EXPECT_NE(board._get_block_texture_from_data(corner, {5, 0}), picture);
-  EXPECT_EQ(board._get_block_texture_from_data({{0, 0}}, {2, 0})->size(), engine::Vec2(64, 64));
+  EXPECT_EQ(board.tray_view()._get_block_texture_from_data({{1, 0}, {0, 0}, {0, 1}}, {4, 0}), picture);
+  EXPECT_NE(board.tray_view()._get_block_texture_from_data(corner, {5, 0}), picture);
+  EXPECT_EQ(board.tray_view()._get_block_texture_from_data({{0, 0}}, {2, 0})->size(), engine::Vec2(64, 64));
 }
 
 TEST_F(PiecePictureTest, WithoutTheAtlasThereIsNoPicture) {
-  board.blocks_full_texture.reset();
-  EXPECT_EQ(board._get_block_texture_from_data({{0, 0}}, {0, 0}), nullptr);
-  EXPECT_EQ(board._get_block_texture(0), nullptr);
-  EXPECT_EQ(board._get_block_texture(3), nullptr);
+  board.tray_view().blocks_full_texture.reset();
+  EXPECT_EQ(board.tray_view()._get_block_texture_from_data({{0, 0}}, {0, 0}), nullptr);
+  EXPECT_EQ(board.tray_view()._get_block_texture(0), nullptr);
+  EXPECT_EQ(board.tray_view()._get_block_texture(3), nullptr);
 }
 
 }  // namespace
