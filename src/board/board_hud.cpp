@@ -69,24 +69,24 @@ void EndlessHud::bind() {
   engine::Node* tools = child_named(root, "BigPanel");
 
   b.menu().bind(root, level);
-  b.start_button = ref_of<engine::BaseButton>(child_named(root, "StartButton"));
+  start_button = ref_of<engine::BaseButton>(child_named(root, "StartButton"));
   score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer5"), "ScoreLabel"));
   best_score_label = ref_of<engine::Label>(below_named(below_named(top, "BoxContainer1"), "BestScoreLabel"));
-  b.coin_label = ref_of<engine::Label>(below_named(level ? top2 : top, "Coin"));
+  coin_label = ref_of<engine::Label>(below_named(level ? top2 : top, "Coin"));
   if (level) resource_label = ref_of<engine::Label>(below_named(below_named(top2, "BoxContainer2"), "Resource"));
 
   engine::Node* box1 = child_named(tools, "Panel");
   engine::Node* box2 = child_named(tools, "Panel2");
   engine::Node* box3 = child_named(tools, "Panel3");
   engine::Node* box4 = child_named(tools, "Panel4");
-  b.left_rotate_button = ref_of<engine::BaseButton>(below_named(box1, "LeftB"));
-  b.right_rotate_button = ref_of<engine::BaseButton>(below_named(box2, "RightB"));
-  b.bomb_button = ref_of<engine::BaseButton>(below_named(box3, "GranadeB"));
-  b.back_button = ref_of<engine::BaseButton>(below_named(box4, "BackB"));
-  b._rotate_left_label = ref_of<engine::Label>(below_named(box1, "count_label_LR"));
-  b._rotate_right_label = ref_of<engine::Label>(below_named(box2, "count_label_RR"));
-  b._bomb_label = ref_of<engine::Label>(below_named(b.bomb_button.get(), "count_label_B"));
-  b._undo_label = ref_of<engine::Label>(below_named(b.back_button.get(), "count_label_U"));
+  b.tool_bar().left_rotate_button = ref_of<engine::BaseButton>(below_named(box1, "LeftB"));
+  b.tool_bar().right_rotate_button = ref_of<engine::BaseButton>(below_named(box2, "RightB"));
+  b.tool_bar().bomb_button = ref_of<engine::BaseButton>(below_named(box3, "GranadeB"));
+  b.tool_bar().back_button = ref_of<engine::BaseButton>(below_named(box4, "BackB"));
+  b.tool_bar()._rotate_left_label = ref_of<engine::Label>(below_named(box1, "count_label_LR"));
+  b.tool_bar()._rotate_right_label = ref_of<engine::Label>(below_named(box2, "count_label_RR"));
+  b.tool_bar()._bomb_label = ref_of<engine::Label>(below_named(b.tool_bar().bomb_button.get(), "count_label_B"));
+  b.tool_bar()._undo_label = ref_of<engine::Label>(below_named(b.tool_bar().back_button.get(), "count_label_U"));
 
   level_num_panel = ref_of<Control>(child_named(root, "LevelNum"));
   level_number_label = ref_of<engine::Label>(below_named(level_num_panel.get(), "LevelNumberLabel"));
@@ -99,8 +99,8 @@ void EndlessHud::bind() {
   objective_label = ref_of<engine::Label>(below_named(objective_panel.get(), "ObjectiveLabel"));
   points_label_template = ref_of<Control>(child_named(root, "points_label"));
 
-  b.over_panel = level ? engine::Ref<Control>() : ref_of<Control>(over);
-  b.game_over_label = ref_of<engine::Label>(below_named(over, "GameOverLabel"));
+  b.game_over_flow().over_panel = level ? engine::Ref<Control>() : ref_of<Control>(over);
+  b.game_over_flow().game_over_label = ref_of<engine::Label>(below_named(over, "GameOverLabel"));
   if (!level) {
     over_start_button = ref_of<engine::BaseButton>(below_named(over, "StartButton"));
     over_main_button = ref_of<engine::BaseButton>(below_named(over, "MainB"));
@@ -111,12 +111,12 @@ void EndlessHud::bind() {
     endless_intro_target_label = ref_of<engine::Label>(below_named(below_named(intro, "Target"), "TargetLabel"));
     endless_intro_story_label = ref_of<engine::Label>(below_named(intro, "StoryLabel"));
   }
-  b.over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
-  b.over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
-  if (auto* button = b.over_continue_button.get()) {
+  b.game_over_flow().over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
+  b.game_over_flow().over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
+  if (auto* button = b.game_over_flow().over_continue_button.get()) {
     button->pressed.connect(&b, [board = &b] { board->game_over_flow()._on_continue_ad_pressed(); });
   }
-  b._overlay = ref_of<Control>(child_named(root, "OverLay"));
+  _overlay = ref_of<Control>(child_named(root, "OverLay"));
   b._encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
   b._encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
   b._encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
@@ -128,19 +128,19 @@ void EndlessHud::bind() {
 
 void EndlessHud::reset() {
   TileMap& b = board_;
-  hide_item(b.start_button.get());
-  hide_item(b.game_over_label.get());
-  hide_item(b.over_panel.get());
+  hide_item(start_button.get());
+  hide_item(b.game_over_flow().game_over_label.get());
+  hide_item(b.game_over_flow().over_panel.get());
   hide_item(points_label_template.get());
-  hide_item(b.over_continue_button.get());
-  hide_item(b.over_continue_label.get());
+  hide_item(b.game_over_flow().over_continue_button.get());
+  hide_item(b.game_over_flow().over_continue_label.get());
   hide_item(endless_intro_panel.get());
   for (auto* label : {b._encourage_tool_label.get(), b._encourage_score_label.get(), b._encourage_combo_label.get()}) {
     hide_item(label);
   }
   // A dim on its way out (Global.hide_overlay lets touches through it) finishes its fade:
   // a restart from the game-over panel fades the panel's dim over the new run.
-  if (auto* overlay = b._overlay.get();
+  if (auto* overlay = _overlay.get();
       overlay && !(overlay->is_visible() && overlay->mouse_filter() == engine::MouseFilter::Ignore)) {
     overlay->hide();
     overlay->set_modulate(overlay->modulate().with_alpha(0.0));
@@ -152,15 +152,15 @@ void EndlessHud::wire_controls() {
   TileMap* b = &board_;
   b->endless_tool_shop()._find_buy_popup_nodes();
   b->endless_tool_shop()._setup_buy_popup();
-  connect_press(b->bomb_button.get(), b, &ToolBar::_on_bomb_pressed);
-  connect_press(b->left_rotate_button.get(), b, &ToolBar::_on_left_rotate_pressed);
-  connect_press(b->right_rotate_button.get(), b, &ToolBar::_on_right_rotate_pressed);
-  connect_press(b->back_button.get(), b, &ToolBar::_on_back_pressed);
+  connect_press(b->tool_bar().bomb_button.get(), b, &ToolBar::_on_bomb_pressed);
+  connect_press(b->tool_bar().left_rotate_button.get(), b, &ToolBar::_on_left_rotate_pressed);
+  connect_press(b->tool_bar().right_rotate_button.get(), b, &ToolBar::_on_right_rotate_pressed);
+  connect_press(b->tool_bar().back_button.get(), b, &ToolBar::_on_back_pressed);
   connect_press(over_main_button.get(), b, &TileMap::_go_to_main_menu);
   connect_press(over_start_button.get(), b, &TileMap::_on_restart_button_pressed);
-  connect_press(b->start_button.get(), b, &TileMap::_on_start_button_pressed);
+  connect_press(start_button.get(), b, &TileMap::_on_start_button_pressed);
   auto* global = singleton<Global>(b, GLOBAL);
-  for (auto* button : {over_main_button.get(), over_start_button.get(), b->over_continue_button.get()}) {
+  for (auto* button : {over_main_button.get(), over_start_button.get(), b->game_over_flow().over_continue_button.get()}) {
     if (button && global) global->add_button_animation(button);
   }
   b->menu().wire_endless();
@@ -208,7 +208,7 @@ void EndlessHud::update_best_score_label() {
 
 void EndlessHud::update_coin_label() {
   coin_display = board_.coins();
-  if (auto* l = board_.coin_label.get()) l->set_text(std::to_string(coin_display));
+  if (auto* l = coin_label.get()) l->set_text(std::to_string(coin_display));
 }
 
 void EndlessHud::animate_score_to(int new_score, double duration) {
@@ -236,7 +236,7 @@ void EndlessHud::animate_score_to(int new_score, double duration) {
 }
 
 void EndlessHud::animate_coin_to(int64_t new_coins, double duration) {
-  auto* label = board_.coin_label.get();
+  auto* label = coin_label.get();
   if (!label) {
     coin_display = new_coins;
     return;
@@ -246,7 +246,7 @@ void EndlessHud::animate_coin_to(int64_t new_coins, double duration) {
   coin_tween_->tween_method<double>(
                  [this](double value) {
                    coin_display = static_cast<int64_t>(value);
-                   if (auto* l = board_.coin_label.get()) l->set_text(std::to_string(coin_display));
+                   if (auto* l = coin_label.get()) l->set_text(std::to_string(coin_display));
                  },
                  static_cast<double>(coin_display), static_cast<double>(new_coins), duration)
       .set_trans(engine::Trans::Quad)

@@ -19,8 +19,9 @@ class LevelHudHooks;
 // set-up, the labels it keeps up to date with their count-ups, and the asks of the level
 // HUD in a level run. The board and its other owners talk to the HUD only through this.
 //
-// Elements that several owners drive (the tool buttons, the game-over panel, the overlay,
-// the coin label, the start button) stay on the board; bind() finds them there too.
+// bind() hands the tool buttons to the tool bar and the game-over panel to its flow; the
+// elements that several owners drive (the overlay, the coin label, the start button) are
+// kept here.
 class BoardHud {
  public:
   virtual ~BoardHud() = default;
@@ -50,6 +51,10 @@ class BoardHud {
   virtual bool has_endless_intro() const = 0;
   // The level HUD's own displays and panels, when a level HUD is there.
   virtual LevelHudHooks* level_hooks() const = 0;
+
+  engine::Ref<engine::BaseButton> start_button;
+  engine::Ref<engine::Label> coin_label;
+  engine::Ref<engine::Control> _overlay;
 };
 
 // The board's binding of the endless HUD `HUD`. In a level run it binds the level HUD's

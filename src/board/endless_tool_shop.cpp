@@ -48,7 +48,7 @@ void EndlessToolShop::_find_buy_popup_nodes() {
   _buy_button = below<engine::BaseButton>(popup, "BuyButton");
   _buy_cost_label = below<engine::Label>(popup, "CostCoin");
   // The coin counter's box in the top panel.
-  engine::Node* coin = board_.coin_label.get();
+  engine::Node* coin = board_.hud().coin_label.get();
   _coin_box_container = engine::Ref<engine::Control>(coin ? dynamic_cast<engine::Control*>(coin->parent()) : nullptr);
 }
 
@@ -86,7 +86,7 @@ void EndlessToolShop::_open_buy_popup_endless(Tool tool) {
   }
   _refresh_buy_popup_display();
   if (auto* global = singleton<Global>(&board_, GLOBAL)) {
-    global->show_overlay(board_._overlay.get(), [this] { _on_buy_popup_close_pressed(); });
+    global->show_overlay(board_.hud()._overlay.get(), [this] { _on_buy_popup_close_pressed(); });
   }
   if (auto* box = _coin_box_container.get()) box->set_z_index(kCoinBoxRaisedZ);
   panel->show();
@@ -139,7 +139,7 @@ void EndlessToolShop::_close_buy_popup_endless() {
   auto* panel = _buy_popup.get();
   if (!panel) return;
   board_.events.shop_closed.emit();
-  if (auto* global = singleton<Global>(&board_, GLOBAL)) global->hide_overlay(board_._overlay.get());
+  if (auto* global = singleton<Global>(&board_, GLOBAL)) global->hide_overlay(board_.hud()._overlay.get());
   if (auto* box = _coin_box_container.get()) box->set_z_index(0);
   TileMap::_shrink_away(panel, 0.2);
 }

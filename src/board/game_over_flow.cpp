@@ -97,15 +97,15 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
     _show_continue_option();
     co_return;
   }
-  if (auto* panel = b.over_panel.get()) {
+  if (auto* panel = over_panel.get()) {
     panel->set_scale({1, 1});
     panel->show();
   }
   // A tap on the dim does nothing here: the panel's own buttons lead on.
-  if (auto* global = singleton<Global>(&b, GLOBAL)) global->show_overlay(b._overlay.get());
+  if (auto* global = singleton<Global>(&b, GLOBAL)) global->show_overlay(b.hud()._overlay.get());
   b.hud().animate_over_panel_labels(b.score, b._best_at_game_start);
-  if (auto* l = b.game_over_label.get()) l->show();
-  if (auto* s = b.start_button.get()) s->show();
+  if (auto* l = game_over_label.get()) l->show();
+  if (auto* s = b.hud().start_button.get()) s->show();
   _show_continue_option();
 }
 
@@ -152,8 +152,8 @@ void GameOverFlow::_show_continue_option() {
   }
   const bool ad_ready = ads && ads->is_ready();
   const bool may_continue = ad_ready && !b._revive_used;
-  if (auto* button = b.over_continue_button.get()) button->show();
-  if (auto* l = b.over_continue_label.get()) {
+  if (auto* button = over_continue_button.get()) button->show();
+  if (auto* l = over_continue_label.get()) {
     l->show();
     l->set_text(may_continue ? CONTINUE_TEXT : NO_CONTINUE_TEXT);
   }
@@ -163,7 +163,7 @@ void GameOverFlow::_show_continue_option() {
 
 void GameOverFlow::_refresh_ad_button(bool ad_ready) {
   TileMap& b = board_;
-  auto* button = b.over_continue_button.get();
+  auto* button = over_continue_button.get();
   if (!button) return;
   const bool enabled = ad_ready && !b._revive_waiting_ad && !b._revive_used;
   button->set_disabled(!enabled);
@@ -180,7 +180,7 @@ void GameOverFlow::_on_continue_ad_pressed() {
   if (b._revive_used || b._revive_in_progress || b._revive_waiting_ad || b.game_running) return;
   AdvertManager* ads = _get_ads();
   if (!ads || !ads->is_ready()) {
-    if (auto* button = b.over_continue_button.get()) button->set_disabled(true);
+    if (auto* button = over_continue_button.get()) button->set_disabled(true);
     return;
   }
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
@@ -258,10 +258,10 @@ engine::Task<void> GameOverFlow::_revive_close_over_panel(double duration) {
       co_return;
     }
   }
-  if (auto* global = singleton<Global>(&b, GLOBAL)) global->hide_overlay(b._overlay.get(), duration);
-  if (auto* l = b.game_over_label.get()) l->hide();
-  if (auto* s = b.start_button.get()) s->hide();
-  engine::Control* panel = b.over_panel.get();
+  if (auto* global = singleton<Global>(&b, GLOBAL)) global->hide_overlay(b.hud()._overlay.get(), duration);
+  if (auto* l = game_over_label.get()) l->hide();
+  if (auto* s = b.hud().start_button.get()) s->hide();
+  engine::Control* panel = over_panel.get();
   if (!panel) {
     if (auto* root = b._get_active_hud_control()) panel = root->find_child_as<engine::Control>("OverPanel", false);
   }

@@ -6,6 +6,9 @@
 #include "engine/core/node.h"
 #include "engine/core/task.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/base_button.h"
+#include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "src/board/revive_rules.h"
 
 namespace wobbin {
@@ -17,8 +20,8 @@ class TileMap;
 // game-over panel, the continue option with its rewarded advert, and the revive that
 // opens cells and deals a tray that fits. ReviveRules picks; this plays it out on its
 // board. The revive's flags stay in the run state (a new run clears them there), the
-// panel's elements stay with the HUD's binding; the waits run as tasks of the board and
-// check its run serial.
+// HUD binds the panel's elements here; the waits run as tasks of the board and check its
+// run serial.
 class GameOverFlow {
  public:
   static constexpr int REVIVE_CELLS_TO_OPEN = ReviveRules::REVIVE_CELLS_TO_OPEN;
@@ -59,6 +62,12 @@ class GameOverFlow {
   engine::Task<void> _revive_open_random_cells(int count);
   engine::Task<void> _revive_deal_new_pieces();
   void _revive_ensure_one_placeable();
+
+  // The endless game-over panel and its continue option, each optional.
+  engine::Ref<engine::Control> over_panel;
+  engine::Ref<engine::Label> game_over_label;
+  engine::Ref<engine::BaseButton> over_continue_button;
+  engine::Ref<engine::Label> over_continue_label;
 
  private:
   TileMap& board_;

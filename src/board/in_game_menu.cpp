@@ -119,7 +119,7 @@ void InGameMenu::open() {
   // A piece held under the menu goes back to its slot rather than following a hidden finger.
   b.drag()._cancel_drag();
   if (auto* global = singleton<Global>(&b, GLOBAL)) {
-    global->show_overlay(b._overlay.get(), [this] { close(); });
+    global->show_overlay(b.hud()._overlay.get(), [this] { close(); });
   }
   b.events.menu_opened.emit();
   panel->show();
@@ -139,8 +139,8 @@ void InGameMenu::close() {
   b.events.menu_closed.emit();
   // Only the menu's own pause lifts: an ended run, a revive or a popup keep theirs.
   b.game_running.resume(RunPause::menu);
-  auto* overlay = b._overlay.get();
-  auto* over = b.over_panel.get();
+  auto* overlay = b.hud()._overlay.get();
+  auto* over = b.game_over_flow().over_panel.get();
   auto* global = singleton<Global>(&b, GLOBAL);
   if (over && over->is_visible() && overlay) {
     // The game-over panel below keeps its dim; a tap on it does nothing there.

@@ -250,8 +250,8 @@ engine::Task<void> TileMap::_new_game() {
   // Restarted during the darkening: the newer run has shown its own labels.
   if (!_same_run(serial)) co_return;
 
-  hide_item(game_over_label.get());
-  hide_item(start_button.get());
+  hide_item(game_over_flow_.game_over_label.get());
+  hide_item(hud_->start_button.get());
   hud_->show_zero_score();
   events.board_ready.emit();
 }
@@ -261,7 +261,7 @@ void TileMap::_on_restart_button_pressed() {
   events.restart_requested.emit();
   // The game-over panel goes with its run; hidden first, the menu's close fades out the
   // dim it put up instead of keeping it for the panel.
-  hide_item(over_panel.get());
+  hide_item(game_over_flow_.over_panel.get());
   if (menu_.has_panel()) menu().close();
   if (game_mode == GameMode::level && current_level_data) {
     start_task(this, _start_level(*current_level_data));

@@ -261,18 +261,6 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
   engine::Ref<engine::AudioStreamPlayer> _ice_break_player;
 
-  // HUD elements that several owners drive, each optional; the HUD binds them (BoardHud),
-  // and keeps its own labels and the menu's elements itself.
-  engine::Ref<engine::BaseButton> start_button;
-  engine::Ref<engine::Label> coin_label;
-  engine::Ref<engine::BaseButton> left_rotate_button, right_rotate_button, bomb_button, back_button;
-  engine::Ref<engine::Label> _rotate_left_label, _rotate_right_label, _bomb_label, _undo_label;
-  engine::Ref<engine::Control> over_panel;
-  engine::Ref<engine::Label> game_over_label;
-  engine::Ref<engine::BaseButton> over_continue_button;
-  engine::Ref<engine::Label> over_continue_label;
-  engine::Ref<engine::Control> _overlay;
-
   // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
   // ready at full size for its next opening.
   static void _shrink_away(engine::Control* panel, double duration);

@@ -48,8 +48,8 @@ Vec2 piece_centre_local(const ShapeCells& cells, Vec2i anchor) {
 // Buttons
 
 std::array<engine::BaseButton*, 4> ToolBar::_buttons() const {
-  return {board_.left_rotate_button.get(), board_.right_rotate_button.get(), board_.bomb_button.get(),
-          board_.back_button.get()};
+  return {left_rotate_button.get(), right_rotate_button.get(), bomb_button.get(),
+          back_button.get()};
 }
 
 bool ToolBar::_is_point_on_tool_button(Vec2 screen_pos) const {
@@ -149,9 +149,9 @@ void ToolBar::disarm() {
 }
 
 void ToolBar::keep_own_tints() {
-  if (auto* b = board_.left_rotate_button.get()) left_rotate_original_color = b->modulate();
-  if (auto* b = board_.right_rotate_button.get()) right_rotate_original_color = b->modulate();
-  if (auto* b = board_.bomb_button.get()) bomb_original_color = b->modulate();
+  if (auto* b = left_rotate_button.get()) left_rotate_original_color = b->modulate();
+  if (auto* b = right_rotate_button.get()) right_rotate_original_color = b->modulate();
+  if (auto* b = bomb_button.get()) bomb_original_color = b->modulate();
 }
 
 void ToolBar::_update_tool_buttons_state() {
@@ -161,26 +161,26 @@ void ToolBar::_update_tool_buttons_state() {
     if (button->modulate() != want) button->set_modulate(want);
   };
   TileMap& b = board_;
-  tint(b.left_rotate_button.get(), b.rotate_left_uses(), b.pending_rotation == -1, left_rotate_original_color);
-  tint(b.right_rotate_button.get(), b.rotate_right_uses(), b.pending_rotation == 1, right_rotate_original_color);
-  tint(b.bomb_button.get(), b.bomb_uses(), b.pending_bomb, bomb_original_color);
-  if (auto* l = b._rotate_left_label.get()) l->set_text(std::to_string(b.rotate_left_uses()));
-  if (auto* l = b._rotate_right_label.get()) l->set_text(std::to_string(b.rotate_right_uses()));
-  if (auto* l = b._bomb_label.get()) l->set_text(std::to_string(b.bomb_uses()));
-  if (auto* l = b._undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
+  tint(left_rotate_button.get(), b.rotate_left_uses(), b.pending_rotation == -1, left_rotate_original_color);
+  tint(right_rotate_button.get(), b.rotate_right_uses(), b.pending_rotation == 1, right_rotate_original_color);
+  tint(bomb_button.get(), b.bomb_uses(), b.pending_bomb, bomb_original_color);
+  if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(b.rotate_left_uses()));
+  if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(b.rotate_right_uses()));
+  if (auto* l = _bomb_label.get()) l->set_text(std::to_string(b.bomb_uses()));
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
   b.events.tool_buttons_refreshed.emit();
 }
 
 void ToolBar::_update_back_button_state() {
   TileMap& b = board_;
-  if (auto* button = b.back_button.get()) {
+  if (auto* button = back_button.get()) {
     const bool uses = b.undo_uses() > 0;
     // With no uses left it stays pressable, so that a press can open the shop.
     button->set_disabled(uses && b.undo_stack.empty());
     const engine::Color want = !uses || b.undo_stack.empty() ? TOOL_GREY : engine::Color();
     if (button->modulate() != want) button->set_modulate(want);
   }
-  if (auto* l = b._undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
   b.events.tool_buttons_refreshed.emit();
 }
 
@@ -472,7 +472,7 @@ std::shared_ptr<engine::Texture> ToolBar::_make_circle_texture(int radius, engin
 }
 
 void ToolBar::recenter_tool_labels() {
-  for (auto* label : {board_._rotate_left_label.get(), board_._rotate_right_label.get(), board_._bomb_label.get(), board_._undo_label.get()}) {
+  for (auto* label : {_rotate_left_label.get(), _rotate_right_label.get(), _bomb_label.get(), _undo_label.get()}) {
     if (!label) continue;
     auto* parent = dynamic_cast<engine::Control*>(label->parent());
     if (!parent) continue;

@@ -10,12 +10,10 @@
 #include "engine/core/math.h"
 #include "engine/render/canvas_item.h"
 #include "engine/render/texture.h"
+#include "engine/ui/base_button.h"
+#include "engine/ui/label.h"
 #include "src/board/tray.h"
 #include "src/core/game_types.h"
-
-namespace engine {
-class BaseButton;
-}
 
 namespace wobbin {
 
@@ -26,7 +24,8 @@ class TileMap;
 // rotate markers and the drawn pictures they use. ToolRules decides; this plays it out on
 // its board. The armed state (pending_rotation, pending_bomb) and the guards the board's
 // input reads (is_rotating, _undo_in_progress) stay on the board; the stocks stay in the
-// core state. The waits run as tasks of the board and check its run serial.
+// core state. The waits run as tasks of the board and check its run serial. The HUD binds
+// the buttons and their count labels here.
 class ToolBar {
  public:
   static constexpr engine::Color TOOL_GREY{0.45, 0.45, 0.45, 0.55};
@@ -81,6 +80,10 @@ class ToolBar {
                                                                    engine::Color color);
   // A filled disc filling a square of side 2 × radius.
   static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color);
+
+  // The HUD's tool buttons and their count labels, each optional.
+  engine::Ref<engine::BaseButton> left_rotate_button, right_rotate_button, bomb_button, back_button;
+  engine::Ref<engine::Label> _rotate_left_label, _rotate_right_label, _bomb_label, _undo_label;
 
  private:
   // Starts the use of a tool with an empty stock: the shop instead. True when it did.
