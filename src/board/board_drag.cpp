@@ -271,7 +271,7 @@ void BoardDrag::_on_drop_rejected(bool on_board) {
     if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_piece_return_sound();
     return;
   }
-  board_._safe_play_sound("wrong");
+  board_.effects()._safe_play_sound("wrong");
   const int64_t now = board_.tree() ? static_cast<int64_t>(board_.tree()->ticks_msec()) : 0;
   if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) board_._reject_streak = 0;
   _last_reject_ms = now;

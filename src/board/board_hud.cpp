@@ -117,13 +117,13 @@ void EndlessHud::bind() {
     button->pressed.connect(&b, [board = &b] { board->game_over_flow()._on_continue_ad_pressed(); });
   }
   _overlay = ref_of<Control>(child_named(root, "OverLay"));
-  b._encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
-  b._encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
-  b._encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
+  b.effects().encourage._encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
+  b.effects().encourage._encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
+  b.effects().encourage._encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
   // Each encouragement label is its own container.
-  b._encourage_tool_container = ref_of<Control>(b._encourage_tool_label.get());
-  b._encourage_score_container = ref_of<Control>(b._encourage_score_label.get());
-  b._encourage_combo_container = ref_of<Control>(b._encourage_combo_label.get());
+  b.effects().encourage._encourage_tool_container = ref_of<Control>(b.effects().encourage._encourage_tool_label.get());
+  b.effects().encourage._encourage_score_container = ref_of<Control>(b.effects().encourage._encourage_score_label.get());
+  b.effects().encourage._encourage_combo_container = ref_of<Control>(b.effects().encourage._encourage_combo_label.get());
 }
 
 void EndlessHud::reset() {
@@ -135,7 +135,7 @@ void EndlessHud::reset() {
   hide_item(b.game_over_flow().over_continue_button.get());
   hide_item(b.game_over_flow().over_continue_label.get());
   hide_item(endless_intro_panel.get());
-  for (auto* label : {b._encourage_tool_label.get(), b._encourage_score_label.get(), b._encourage_combo_label.get()}) {
+  for (auto* label : {b.effects().encourage._encourage_tool_label.get(), b.effects().encourage._encourage_score_label.get(), b.effects().encourage._encourage_combo_label.get()}) {
     hide_item(label);
   }
   // A dim on its way out (Global.hide_overlay lets touches through it) finishes its fade:

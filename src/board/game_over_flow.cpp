@@ -122,7 +122,7 @@ engine::Task<void> GameOverFlow::_animate_game_over() {
   if (cells.empty() || !b.tray_view()._get_atlas_image()) co_return;
   for (size_t i = 0; i < cells.size(); ++i) {
     const auto tile = b.grid_.tile_at(cells[i]);
-    engine::Sprite* copy = tile ? b._cell_copy(cells[i], tile->atlas, "GameOverCell", 40) : nullptr;
+    engine::Sprite* copy = tile ? b.effects()._cell_copy(cells[i], tile->atlas, "GameOverCell", 40) : nullptr;
     if (!copy) continue;
     _game_over_sprites.push_back(engine::Ref<engine::Sprite>(copy));
     auto tween = copy->create_tween();
@@ -313,8 +313,8 @@ engine::Task<void> GameOverFlow::_revive_open_random_cells(int count) {
   for (Vec2i cell : cells) {
     const auto tile = b.grid_.tile_at(cell);
     b.erase_cell(cell);
-    b._safe_play_sound("clean");
-    if (engine::Sprite* copy = tile ? b._cell_copy(cell, tile->atlas, "ReviveCell", 50) : nullptr) {
+    b.effects()._safe_play_sound("clean");
+    if (engine::Sprite* copy = tile ? b.effects()._cell_copy(cell, tile->atlas, "ReviveCell", 50) : nullptr) {
       auto tween = copy->create_tween();
       tween->tween_property(engine::prop::scale(*copy), Vec2(1.25, 1.25), 0.08).set_ease(engine::Ease::Out);
       tween->tween_property(engine::prop::scale(*copy), Vec2(0, 0), 0.16).set_ease(engine::Ease::In);
@@ -322,7 +322,7 @@ engine::Task<void> GameOverFlow::_revive_open_random_cells(int count) {
         if (auto* n = ref.get()) n->queue_free();
       });
     }
-    b._flash_disc(cell, engine::Color(1.0, 0.9, 0.4, 0.9), 2.2, 0.25);
+    b.effects()._flash_disc(cell, engine::Color(1.0, 0.9, 0.4, 0.9), 2.2, 0.25);
     co_await engine::wait_seconds(0.18);
     if (!b._same_run(serial)) co_return;
   }
@@ -375,7 +375,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
         .set_trans(engine::Trans::Back)
         .set_ease(engine::Ease::Out);
   }
-  b._safe_play_sound("drop");
+  b.effects()._safe_play_sound("drop");
   co_await engine::wait_seconds(0.28 + 2 * 0.08);
   if (!b._same_run(serial)) co_return;
   b._update_blocks_visibility();

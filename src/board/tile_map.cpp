@@ -33,9 +33,6 @@ using board_nodes::child_named;
 using board_nodes::hide_item;
 using board_nodes::level_mode_of;
 
-constexpr const char* ICE_HIT_SOUND = "assets/Sounds/Hitice.wav";
-constexpr const char* ICE_BREAK_SOUND = "assets/Sounds/Brokingice.wav";
-
 }  // namespace
 
 TileMap::TileMap() : BoardTileLayer("MainTileMap") {}
@@ -60,23 +57,7 @@ void TileMap::erase_cell(Vec2i cell) {
 // Set-up
 
 void TileMap::ready() {
-  // The fonts: the game's regular and black weights of its one Persian family.
-  _custom_font.size = 20;
-  _custom_font.bold = false;
-  _encourage_font.size = 28;
-  _encourage_font.bold = true;
-
-  // The ice players, on "SFX" when the bus exists; a missing sound leaves them silent.
-  auto* server = engine::AudioServer::find(this);
-  const std::string bus = server && server->get_bus_index("SFX") >= 0 ? "SFX" : "Master";
-  auto make_player = [&](const char* name, const char* sound) {
-    auto* player = make_child<engine::AudioStreamPlayer>(name);
-    player->set_bus(bus);
-    if (server && server->library().has(sound)) player->set_stream(server->library().get(sound));
-    return engine::Ref<engine::AudioStreamPlayer>(player);
-  };
-  _ice_hit_player = make_player("IceHitPlayer", ICE_HIT_SOUND);
-  _ice_break_player = make_player("IceBreakPlayer", ICE_BREAK_SOUND);
+  effects_.set_up();
 
   // The layers, the shape catalogue and the ghost's half opacity.
   if (!tile_set()) set_tile_set(BoardTileSet::make_default());
@@ -161,26 +142,16 @@ bool TileMap::_damage_ice(Vec2i cell) {
   if (hit == IceHit::not_ice) return false;
   _board_changed();
   if (hit == IceHit::cracked) {
-    _play_ice_hit_sound();
+    effects_._play_ice_hit_sound();
     return false;
   }
-  _play_ice_break_sound();
+  effects_._play_ice_break_sound();
   return true;
 }
 
 void TileMap::_clear_board() {
   grid_.clear_board();
   _board_changed();
-}
-
-void TileMap::_play_ice_hit_sound() {
-  auto* player = _ice_hit_player.get();
-  if (player && player->stream()) player->play();
-}
-
-void TileMap::_play_ice_break_sound() {
-  auto* player = _ice_break_player.get();
-  if (player && player->stream()) player->play();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,14 +194,7 @@ engine::Task<void> TileMap::_new_game() {
   _board_changed();
   _tray_changed();
   hud_->reset_shown_score();
-  _score_display_running = 0;
-  _record_broken_this_game = false;
-  _near_record_shown_this_game = false;
-  _last_thousand_milestone_shown = 0;
-  _plain_clear_skip_counter = 0;
-  _last_rescue_move = -999;
-  _encourage_shuffle_bags.clear();
-  _encourage_tool_priority = _encourage_score_priority = _encourage_combo_priority = 0;
+  effects_.encourage.reset_for_run();
 
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();

@@ -25,6 +25,7 @@
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
 #include "src/board/board_drag.h"
+#include "src/board/board_effects.h"
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_hud.h"
@@ -63,8 +64,6 @@ class LevelHudHooks;
 // Cells are tile cells (play area columns 0..8, rows 4..12) unless a name says board-local.
 class TileMap : public BoardTileLayer, public RunState {
  public:
-  static constexpr const char* CENTER_CROSS_TEXT = "⚡ یه تیر و دو نشون! +300 ⚡";
-
   // What the per-frame update and the moves cost, counted since the board was made.
   struct WorkCounters {
     // Placeability tests of a tray piece over the whole board, and drop snaps.
@@ -111,6 +110,8 @@ class TileMap : public BoardTileLayer, public RunState {
   void _check_coin_milestone();
 
   // --- Game over and revive (GameOverFlow) ---
+  BoardEffects& effects() { return effects_; }
+  const BoardEffects& effects() const { return effects_; }
   TrayView& tray_view() { return tray_view_; }
   const TrayView& tray_view() const { return tray_view_; }
   BoardDrag& drag() { return drag_; }
@@ -186,19 +187,13 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class InGameMenu;
   friend class BoardDrag;
   friend class TrayView;
+  friend class BoardEffects;
   friend class BoardHud;
   friend class EndlessHud;
 
   // Scale of piece pictures that move in screen space, for a game area drawn at the same
   // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
   static constexpr double DRAG_VISUAL_SCALE = 0.58;
-
-  static constexpr int SCORE_TIER1_MAX = 1500;
-  static constexpr int SCORE_TIER2_MAX = 4000;
-  static constexpr int PLAIN_CLEAR_COOLDOWN = 3;
-  static constexpr double RESCUE_FILL_RATIO = 0.7;
-  static constexpr int RESCUE_COOLDOWN_MOVES = 5;
-  static constexpr double WOBBIN_TALK_SEC = 0.9;
 
   // --- Run set-up ---
   engine::Task<void> _new_game();
@@ -207,8 +202,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _update_blocks_visibility();
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
-  void _play_ice_hit_sound();
-  void _play_ice_break_sound();
 
   // --- Deal and piece pictures ---
   // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
@@ -224,11 +217,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _lock_piece_at_grid(engine::Vec2i pos);
   void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
   bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
-  void _safe_play_sound(const std::string& sound_name);
-  // A rising, fading text at a board point (white unless told).
-  void _show_floating_text(const std::string& text, engine::Vec2 board_point,
-                           engine::Color color = engine::Color(1, 1, 1, 1));
-  void _show_center_combo_text(const std::string& text, engine::Color col = engine::Color(1.0, 0.84, 0.0));
 
   // --- Saving ---
   void _load_best_score();
@@ -240,33 +228,13 @@ class TileMap : public BoardTileLayer, public RunState {
   int _popup_ref_count = 0;
   bool _countdown_was_active_before_popup = false;
 
-  int _score_display_running = 0;
 
-  bool _encourage_enabled = true;
-  engine::Ref<engine::Label> _encourage_tool_label, _encourage_score_label, _encourage_combo_label;
-  engine::Ref<engine::Control> _encourage_tool_container, _encourage_score_container, _encourage_combo_container;
-  std::shared_ptr<engine::Tween> _encourage_tool_tween, _encourage_score_tween, _encourage_combo_tween;
-  int _encourage_tool_priority = 0, _encourage_score_priority = 0, _encourage_combo_priority = 0;
-  int _encourage_score_gen = 0, _encourage_combo_gen = 0;
-  std::map<std::string, std::vector<std::string>> _encourage_shuffle_bags;
-  bool _record_broken_this_game = false;
-  bool _near_record_shown_this_game = false;
-  int _last_thousand_milestone_shown = 0;
-  int _plain_clear_skip_counter = 0;
-  int _last_rescue_move = -999;
-
-  // Resources of the set-up.
-  engine::TextStyle _custom_font;
-  engine::TextStyle _encourage_font;
-  engine::Ref<engine::AudioStreamPlayer> _ice_hit_player;
-  engine::Ref<engine::AudioStreamPlayer> _ice_break_player;
 
   // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
   // ready at full size for its next opening.
   static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
-  void _show_fade_pictures(const std::vector<FadeCell>& fades);
   void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
   void _play_move_feedback(const MoveResult& result);
   // Everything the move does after the piece is decided, in its fixed order: tiles,
@@ -274,10 +242,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // so the order the other services hear of a move is kept here and nowhere else.
   void _move_epilogue(MoveResult& result);
   void _emit_run_ended(const std::string& reason);
-  // A copy of a cell's atlas tile over the cell, above the board's tiles.
-  engine::Sprite* _cell_copy(engine::Vec2i cell, engine::Vec2i atlas, const char* name, int z);
-  // A disc over a cell that grows to `grow` and fades out over `seconds`.
-  void _flash_disc(engine::Vec2i cell, engine::Color color, double grow, double seconds);
   // The run a wait began in is still the one on the board.
   bool _same_run(uint64_t serial) const { return serial == _run_serial; }
   // A stuck level run that earned half its target ends as a win with the level run's rules.
@@ -287,7 +251,6 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _check_level_goal(const MoveResult& result);
   // The level's end by its move limit; the level's end panels are not on the screen yet.
   void _end_level_out_of_moves() {}
-  void _show_flash(engine::Vec2i cell);
   // Where new screen-space pictures go: the active HUD root, else the board.
   engine::CanvasItem* _screen_layer_parent();
 
@@ -304,6 +267,7 @@ class TileMap : public BoardTileLayer, public RunState {
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  BoardEffects effects_{*this};
   TrayView tray_view_{*this};
   BoardDrag drag_{*this};
   ToolBar tool_bar_{*this};

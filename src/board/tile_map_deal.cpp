@@ -65,7 +65,7 @@ void TileMap::ob_fill_cells(const std::vector<Vec2i>& cells, int color_index) {
     const Vec2i cell = BoardGrid::to_tile(local);
     if (!BoardGrid::in_play_area(cell)) continue;
     set_cell(cell, BoardGrid::block_tile(color));
-    _show_flash(cell);
+    effects_._show_flash(cell);
   }
   _update_blocks_visibility();
 }

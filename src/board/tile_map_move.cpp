@@ -7,13 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
-#include "engine/text/text_layout.h"
-#include "engine/render/viewport.h"
-#include "engine/ui/gui_router.h"
-#include "engine/render/texture_library.h"
-#include "src/art/board_art.h"
-#include "src/art/paint.h"
-#include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
 #include "src/board/placement_move.h"
 #include "src/board/tile_map.h"
@@ -64,23 +57,23 @@ engine::Task<void> TileMap::_place_piece(int s, Vec2i a) {
 void TileMap::_move_epilogue(MoveResult& r) {
   const int s = r.slot;
   _board_changed();
-  _safe_play_sound("drop");
+  effects_._safe_play_sound("drop");
   events.piece_set.emit(r);
   hud().update_resource_label();
 
-  if (r.undo_cleared) _safe_play_sound("clean");
+  if (r.undo_cleared) effects_._safe_play_sound("clean");
   tool_bar()._update_back_button_state();
 
   for (const IceHitRecord& hit : r.ice_hits) {
     if (hit.broke) {
-      _play_ice_break_sound();
+      effects_._play_ice_break_sound();
     } else {
-      _play_ice_hit_sound();
+      effects_._play_ice_hit_sound();
     }
   }
 
   if (r.center_cross) {
-    _show_center_combo_text(CENTER_CROSS_TEXT, engine::Color(1.0, 0.84, 0.0));
+    effects_._show_center_combo_text(BoardEffects::CENTER_CROSS_TEXT, engine::Color(1.0, 0.84, 0.0));
     hud().animate_score_to(r.score_after_center_cross, 0.35);
   }
   if (r.lines_cleared() > 0) events.combo_raised.emit(r.combo_count);
@@ -109,7 +102,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
   tray_view_.block_sprites[s].reset();
   tray_view_.block_textures[s].reset();
   if (!r.fade_list.empty()) {
-    _show_fade_pictures(r.fade);
+    effects_._show_fade_pictures(r.fade);
     _update_blocks_visibility();
   }
 
@@ -174,7 +167,7 @@ void TileMap::_lock_piece_at_grid(Vec2i pos) {
 void TileMap::_play_move_feedback(const MoveResult& r) {
   // The flying point numbers belong to the score feedback; until it is on the board the
   // counter counts straight to the move's score.
-  _score_display_running = r.score;
+  effects_.encourage._score_display_running = r.score;
   hud().animate_score_to(r.score, 0.5);
 }
 
@@ -220,95 +213,8 @@ void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {
     fades.push_back({cell, static_cast<int>(i), tile->atlas});
     erase_cell(cell);
   }
-  _show_fade_pictures(fades);
+  effects_._show_fade_pictures(fades);
   _update_blocks_visibility();
-}
-
-void TileMap::_show_fade_pictures(const std::vector<FadeCell>& fades) {
-  for (const FadeCell& f : fades) {
-    auto texture = tray_view_._get_texture_from_atlas(f.atlas);
-    if (!texture) continue;
-    auto* sprite = make_child<engine::Sprite>("FadeCell", texture);
-    sprite->set_position(map_to_local(f.cell));
-    sprite->set_scale({0.85, 0.85});
-    sprite->set_z_index(50);
-    auto tween = sprite->create_tween();
-    tween->tween_interval(f.order * 0.01);
-    tween->tween_property(engine::prop::scale(*sprite), Vec2(0, 0), 0.1)
-        .set_trans(engine::Trans::Quad)
-        .set_ease(engine::Ease::In);
-    tween->tween_callback([ref = engine::Ref<engine::Sprite>(sprite)] {
-      if (auto* s = ref.get()) s->queue_free();
-    });
-  }
-}
-
-void TileMap::_show_flash(Vec2i cell) {
-  auto texture = engine::TextureLibrary::shared().get(board_art::FLASH);
-  if (!texture) return;
-  auto* sprite = make_child<engine::Sprite>("FillFlash", texture);
-  sprite->set_position(map_to_local(cell));
-  sprite->set_scale({0.3, 0.3});
-  sprite->set_z_index(60);
-  auto tween = sprite->create_tween();
-  tween->set_parallel(true);
-  tween->tween_property(engine::prop::scale(*sprite), Vec2(2.2, 2.2), 0.3);
-  tween->tween_property(engine::prop::opacity(*sprite), 0.0, 0.3);
-  tween->chain().tween_callback([ref = engine::Ref<engine::Sprite>(sprite)] {
-    if (auto* s = ref.get()) s->queue_free();
-  });
-}
-
-void TileMap::_safe_play_sound(const std::string& sound_name) {
-  auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
-  if (!sounds) return;
-  if (sound_name == "drop") {
-    sounds->play_drop_sound();
-  } else if (sound_name == "wrong") {
-    sounds->play_wrong_sound();
-  } else if (sound_name == "clean") {
-    sounds->play_clean_sound();
-  }
-}
-
-void TileMap::_show_center_combo_text(const std::string& text, engine::Color col) {
-  auto* parent = _screen_layer_parent();
-  const engine::Rect2 visible = visible_rect_of(*this);
-  const double vs = view_scale_, margin = 14 * vs;
-  const Vec2 anchor = screen_transform().xform(map_to_local({4, 8}));
-
-  engine::TextStyle style;
-  style.bold = true;
-  style.color = col;
-  style.align = engine::TextAlign::Center;
-  style.outline = engine::TextOutline{5 * vs, paint::darker(col, 0.55)};
-  style.shadow = engine::TextShadow{{0, 3 * vs}, engine::Color(0, 0, 0, 0.35)};
-  double size = 28 * vs;
-  auto* label = parent->make_child<engine::Label>("CenterComboText");
-  label->set_z_index(120);
-  label->set_mouse_filter(engine::MouseFilter::Ignore);
-  for (;;) {
-    style.size = size;
-    label->set_style(style);
-    label->set_text(text);
-    if (label->text_size().x <= visible.size.x - 2 * margin || size <= 12 * vs) break;
-    size -= 1;
-  }
-  const double w = std::max(1.0, label->text_size().x);
-  const double left = std::clamp(anchor.x - w / 2, visible.position.x + margin,
-                                 std::max(visible.position.x + margin, visible.end().x - w - margin));
-  label->set_size({w, size * 1.4});
-  label->set_position(parent->to_local({left, anchor.y - 100 * vs}));
-
-  auto tween = label->create_tween();
-  tween->set_parallel(true);
-  tween->tween_property(engine::prop::position(*label), parent->to_local({left, anchor.y - 130 * vs}), 2.0)
-      .set_trans(engine::Trans::Quad)
-      .set_ease(engine::Ease::Out);
-  tween->tween_property(engine::prop::opacity(*label), 0.0, 0.5).set_delay(1.5);
-  tween->chain().tween_callback([ref = engine::Ref<engine::Label>(label)] {
-    if (auto* l = ref.get()) l->queue_free();
-  });
 }
 
 }  // namespace wobbin

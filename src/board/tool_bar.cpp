@@ -370,16 +370,16 @@ engine::Task<void> ToolBar::_explode(Vec2i center) {
   _update_back_button_state();
   if (blast.kind == BlastKind::ice_cracked) {
     b._board_changed();
-    b._play_ice_hit_sound();
+    b.effects()._play_ice_hit_sound();
   } else if (blast.kind == BlastKind::ice_broke) {
-    b._play_ice_break_sound();
+    b.effects()._play_ice_break_sound();
   }
   if (!blast.cleared_cell()) co_return;
 
   b._board_changed();
-  b._flash_disc(center, engine::Color(1.0, 0.5, 0.0, 0.9), 2.5, 0.25);
+  b.effects()._flash_disc(center, engine::Color(1.0, 0.5, 0.0, 0.9), 2.5, 0.25);
   if (blast.atlas) {
-    if (auto* copy = b._cell_copy(center, *blast.atlas, "BlastCell", 50)) {
+    if (auto* copy = b.effects()._cell_copy(center, *blast.atlas, "BlastCell", 50)) {
       auto tween = copy->create_tween();
       tween->tween_interval(engine::rng().randf_range(0.0, 0.2));
       tween->tween_property(engine::prop::scale(*copy), Vec2(0, 0), 0.2)
@@ -424,7 +424,7 @@ engine::Task<void> ToolBar::_run_undo() {
 
   const ShapeCells& cells = record.piece[std::clamp(record.rotation, 0, 3)];
   const Vec2 centre_local = piece_centre_local(cells, record.grid_pos);
-  b._show_floating_text("-" + std::to_string(undo->penalty), centre_local, engine::Color(1.0, 0.25, 0.25));
+  b.effects()._show_floating_text("-" + std::to_string(undo->penalty), centre_local, engine::Color(1.0, 0.25, 0.25));
 
   // The piece flies back from the board to its slot.
   auto texture = b.tray_view()._get_block_texture_from_data(cells, record.color);

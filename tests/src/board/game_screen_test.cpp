@@ -140,7 +140,7 @@ TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   EXPECT_EQ(b->grid().filled_count(), 0);
   auto* text = b->_get_active_hud_control()->find_child_as<engine::Label>("CenterComboText");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->text(), TileMap::CENTER_CROSS_TEXT);
+  EXPECT_EQ(text->text(), BoardEffects::CENTER_CROSS_TEXT);
   tree.advance(2.0);
   EXPECT_EQ(b->_get_active_hud_control()->find_child("CenterComboText"), nullptr);
 }
