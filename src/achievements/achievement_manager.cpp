@@ -1,14 +1,36 @@
 #include "src/achievements/achievement_manager.h"
 
+#include "engine/core/log.h"
+#include "engine/render/texture_library.h"
+#include "src/achievements/achievement_reconcile.h"
 #include "src/board/tile_map.h"
+#include "src/core/global.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
 
 namespace wobbin {
 
-void AchievementManager::reset_achievements() {}
+namespace {
+
+constexpr const char* LEVEL_PROGRESS = "level_progress";
+
+bool is_progressive(const AchievementDef& def) { return def.category.rfind("progressive", 0) == 0; }
+
+}  // namespace
+
+AchievementManager::AchievementManager() : Node("ACHIEVEMENTS") { add_to_group(BoardListener::GROUP); }
+
+void AchievementManager::ready() {
+  // A repeated cup dropped from the shelf is written back once, with every other key kept.
+  if (file_.load(state_)) _save();
+  // The popup layer, the shelf push timer and its retry after a pending push come here,
+  // between the load and the reconcile.
+  reconcile_now();
+}
 
 void AchievementManager::board_entered(TileMap& board) {
   // The connection dies with the board.
-  achievement_unlocked.connect(&board, [b = &board](const std::string& id, int tier, const nlohmann::json& data) {
+  achievement_unlocked.connect(&board, [b = &board](const std::string& id, int tier, const AchievementTier& data) {
     b->_on_achievement_unlocked(id, tier, data);
   });
   BoardEvents& e = board.events;
@@ -29,6 +51,196 @@ void AchievementManager::board_entered(TileMap& board) {
     for (size_t i = 0; i < r.same_color_lines.size(); ++i) report_color_row();
     if (r.report_combo) report_combo();
   });
+}
+
+std::string AchievementManager::get_icon_path(std::string_view id) const {
+  return catalogue().get_icon_path(id, engine::TextureLibrary::shared());
+}
+
+std::string AchievementManager::get_tier_icon_path(std::string_view id, int tier_index) const {
+  return catalogue().get_tier_icon_path(id, tier_index, engine::TextureLibrary::shared());
+}
+
+// ---------------------------------------------------------------------------------------
+// Progress
+
+void AchievementManager::_set_progress(const std::string& id, int64_t value) {
+  AchievementCatalogue& catalogue = state_.catalogue;
+  AchievementDef* def = catalogue.find(id);
+  if (!def || value <= catalogue.get_progress_value(id)) return;
+  catalogue.set_progress_value(id, value);
+  achievement_progress_changed.emit(id);
+  for (size_t i = 0; i < def->levels.size(); ++i) {
+    // Read afresh: a handler's nested report may have unlocked this tier already.
+    AchievementTier& tier = def->levels[i];
+    if (tier.unlocked || value < tier.requirement) continue;
+    tier.unlocked = true;
+    achievement_unlocked.emit(id, static_cast<int>(i), tier);
+    if (def->category != LEVEL_PROGRESS) _enqueue_popup(*def, tier, AchievementPopupEntry::Kind::unlock);
+  }
+  if (is_progressive(*def)) _check_near(*def, value);
+  if (id == "score_milestone") catalogue._refresh_score_desc();
+  _save();
+}
+
+void AchievementManager::_bump(const std::string& id) { _set_progress(id, get_progress_value(id) + 1); }
+
+void AchievementManager::_raise(const std::string& id, int64_t value) {
+  _set_progress(id, std::max(get_progress_value(id), value));
+}
+
+void AchievementManager::_check_near(const AchievementDef& def, int64_t value) {
+  const auto next = std::find_if(def.levels.begin(), def.levels.end(), [](const AchievementTier& t) { return !t.unlocked; });
+  if (next == def.levels.end()) return;
+  // 80 % of the requirement, rounded up, in whole numbers (no 0.8 * 5000 rounding).
+  const int64_t threshold = (next->requirement * 4 + 4) / 5;
+  if (value < threshold || value >= next->requirement) return;
+  if (def.id == "combo") {
+    if (combo_near_shown_) return;
+    combo_near_shown_ = true;
+  } else if (!state_.near_shown.insert(def.id + ":" + std::to_string(next - def.levels.begin())).second) {
+    return;
+  }
+  _enqueue_popup(def, *next, AchievementPopupEntry::Kind::near, value);
+}
+
+void AchievementManager::_enqueue_popup(const AchievementDef& def, const AchievementTier& tier,
+                                        AchievementPopupEntry::Kind kind, int64_t value) {
+  AchievementPopupEntry entry{&def, &tier, kind, value, std::nullopt};
+  if (kind == AchievementPopupEntry::Kind::unlock && def.id == "score_milestone") {
+    entry.description = "آفرین! تو حالت رکوردی به " + AchievementCatalogue::_fa_num(tier.requirement) + " امتیاز رسیدی";
+  }
+  popups_.push_back(std::move(entry));
+}
+
+void AchievementManager::report_game_started() { combo_near_shown_ = false; }
+
+void AchievementManager::report_tool_used(const std::string& tool_type) {
+  if (tool_type == "rotate" || tool_type == "bomb" || tool_type == "undo") _bump(tool_type);
+}
+
+void AchievementManager::report_score(int64_t current_score) { _raise("score_milestone", current_score); }
+
+void AchievementManager::report_level_score(int64_t current_score) { _raise("legend_score", current_score); }
+
+void AchievementManager::report_economical(int64_t score, bool tools_used) {
+  if (!tools_used) _raise("economical", score);
+}
+
+void AchievementManager::report_coins_total(int64_t total_coins) { _raise("coin_milestone", total_coins); }
+
+void AchievementManager::report_special(const std::string& id) {
+  if (catalogue().find(id)) _bump(id);
+}
+
+void AchievementManager::report_color_row() { _bump("full_house"); }
+
+void AchievementManager::report_combo() { _bump("combo"); }
+
+// ---------------------------------------------------------------------------------------
+// Levels
+
+void AchievementManager::report_level_completed(int level_number, int stars, int total_levels) {
+  if (!state_.completed_levels.record(level_number, stars)) {
+    engine::log::warnf("[Achievements] report_level_completed: no level %d", level_number);
+    return;
+  }
+  _update_level_cups(total_levels);
+}
+
+void AchievementManager::sync_completed_levels(const nlohmann::json& levels_stars, int total_levels) {
+  if (levels_stars.is_object()) {
+    for (const auto& [key, value] : levels_stars.items()) {
+      const auto level = LevelManager::level_key(key);
+      const auto stars = AchievementFile::whole_number(value);
+      if (level && stars && *stars > 0) state_.completed_levels.record(*level, static_cast<int>(*stars));
+    }
+  }
+  _update_level_cups(total_levels);
+}
+
+void AchievementManager::_update_level_cups(int total_levels) {
+  const CompletedLevels& levels = state_.completed_levels;
+  const int count = levels.count();
+  for (const char* id : {"progress_15", "progress_65", "season_cup"}) _set_progress(id, count);
+  _set_progress("season_2_cup", levels.season_2_count());
+  if (count >= total_levels && levels.all_three_stars(total_levels)) _set_progress("legend_wobbin", 1);
+  _save();
+}
+
+double AchievementManager::get_level_completion_percent(int total_levels) const {
+  if (total_levels <= 0) return 0.0;
+  return static_cast<double>(get_completed_levels_count()) / total_levels * 100.0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The file, the reconcile and the server
+
+void AchievementManager::_save() { file_.save(state_); }
+
+void AchievementManager::revoke_tiers() {
+  if (AchievementReconcile::revoke_tiers(state_.catalogue)) _save();
+}
+
+void AchievementManager::grant_score_coin_cups_silent() {
+  AchievementCatalogue& catalogue = state_.catalogue;
+  bool unlocked = false;
+  if (auto* global = singleton<Global>(this, GLOBAL)) {
+    unlocked = AchievementReconcile::_silent_seed(catalogue, "score_milestone", global->player_score);
+    unlocked = AchievementReconcile::_silent_seed(catalogue, "legend_score", global->player_score) || unlocked;
+  }
+  // The older coins file holds the old engine's binary value form, which nothing on this
+  // platform ever wrote; like the core state's load, this reads it as absent, so it
+  // seeds no coin cup.
+  if (unlocked) {
+    catalogue._refresh_score_desc();
+    _save();
+  }
+}
+
+void AchievementManager::reconcile_now() {
+  revoke_tiers();
+  grant_score_coin_cups_silent();
+  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) {
+    std::map<int, int> stars;
+    for (const auto& [level, entry] : levels->progress) stars[level] = entry.stars;
+    AchievementReconcile::merge_level_stars(state_.completed_levels, stars);
+  }
+  if (AchievementReconcile::seed_level_cups(state_.catalogue, state_.completed_levels)) _save();
+  state_.catalogue._refresh_score_desc();
+}
+
+void AchievementManager::apply_server_state(const nlohmann::json& server_achievements,
+                                            const nlohmann::json& server_cabinet) {
+  if (AchievementReconcile::apply_server_state(state_, server_achievements, server_cabinet)) _save();
+}
+
+void AchievementManager::reset_achievements() { debug_reset_all(); }
+
+void AchievementManager::debug_reset_all() {
+  state_.catalogue.reset();
+  state_.completed_levels.clear();
+  state_.cabinet.clear();
+  state_.celebrated_milestones.clear();
+  state_.tips_seen.clear();
+  state_.near_shown.clear();
+  _save();
+}
+
+void AchievementManager::mark_milestone_celebrated(const std::string& key) {
+  state_.celebrated_milestones.insert(key);
+  _save();
+}
+
+void AchievementManager::mark_tip_seen(const std::string& key) {
+  state_.tips_seen.insert(key);
+  _save();
+}
+
+void AchievementManager::set_carousel_index(int64_t index) {
+  if (index == state_.carousel_index) return;
+  state_.carousel_index = index;
+  _save();
 }
 
 }  // namespace wobbin

@@ -1,45 +1,134 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "src/achievements/achievement_file.h"
+#include "src/achievements/achievement_popup_entry.h"
+#include "src/achievements/achievement_state.h"
 #include "src/board/board_events.h"
 
 namespace wobbin {
 
-// ACHIEVEMENTS: tiers, progress and the trophy shelf. Each board's events are its progress
-// reports, and each board is paid the coins of the tiers that unlock while it is there.
+// ACHIEVEMENTS: the catalogue, the progress reports and their unlocks, the achievements
+// file with its start-up reconcile and the server merge, and the trophy shelf. Each
+// board's events are its progress reports, and each board is paid the coins of the tiers
+// that unlock while it is there (the board pays on achievement_unlocked).
+//
+// Signal handlers run inside the report that unlocked the tier. A reward's coin report may
+// unlock further tiers in a nested report, which ends before the outer one goes on, so the
+// tier loop reads each flag afresh after every handler.
 class AchievementManager : public engine::Node, public BoardListener {
  public:
-  AchievementManager() : Node("ACHIEVEMENTS") { add_to_group(BoardListener::GROUP); }
+  AchievementManager();
 
   void board_entered(TileMap& board) override;
 
-  // Locks every tier again and forgets all progress; saves.
-  void reset_achievements();
+  // After every rise of a counter, before its tiers are looked at.
+  engine::Signal<const std::string&> achievement_progress_changed;
+  // For each tier a report unlocks, in tier order, before its popup is queued; the tier is
+  // the live record.
+  engine::Signal<const std::string&, int, const AchievementTier&> achievement_unlocked;
 
-  // Progress reports from the board. Until the catalogue exists they record nothing.
-  virtual void report_game_started() {}
-  virtual void report_score(int64_t /*current_score*/) {}
-  virtual void report_level_score(int64_t /*current_score*/) {}
-  virtual void report_coins_total(int64_t /*total_coins*/) {}
-  virtual void report_economical(int64_t /*score*/, bool /*tools_used*/) {}
-  virtual void report_special(const std::string& /*id*/) {}
-  virtual void report_color_row() {}
-  virtual void report_combo() {}
+  // --- The catalogue ---
+  const AchievementCatalogue& catalogue() const { return state_.catalogue; }
+  const AchievementDef& get_achievement(std::string_view id) const { return catalogue().get_achievement(id); }
+  const std::vector<AchievementDef>& get_all() const { return catalogue().get_all(); }
+  std::vector<const AchievementDef*> get_by_category(std::string_view c) const { return catalogue().get_by_category(c); }
+  std::vector<const AchievementDef*> get_level_progress_achievements() const {
+    return catalogue().get_level_progress_achievements();
+  }
+  std::vector<const AchievementDef*> get_featured() const { return catalogue().get_featured(); }
+  std::vector<const AchievementDef*> get_collection() const { return catalogue().get_collection(); }
+  std::vector<const AchievementDef*> get_for_context(std::string_view c) const { return catalogue().get_for_context(c); }
+  int64_t get_progress_value(std::string_view id) const { return catalogue().get_progress_value(id); }
+  int get_medal_index(std::string_view id) const { return catalogue().get_medal_index(id); }
+  bool is_earned(std::string_view id) const { return catalogue().is_earned(id); }
+  bool is_tier_unlocked(std::string_view id, int tier_index = 0) const { return catalogue().is_tier_unlocked(id, tier_index); }
+  bool is_fully_unlocked(std::string_view id) const { return catalogue().is_fully_unlocked(id); }
+  double get_overall_percent() const { return catalogue().get_overall_percent(); }
+  std::vector<std::pair<std::string, int>> get_earned_cups() const { return catalogue().get_earned_cups(); }
+  std::string get_display_description(std::string_view id, bool use_mission = false) const {
+    return catalogue().get_display_description(id, use_mission);
+  }
+  // Pictures are looked up in the engine's picture library.
+  std::string get_icon_path(std::string_view id) const;
+  std::string get_tier_icon_path(std::string_view id, int tier_index) const;
+  std::string get_3d_model_path(std::string_view id) const { return catalogue().get_3d_model_path(id); }
+
+  // --- Progress reports from the board and the level HUD ---
+  virtual void report_game_started();
   // "rotate", "bomb" or "undo"; both rotate directions report "rotate".
-  virtual void report_tool_used(const std::string& /*tool_type*/) {}
+  virtual void report_tool_used(const std::string& tool_type);
+  virtual void report_score(int64_t current_score);
+  virtual void report_level_score(int64_t current_score);
+  virtual void report_economical(int64_t score, bool tools_used);
+  // The coin balance each time the board saves it; the cup follows the highest balance.
+  virtual void report_coins_total(int64_t total_coins);
+  // Any catalogue id adds one; other ids do nothing.
+  virtual void report_special(const std::string& id);
+  virtual void report_color_row();
+  virtual void report_combo();
+  // Levels outside 1..100 are ignored; stars are held to 0..3.
+  virtual void report_level_completed(int level_number, int stars, int total_levels = 50);
+  // Level number (as text) to stars; only entries with stars are taken.
+  void sync_completed_levels(const nlohmann::json& levels_stars, int total_levels = 50);
+  double get_level_completion_percent(int total_levels = 50) const;
+  int get_completed_levels_count() const { return state_.completed_levels.count(); }
 
-  // Sent during a report for every tier that unlocks, before its popup is queued:
-  // achievement id, tier index and the tier's data (its "reward_coins" among them).
-  engine::Signal<const std::string&, int, const nlohmann::json&> achievement_unlocked;
+  // --- The file, the reconcile and the server ---
+  void reconcile_now();
+  void revoke_tiers();
+  // Unlocks, without popups, the score cups the saved best score reaches.
+  virtual void grant_score_coin_cups_silent();
+  void apply_server_state(const nlohmann::json& server_achievements, const nlohmann::json& server_cabinet);
+  // Locks every tier again and forgets all progress, levels, shelf and marks; saves. The
+  // carousel index and the pending shelf push stay.
+  void reset_achievements();
+  void debug_reset_all();
 
-  // Unlocks, without popups, the score and coin cups the saved best score and coins reach.
-  virtual void grant_score_coin_cups_silent() {}
+  bool was_milestone_celebrated(const std::string& key) const { return state_.celebrated_milestones.count(key) > 0; }
+  void mark_milestone_celebrated(const std::string& key);
+  bool was_tip_seen(const std::string& key) const { return state_.tips_seen.count(key) > 0; }
+  void mark_tip_seen(const std::string& key);
+  int64_t get_carousel_index() const { return state_.carousel_index; }
+  void set_carousel_index(int64_t index);
+
+  const TrophyShelf::Cells& get_cabinet() const { return state_.cabinet.cells(); }
+  bool cabinet_push_pending() const { return state_.cabinet_push_pending; }
+
+  // Near hints and unlocks waiting for the popup layer, first queued first; it takes them
+  // from the front.
+  std::deque<AchievementPopupEntry>& popup_queue() { return popups_; }
+  const std::deque<AchievementPopupEntry>& popup_queue() const { return popups_; }
+
+ protected:
+  void ready() override;
+
+ private:
+  void _set_progress(const std::string& id, int64_t value);
+  void _bump(const std::string& id);
+  // Raises a counter to a score or balance; never lowers it.
+  void _raise(const std::string& id, int64_t value);
+  void _check_near(const AchievementDef& def, int64_t value);
+  void _enqueue_popup(const AchievementDef& def, const AchievementTier& tier, AchievementPopupEntry::Kind kind,
+                      int64_t value = 0);
+  void _update_level_cups(int total_levels);
+  void _save();
+
+  AchievementState state_;
+  AchievementFile file_;
+  std::deque<AchievementPopupEntry> popups_;
+  // The combo's near hint comes at most once per game; not saved.
+  bool combo_near_shown_ = false;
 };
 
 }  // namespace wobbin

@@ -46,6 +46,7 @@
 
 namespace wobbin {
 
+struct AchievementTier;
 class LevelHudHooks;
 
 // The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
@@ -129,7 +130,7 @@ class TileMap : public BoardTileLayer, public RunState {
   BoardHud& hud() { return *hud_; }
   const BoardHud& hud() const { return *hud_; }
 
-  void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const nlohmann::json& tier_data);
+  void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const AchievementTier& tier_data);
 
   void _save_coins();
   void _save_tool_uses();

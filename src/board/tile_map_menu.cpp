@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/io/json.h"
 #include "src/board/tile_map.h"
+#include "src/core/achievement_types.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/online/api.h"
@@ -12,8 +13,8 @@ namespace wobbin {
 // ---------------------------------------------------------------------------------------
 // Achievement coins
 
-void TileMap::_on_achievement_unlocked(const std::string&, int, const nlohmann::json& tier_data) {
-  const int64_t reward = engine::json_int(tier_data, "reward_coins", 0);
+void TileMap::_on_achievement_unlocked(const std::string&, int, const AchievementTier& tier_data) {
+  const int64_t reward = tier_data.reward_coins;
   if (reward <= 0) return;
   set_coins(add_count(coins(), reward));
   _save_coins();

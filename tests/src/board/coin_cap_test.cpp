@@ -24,7 +24,9 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
   b->_check_coin_milestone();
   EXPECT_EQ(b->coins(), MAX_COUNT);
 
-  b->_on_achievement_unlocked("combo", 0, nlohmann::json{{"reward_coins", 40}});
+  AchievementTier tier;
+  tier.reward_coins = 40;
+  b->_on_achievement_unlocked("combo", 0, tier);
   EXPECT_EQ(b->coins(), MAX_COUNT);
 
   for (int64_t Global::*field : {&Global::rotate_left_uses, &Global::rotate_right_uses, &Global::bomb_uses,

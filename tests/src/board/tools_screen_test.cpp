@@ -449,18 +449,15 @@ TEST_F(ToolsScreenTest, AchievementTiersPayTheirCoins) {
   TileMap* b = board();
   global()->set_coins(10);
   struct Case {
-    nlohmann::json tier;
+    int64_t reward;
     int64_t coins_after;
   };
-  const Case cases[] = {{{{"reward_coins", 40}}, 50},
-                        {{{"reward_coins", 0}}, 50},
-                        {{{"title", "x"}}, 50},
-                        {{{"reward_coins", 12.0}}, 62},
-                        {{{"reward_coins", "15"}}, 77},
-                        {{{"reward_coins", "lots"}}, 77}};
+  const Case cases[] = {{40, 50}, {0, 50}, {-5, 50}, {12, 62}, {15, 77}};
   for (const Case& c : cases) {
-    achievements->achievement_unlocked.emit("combo", 0, c.tier);
-    EXPECT_EQ(b->coins(), c.coins_after) << c.tier.dump();
+    AchievementTier tier;
+    tier.reward_coins = c.reward;
+    achievements->achievement_unlocked.emit("combo", 0, tier);
+    EXPECT_EQ(b->coins(), c.coins_after) << c.reward;
   }
   EXPECT_EQ(saved("shop", "coins"), 77);
   tree.advance(1.0);

@@ -1,0 +1,179 @@
+#include "src/achievements/achievement_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "engine/io/user_data.h"
+#include "src/core/counts.h"
+#include "src/levels/level_manager.h"
+
+namespace wobbin {
+
+namespace {
+
+bool truth(const nlohmann::json& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value.get<double>() != 0.0;
+  return false;
+}
+
+const nlohmann::json* member(const nlohmann::json& file, const char* key) {
+  const auto it = file.find(key);
+  return it == file.end() ? nullptr : &*it;
+}
+
+// An object of key to true, as the marks are written.
+void take_marks(const nlohmann::json& file, const char* key, std::set<std::string>& marks) {
+  const nlohmann::json* object = member(file, key);
+  if (!object || !object->is_object()) return;
+  marks.clear();
+  for (const auto& [mark, value] : object->items()) {
+    if (value.is_boolean() && value.get<bool>()) marks.insert(mark);
+  }
+}
+
+nlohmann::json marks_to_json(const std::set<std::string>& marks) {
+  nlohmann::json object = nlohmann::json::object();
+  for (const std::string& mark : marks) object[mark] = true;
+  return object;
+}
+
+}  // namespace
+
+std::string AchievementFile::path() { return engine::UserData::path(SAVE_PATH); }
+
+std::optional<int64_t> AchievementFile::whole_number(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return clamp_count(static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), MAX_COUNT)));
+  if (value.is_number_integer()) return clamp_count(value.get<int64_t>());
+  if (value.is_number_float()) {
+    // Clamped while still a real, so 1e300 cannot overflow the conversion.
+    const double real = value.get<double>();
+    if (std::isnan(real)) return std::nullopt;
+    return static_cast<int64_t>(std::clamp(std::trunc(real), 0.0, static_cast<double>(MAX_COUNT)));
+  }
+  return std::nullopt;
+}
+
+bool AchievementFile::apply(const nlohmann::json& file, AchievementState& state) {
+  AchievementCatalogue& catalogue = state.catalogue;
+  if (const nlohmann::json* progress = member(file, "progress"); progress && progress->is_object()) {
+    for (const auto& [id, value] : progress->items()) {
+      const auto number = whole_number(value);
+      if (number && catalogue.has_progress(id)) catalogue.set_progress_value(id, *number);
+    }
+  }
+  if (const nlohmann::json* unlocked = member(file, "unlocked"); unlocked && unlocked->is_object()) {
+    for (const auto& [id, flags] : unlocked->items()) {
+      AchievementDef* def = catalogue.find(id);
+      if (!def || !flags.is_array()) continue;
+      for (size_t i = 0; i < flags.size() && i < def->levels.size(); ++i) def->levels[i].unlocked = truth(flags[i]);
+    }
+  }
+  if (const nlohmann::json* levels = member(file, "completed_levels"); levels && levels->is_object()) {
+    int dropped = 0;
+    for (const auto& [key, value] : levels->items()) {
+      const auto level = LevelManager::level_key(key);
+      const auto stars = whole_number(value);
+      if (!level || !stars || !state.completed_levels.record(*level, static_cast<int>(*stars))) {
+        ++dropped;
+      }
+    }
+    if (dropped > 0) engine::log::warnf("[Achievements] %d completed levels dropped: not a level 1..100 with stars", dropped);
+  }
+  bool shelf_changed = false;
+  if (const nlohmann::json* cabinet = member(file, "cabinet")) {
+    state.cabinet.clear();
+    int dropped = 0;
+    if (cabinet->is_object()) {
+      for (const auto& [key, id] : cabinet->items()) {
+        const auto cell = TrophyShelf::cell_key(key);
+        if (!cell) {
+          ++dropped;
+          continue;
+        }
+        if (id.is_string() && catalogue.find(id.get<std::string>())) state.cabinet.set(*cell, id.get<std::string>());
+      }
+    }
+    if (dropped > 0) engine::log::warnf("[Achievements] %d shelf entries dropped: not a cell 0..8", dropped);
+    shelf_changed = state.cabinet._normalize_cabinet();
+  }
+  take_marks(file, "celebrated_milestones", state.celebrated_milestones);
+  take_marks(file, "tips_seen", state.tips_seen);
+  take_marks(file, "near_shown", state.near_shown);
+  if (const nlohmann::json* index = member(file, "carousel_index")) {
+    if (const auto number = whole_number(*index)) state.carousel_index = *number;
+  }
+  if (const nlohmann::json* pending = member(file, "cabinet_push_pending"); pending && pending->is_boolean()) {
+    state.cabinet_push_pending = pending->get<bool>();
+  }
+  catalogue._refresh_score_desc();
+  return shelf_changed;
+}
+
+nlohmann::json AchievementFile::to_json(const AchievementState& state) {
+  nlohmann::json progress = nlohmann::json::object();
+  nlohmann::json unlocked = nlohmann::json::object();
+  for (const AchievementDef& def : state.catalogue.get_all()) {
+    progress[def.id] = state.catalogue.get_progress_value(def.id);
+    nlohmann::json flags = nlohmann::json::array();
+    for (const AchievementTier& tier : def.levels) flags.push_back(tier.unlocked);
+    unlocked[def.id] = std::move(flags);
+  }
+  nlohmann::json levels = nlohmann::json::object();
+  for (const auto& [level, stars] : state.completed_levels.entries()) levels[std::to_string(level)] = stars;
+  return {
+      {"progress", std::move(progress)},
+      {"unlocked", std::move(unlocked)},
+      {"completed_levels", std::move(levels)},
+      {"cabinet", state.cabinet.to_json()},
+      {"celebrated_milestones", marks_to_json(state.celebrated_milestones)},
+      {"tips_seen", marks_to_json(state.tips_seen)},
+      {"near_shown", marks_to_json(state.near_shown)},
+      {"carousel_index", state.carousel_index},
+      {"cabinet_push_pending", state.cabinet_push_pending},
+  };
+}
+
+bool AchievementFile::load(AchievementState& state) {
+  const std::string file = path();
+  const engine::ReadResult read = engine::read_file_result(file);
+  closed_ = read.err == engine::Error::ERR_FILE_NO_PERMISSION;
+  if (read.err == engine::Error::ERR_FILE_NOT_FOUND) return false;
+  if (closed_) {
+    // Closed to us, not damaged: play on without writing over it.
+    engine::log::warnf("[Achievements] %s may not be read (its rights); playing on without saving over it",
+                       file.c_str());
+    return false;
+  }
+  if (read.err == engine::Error::OK) {
+    const auto value = engine::parse_json(read.bytes);
+    if (value && value->is_object()) return apply(*value, state);
+  }
+  // The next save writes a fresh file: keep this one for a look first.
+  if (const auto kept = engine::keep_aside(file)) {
+    engine::log::warnf("[Achievements] %s could not be read; kept as %s, starting from scratch", file.c_str(),
+                       kept->c_str());
+  } else {
+    engine::log::warnf("[Achievements] %s could not be read and could not be moved aside", file.c_str());
+  }
+  return false;
+}
+
+bool AchievementFile::save(const AchievementState& state) {
+  if (closed_) return false;  // warned at the load
+  const std::string file = path();
+  if (engine::save_json_file(file, to_json(state)) != engine::Error::OK) {
+    const int cause = errno;
+    engine::log::errorf("[Achievements] %s could not be written (%s); kept in memory until the next save", file.c_str(),
+                        std::strerror(cause));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wobbin

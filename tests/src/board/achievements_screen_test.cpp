@@ -1,0 +1,132 @@
+// The achievements through the game screen: the board's own events raise the counters,
+// unlocks are paid by the board once, and the file carries them to the next start.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/io/config_file.h"
+#include "game_screen_fixture.h"
+#include "src/core/global.h"
+#include "src/core/save_config.h"
+
+namespace wobbin::testing_board {
+namespace {
+
+using engine::Vec2i;
+
+class AchievementsScreenTest : public GameScreenTest {
+ protected:
+  AchievementManager* achievements() const { return singleton<AchievementManager>(tree, ACHIEVEMENTS_NAME); }
+
+  // One rotation of tray slot 1, the way a player does it.
+  void rotate(const char* button) {
+    tap(probe().button(button));
+    pointer.press(slot_centre(1));
+    pointer.release(slot_centre(1));
+    tree.advance(0.2);
+  }
+
+  std::vector<std::string> queued() const {
+    std::vector<std::string> out;
+    for (const AchievementPopupEntry& e : achievements()->popup_queue()) {
+      out.push_back(std::string(e.kind == AchievementPopupEntry::Kind::near ? "near " : "unlock ") + e.def->id + ":" +
+                    std::to_string(e.tier->level - 1) + "=" + std::to_string(e.value));
+    }
+    return out;
+  }
+
+  int64_t saved_coins() const {
+    engine::ConfigFile cfg;
+    SaveConfig::load(cfg);
+    return cfg.get_value("shop", "coins", -1).to_int();
+  }
+};
+
+TEST_F(AchievementsScreenTest, TenRotationsUnlockTheRotateCupWhoseCoinsTheBoardPaysOnce) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  Global* global = singleton<Global>(tree, GLOBAL);
+  global->rotate_left_uses = 5;
+  global->rotate_right_uses = 5;
+  global->set_coins(100);
+  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+
+  for (int i = 0; i < 8; ++i) rotate(i % 2 == 0 ? "BigPanel/LeftB" : "BigPanel/RightB");
+  EXPECT_EQ(queued(), std::vector<std::string>{"near rotate:0=8"});
+  EXPECT_EQ(b->coins(), 100);
+
+  rotate("BigPanel/LeftB");
+  rotate("BigPanel/RightB");
+  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 0);
+  EXPECT_TRUE(achievements()->is_tier_unlocked("rotate", 0));
+  EXPECT_FALSE(achievements()->is_tier_unlocked("rotate", 1));
+  // The unlock waits behind the hint for the popups to show it.
+  EXPECT_EQ(queued(), (std::vector<std::string>{"near rotate:0=8", "unlock rotate:0=0"}));
+  tree.advance(1.0);
+  EXPECT_EQ(b->coins(), 120);
+  EXPECT_EQ(probe().text("CoinBox/Coin"), "120");
+  EXPECT_EQ(saved_coins(), 120);
+  // The balance the board saved reached the coin cup's counter.
+  EXPECT_EQ(achievements()->get_progress_value("coin_milestone"), 120);
+
+  // Another start of the app reads the cup back, silently.
+  test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+  EXPECT_TRUE(achievements()->is_tier_unlocked("rotate", 0));
+  EXPECT_EQ(achievements()->get_progress_value("rotate"), 10);
+  EXPECT_TRUE(achievements()->popup_queue().empty());
+  EXPECT_EQ(global->coins, 120);
+}
+
+TEST_F(AchievementsScreenTest, AGarbledFileIsKeptAsideAndTheGameStarts) {
+  data.write("achievements.save", "\x01garbled{");
+  test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+  EXPECT_EQ(data.read("achievements.save.bad"), "\x01garbled{");
+
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  EXPECT_TRUE(b->game_running);
+  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+  rotate("BigPanel/LeftB");
+  EXPECT_EQ(achievements()->get_progress_value("rotate"), 1);
+  EXPECT_NE(data.read("achievements.save").find("\"rotate\":1"), std::string::npos);
+}
+
+// What reaches the achievements from a move, in the order it is sent.
+class MoveReports : public AchievementManager {
+ public:
+  void report_special(const std::string& id) override { heard.push_back("special " + id); }
+  void report_color_row() override { heard.push_back("colour row"); }
+  void report_combo() override { heard.push_back("combo"); }
+  void report_coins_total(int64_t total) override { heard.push_back("coins " + std::to_string(total)); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMilestoneCoins) {
+  auto* reports = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<MoveReports>());
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  singleton<Global>(tree, GLOBAL)->set_coins(15);
+  // Row and column of one colour through the centre, the third clearing move in a row,
+  // and a score that crosses the thousand.
+  std::vector<Vec2i> cells;
+  for (int i = 0; i < 9; ++i) {
+    if (i == 4) continue;
+    cells.push_back({i, 4});
+    cells.push_back({4, i});
+  }
+  b->ob_fill_cells(cells, 6);
+  b->ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  b->score = 700;
+  b->combo_count = 2;
+  reports->heard.clear();
+
+  drop_first_cell_at(0, {4, 8});
+
+  const std::vector<std::string> want{"special cross_clear", "colour row", "colour row", "combo", "coins 35"};
+  EXPECT_EQ(reports->heard, want);
+}
+
+}  // namespace
+}  // namespace wobbin::testing_board
