@@ -31,7 +31,7 @@ void AchievementManager::ready() {
 void AchievementManager::board_entered(TileMap& board) {
   // The connection dies with the board.
   achievement_unlocked.connect(&board, [b = &board](const std::string& id, int tier, const AchievementTier& data) {
-    b->_on_achievement_unlocked(id, tier, data);
+    b->store()._on_achievement_unlocked(id, tier, data);
   });
   BoardEvents& e = board.events;
   e.new_game.connect(this, [this] { report_game_started(); });

@@ -207,7 +207,7 @@ void EndlessHud::update_best_score_label() {
 }
 
 void EndlessHud::update_coin_label() {
-  coin_display = board_.coins();
+  coin_display = board_.store().coins();
   if (auto* l = coin_label.get()) l->set_text(std::to_string(coin_display));
 }
 

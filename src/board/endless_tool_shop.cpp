@@ -79,7 +79,7 @@ void EndlessToolShop::_open_buy_popup_endless(Tool tool) {
   if (!panel) return;
   _buy_current_tool = tool;
   _buy_current_qty = 1;
-  _buy_current_coins = board_.coins();
+  _buy_current_coins = board_.store().coins();
   if (auto* icon = _buy_tool_icon.get()) {
     auto it = TOOL_ICONS.find(tool);
     if (it != TOOL_ICONS.end()) icon->set_texture(engine::TextureLibrary::shared().get(it->second));
@@ -126,7 +126,7 @@ void EndlessToolShop::_on_buy_button_pressed() {
     _close_buy_popup_endless();
     return;
   }
-  _buy_current_coins = board_.coins();
+  _buy_current_coins = board_.store().coins();
   _refresh_buy_popup_display();
 }
 

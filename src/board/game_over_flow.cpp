@@ -83,7 +83,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   }
   if (b.score > b.best_score) {
     b.best_score = b.score;
-    b._save_best_score();
+    b.store()._save_best_score();
     b.hud().update_best_score_label();
   }
 

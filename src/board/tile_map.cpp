@@ -69,7 +69,7 @@ void TileMap::ready() {
   tray_view_.load_atlas();
 
   // The best score; coins and tool uses are always read through the core state.
-  _load_best_score();
+  store_._load_best_score();
   last_coin_milestone = 0;
 
   // Piece pictures keep their size relative to the cells whatever the game area's scale.
@@ -254,14 +254,14 @@ void TileMap::_go_to_main_menu() {
   events.left_for_menu.emit({"quit", score, move_count, grid_.board_fill_pct()});
   if (game_mode != GameMode::level && score > best_score) {
     best_score = score;
-    _save_best_score();
+    store_._save_best_score();
     hud().update_best_score_label();
   }
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) {
     sounds->restore_music();
     sounds->play_menu_close_sound();
   }
-  _push_state_to_server();
+  store_._push_state_to_server();
   if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_main_menu();
 }
 
@@ -326,40 +326,6 @@ void TileMap::set_achievement_popup_active(bool active) {
 // ---------------------------------------------------------------------------------------
 // Coins and tool uses through the core state
 
-int64_t TileMap::coins() const {
-  auto* global = singleton<Global>(this, GLOBAL);
-  return global ? global->coins : 0;
-}
-
-void TileMap::set_coins(int64_t value) {
-  if (auto* global = singleton<Global>(this, GLOBAL)) global->set_coins(value);
-}
-
-namespace {
-
-int64_t tool_uses_of(const engine::Node* from, int64_t Global::*field) {
-  auto* global = singleton<Global>(from, GLOBAL);
-  return global ? global->*field : 0;
-}
-
-void set_tool_uses_of(const engine::Node* from, int64_t Global::*field, int64_t value) {
-  auto* global = singleton<Global>(from, GLOBAL);
-  if (!global) return;
-  global->*field = value;
-  global->mark_currency_tools_dirty();
-}
-
-}  // namespace
-
-int64_t TileMap::rotate_left_uses() const { return tool_uses_of(this, &Global::rotate_left_uses); }
-void TileMap::set_rotate_left_uses(int64_t v) { set_tool_uses_of(this, &Global::rotate_left_uses, v); }
-int64_t TileMap::rotate_right_uses() const { return tool_uses_of(this, &Global::rotate_right_uses); }
-void TileMap::set_rotate_right_uses(int64_t v) { set_tool_uses_of(this, &Global::rotate_right_uses, v); }
-int64_t TileMap::bomb_uses() const { return tool_uses_of(this, &Global::bomb_uses); }
-void TileMap::set_bomb_uses(int64_t v) { set_tool_uses_of(this, &Global::bomb_uses, v); }
-int64_t TileMap::undo_uses() const { return tool_uses_of(this, &Global::undo_uses); }
-void TileMap::set_undo_uses(int64_t v) { set_tool_uses_of(this, &Global::undo_uses, v); }
-
 int TileMap::ob_tool_price(const std::string& tool) {
   const auto known = parse_tool(tool);
   return known ? ToolRules::price_of(*known) : 0;
@@ -377,6 +343,16 @@ void TileMap::_shrink_away(engine::Control* panel, double duration) {
       p->set_scale({1, 1});
     }
   });
+}
+
+engine::Task<void> TileMap::show_endless_intro() {
+  if (!hud_->has_endless_intro()) {
+    engine::log::warn("[TileMap] Endless IntroPanel not found");
+    events.intro_finished.emit();
+    co_return;
+  }
+  // The intro's drop-in and hold come with its panel; until then play starts at once.
+  events.intro_finished.emit();
 }
 
 }  // namespace wobbin

@@ -29,6 +29,7 @@
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_hud.h"
+#include "src/board/board_store.h"
 #include "src/board/board_tile_layer.h"
 #include "src/board/endless_tool_shop.h"
 #include "src/board/game_over_flow.h"
@@ -46,7 +47,6 @@
 
 namespace wobbin {
 
-struct AchievementTier;
 class LevelHudHooks;
 
 // The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
@@ -111,6 +111,8 @@ class TileMap : public BoardTileLayer, public RunState {
   void _check_coin_milestone();
 
   // --- Game over and revive (GameOverFlow) ---
+  BoardStore& store() { return store_; }
+  const BoardStore& store() const { return store_; }
   BoardEffects& effects() { return effects_; }
   const BoardEffects& effects() const { return effects_; }
   TrayView& tray_view() { return tray_view_; }
@@ -130,24 +132,8 @@ class TileMap : public BoardTileLayer, public RunState {
   BoardHud& hud() { return *hud_; }
   const BoardHud& hud() const { return *hud_; }
 
-  void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const AchievementTier& tier_data);
-
-  void _save_coins();
-  void _save_tool_uses();
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
-
-  // Coins and tool uses live in the core state; these read and write it there.
-  int64_t coins() const;
-  void set_coins(int64_t value);
-  int64_t rotate_left_uses() const;
-  void set_rotate_left_uses(int64_t value);
-  int64_t rotate_right_uses() const;
-  void set_rotate_right_uses(int64_t value);
-  int64_t bomb_uses() const;
-  void set_bomb_uses(int64_t value);
-  int64_t undo_uses() const;
-  void set_undo_uses(int64_t value);
 
   // --- Board-local queries and presets for the tutorial ---
   static int ob_tool_price(const std::string& tool);
@@ -189,6 +175,7 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class BoardDrag;
   friend class TrayView;
   friend class BoardEffects;
+  friend class BoardStore;
   friend class BoardHud;
   friend class EndlessHud;
 
@@ -218,11 +205,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _lock_piece_at_grid(engine::Vec2i pos);
   void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
   bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
-
-  // --- Saving ---
-  void _load_best_score();
-  void _save_best_score();
-  void _push_state_to_server();
 
   // --- Fields of the board beyond the run state ---
 
@@ -268,6 +250,7 @@ class TileMap : public BoardTileLayer, public RunState {
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  BoardStore store_{*this};
   BoardEffects effects_{*this};
   TrayView tray_view_{*this};
   BoardDrag drag_{*this};

@@ -86,7 +86,7 @@ void TileMap::_move_epilogue(MoveResult& r) {
   // and the coin total reported with them includes it.
   _pay_coin_milestones(r.coin_milestones);
   if (r.best_score_raised) {
-    _save_best_score();
+    store_._save_best_score();
     hud().update_best_score_label();
   }
 
@@ -189,12 +189,12 @@ void TileMap::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones)
   if (milestones.empty()) return;
   int earned = 0;
   for (const CoinMilestone& m : milestones) {
-    set_coins(add_count(coins(), m.coins));
+    store_.set_coins(add_count(store_.coins(), m.coins));
     earned += m.coins;
   }
-  _save_coins();
-  hud().animate_coin_to(coins());
-  events.coins_earned.emit({earned, coins(), score});
+  store_._save_coins();
+  hud().animate_coin_to(store_.coins());
+  events.coins_earned.emit({earned, store_.coins(), score});
 }
 
 void TileMap::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {

@@ -90,7 +90,7 @@ void ToolBar::_on_left_rotate_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "left")) return;
   _play_button_sound();
-  if (_tool_needs_shop(Tool::left, board_.rotate_left_uses())) return;
+  if (_tool_needs_shop(Tool::left, board_.store().rotate_left_uses())) return;
   if (board_.pending_rotation == -1) {
     board_.pending_rotation = 0;
     _remove_rotate_indicators();
@@ -104,7 +104,7 @@ void ToolBar::_on_right_rotate_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "right")) return;
   _play_button_sound();
-  if (_tool_needs_shop(Tool::right, board_.rotate_right_uses())) return;
+  if (_tool_needs_shop(Tool::right, board_.store().rotate_right_uses())) return;
   if (board_.pending_rotation == 1) {
     board_.pending_rotation = 0;
     _remove_rotate_indicators();
@@ -118,7 +118,7 @@ void ToolBar::_on_bomb_pressed() {
   if (!board_.game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "bomb")) return;
   _play_button_sound();
-  if (_tool_needs_shop(Tool::bomb, board_.bomb_uses())) return;
+  if (_tool_needs_shop(Tool::bomb, board_.store().bomb_uses())) return;
   if (board_.pending_bomb) {
     board_.pending_bomb = false;
     _update_tool_buttons_state();
@@ -137,7 +137,7 @@ void ToolBar::_on_back_pressed() {
   if (board_._undo_in_progress || !board_.game_running || board_.is_placing || board_.is_rotating) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "undo")) return;
   _play_button_sound();
-  if (_tool_needs_shop(Tool::undo, board_.undo_uses())) return;
+  if (_tool_needs_shop(Tool::undo, board_.store().undo_uses())) return;
   if (board_.undo_stack.empty()) return;
   start_task(&board_, _run_undo());
 }
@@ -161,26 +161,26 @@ void ToolBar::_update_tool_buttons_state() {
     if (button->modulate() != want) button->set_modulate(want);
   };
   TileMap& b = board_;
-  tint(left_rotate_button.get(), b.rotate_left_uses(), b.pending_rotation == -1, left_rotate_original_color);
-  tint(right_rotate_button.get(), b.rotate_right_uses(), b.pending_rotation == 1, right_rotate_original_color);
-  tint(bomb_button.get(), b.bomb_uses(), b.pending_bomb, bomb_original_color);
-  if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(b.rotate_left_uses()));
-  if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(b.rotate_right_uses()));
-  if (auto* l = _bomb_label.get()) l->set_text(std::to_string(b.bomb_uses()));
-  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
+  tint(left_rotate_button.get(), b.store().rotate_left_uses(), b.pending_rotation == -1, left_rotate_original_color);
+  tint(right_rotate_button.get(), b.store().rotate_right_uses(), b.pending_rotation == 1, right_rotate_original_color);
+  tint(bomb_button.get(), b.store().bomb_uses(), b.pending_bomb, bomb_original_color);
+  if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(b.store().rotate_left_uses()));
+  if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(b.store().rotate_right_uses()));
+  if (auto* l = _bomb_label.get()) l->set_text(std::to_string(b.store().bomb_uses()));
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.store().undo_uses()));
   b.events.tool_buttons_refreshed.emit();
 }
 
 void ToolBar::_update_back_button_state() {
   TileMap& b = board_;
   if (auto* button = back_button.get()) {
-    const bool uses = b.undo_uses() > 0;
+    const bool uses = b.store().undo_uses() > 0;
     // With no uses left it stays pressable, so that a press can open the shop.
     button->set_disabled(uses && b.undo_stack.empty());
     const engine::Color want = !uses || b.undo_stack.empty() ? TOOL_GREY : engine::Color();
     if (button->modulate() != want) button->set_modulate(want);
   }
-  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.undo_uses()));
+  if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.store().undo_uses()));
   b.events.tool_buttons_refreshed.emit();
 }
 
@@ -197,11 +197,11 @@ void ToolBar::_apply_tool_button_animations() {
 // The shop's side
 
 void ToolBar::_open_buy_popup(Tool tool) {
-  board_.events.shop_opened.emit({tool, ToolRules::price_of(tool), board_.coins()});
+  board_.events.shop_opened.emit({tool, ToolRules::price_of(tool), board_.store().coins()});
   auto* levels = singleton<LevelSelection>(&board_, LEVELMANAGER_NAME);
   if (levels && levels->game_mode == GameMode::level) {
     auto* hud = board_.hud().level_hooks();
-    if (!hud || !hud->open_buy_tool_popup(tool, board_.coins())) {
+    if (!hud || !hud->open_buy_tool_popup(tool, board_.store().coins())) {
       engine::log::warn("[TileMap] HUDL not found — cannot open buy popup for: " + std::string(to_text(tool)));
     }
     return;
@@ -213,23 +213,23 @@ bool ToolBar::purchase_tool_uses(Tool tool, int quantity) {
   TileMap& b = board_;
   const auto total = ToolRules::purchase_total(tool, quantity);
   if (!total) return false;
-  if (b.coins() < *total) {
-    b.events.purchase.emit({tool, quantity, *total, b.coins(), false});
+  if (b.store().coins() < *total) {
+    b.events.purchase.emit({tool, quantity, *total, b.store().coins(), false});
     return false;
   }
-  b.set_coins(b.coins() - *total);
-  b._save_coins();
-  b.hud().animate_coin_to(b.coins());
+  b.store().set_coins(b.store().coins() - *total);
+  b.store()._save_coins();
+  b.hud().animate_coin_to(b.store().coins());
   switch (tool) {
-    case Tool::left: b.set_rotate_left_uses(add_count(b.rotate_left_uses(), quantity)); break;
-    case Tool::right: b.set_rotate_right_uses(add_count(b.rotate_right_uses(), quantity)); break;
-    case Tool::bomb: b.set_bomb_uses(add_count(b.bomb_uses(), quantity)); break;
-    case Tool::undo: b.set_undo_uses(add_count(b.undo_uses(), quantity)); break;
+    case Tool::left: b.store().set_rotate_left_uses(add_count(b.store().rotate_left_uses(), quantity)); break;
+    case Tool::right: b.store().set_rotate_right_uses(add_count(b.store().rotate_right_uses(), quantity)); break;
+    case Tool::bomb: b.store().set_bomb_uses(add_count(b.store().bomb_uses(), quantity)); break;
+    case Tool::undo: b.store().set_undo_uses(add_count(b.store().undo_uses(), quantity)); break;
   }
-  b._save_tool_uses();
+  b.store()._save_tool_uses();
   _update_tool_buttons_state();
   _update_back_button_state();
-  b.events.purchase.emit({tool, quantity, *total, b.coins(), true});
+  b.events.purchase.emit({tool, quantity, *total, b.store().coins(), true});
   return true;
 }
 
@@ -245,10 +245,10 @@ bool ToolBar::_handle_armed_tool_press() {
       _update_tool_buttons_state();
       return true;
     }
-    if (!_free_use(Tool::bomb)) b.set_bomb_uses(std::max<int64_t>(0, b.bomb_uses() - 1));
+    if (!_free_use(Tool::bomb)) b.store().set_bomb_uses(std::max<int64_t>(0, b.store().bomb_uses() - 1));
     b.events.tool_used.emit(Tool::bomb);
     b._tools_used_this_game = true;
-    b._save_tool_uses();
+    b.store()._save_tool_uses();
     _update_tool_buttons_state();
     start_task(&b, _explode(cell));
     b.events.tool_done.emit(Tool::bomb);
@@ -264,12 +264,12 @@ bool ToolBar::_handle_armed_tool_press() {
     if (!b.tray.has_piece(i) || (!b.drag()._is_over_sprite(i) && !b.drag()._is_over_panel(i))) continue;
     if (!_free_use(tool)) {
       if (direction < 0) {
-        b.set_rotate_left_uses(std::max<int64_t>(0, b.rotate_left_uses() - 1));
+        b.store().set_rotate_left_uses(std::max<int64_t>(0, b.store().rotate_left_uses() - 1));
       } else {
-        b.set_rotate_right_uses(std::max<int64_t>(0, b.rotate_right_uses() - 1));
+        b.store().set_rotate_right_uses(std::max<int64_t>(0, b.store().rotate_right_uses() - 1));
       }
     }
-    b._save_tool_uses();
+    b.store()._save_tool_uses();
     _update_tool_buttons_state();
     if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_rotate_sound();
     start_task(&b, _rotate_piece(i, direction));
@@ -402,10 +402,10 @@ engine::Task<void> ToolBar::_run_undo() {
   TileMap& b = board_;
   b._undo_in_progress = true;
   const uint64_t serial = b._run_serial;
-  if (!_free_use(Tool::undo)) b.set_undo_uses(std::max<int64_t>(0, b.undo_uses() - 1));
+  if (!_free_use(Tool::undo)) b.store().set_undo_uses(std::max<int64_t>(0, b.store().undo_uses() - 1));
   b.events.tool_used.emit(Tool::undo);
   b._tools_used_this_game = true;
-  b._save_tool_uses();
+  b.store()._save_tool_uses();
 
   std::optional<UndoResult> undo = ToolRules::take_back(b.grid_, b);
   _update_tool_buttons_state();

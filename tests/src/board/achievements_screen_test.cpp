@@ -55,17 +55,17 @@ TEST_F(AchievementsScreenTest, TenRotationsUnlockTheRotateCupWhoseCoinsTheBoardP
 
   for (int i = 0; i < 8; ++i) rotate(i % 2 == 0 ? "BigPanel/LeftB" : "BigPanel/RightB");
   EXPECT_EQ(queued(), std::vector<std::string>{"near rotate:0=8"});
-  EXPECT_EQ(b->coins(), 100);
+  EXPECT_EQ(b->store().coins(), 100);
 
   rotate("BigPanel/LeftB");
   rotate("BigPanel/RightB");
-  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 0);
+  EXPECT_EQ(b->store().rotate_left_uses() + b->store().rotate_right_uses(), 0);
   EXPECT_TRUE(achievements()->is_tier_unlocked("rotate", 0));
   EXPECT_FALSE(achievements()->is_tier_unlocked("rotate", 1));
   // The unlock waits behind the hint for the popups to show it.
   EXPECT_EQ(queued(), (std::vector<std::string>{"near rotate:0=8", "unlock rotate:0=0"}));
   tree.advance(1.0);
-  EXPECT_EQ(b->coins(), 120);
+  EXPECT_EQ(b->store().coins(), 120);
   EXPECT_EQ(probe().text("CoinBox/Coin"), "120");
   EXPECT_EQ(saved_coins(), 120);
   // The balance the board saved reached the coin cup's counter.

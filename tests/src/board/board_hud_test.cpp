@@ -67,7 +67,7 @@ TEST_F(BoardHudTest, TheObjectiveShowsOneLinePerGoalColourOnlyForColourRows) {
 TEST_F(BoardHudTest, ASecondCoinChangeCountsOnFromTheValueOnScreen) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->set_coins(0);
+  b->store().set_coins(0);
   b->hud().update_coin_label();
   ASSERT_EQ(probe().text("Coin"), "0");
 

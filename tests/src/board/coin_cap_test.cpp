@@ -22,12 +22,12 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
   b->score = 1000;
   b->last_coin_milestone = 0;
   b->_check_coin_milestone();
-  EXPECT_EQ(b->coins(), MAX_COUNT);
+  EXPECT_EQ(b->store().coins(), MAX_COUNT);
 
   AchievementTier tier;
   tier.reward_coins = 40;
-  b->_on_achievement_unlocked("combo", 0, tier);
-  EXPECT_EQ(b->coins(), MAX_COUNT);
+  b->store()._on_achievement_unlocked("combo", 0, tier);
+  EXPECT_EQ(b->store().coins(), MAX_COUNT);
 
   for (int64_t Global::*field : {&Global::rotate_left_uses, &Global::rotate_right_uses, &Global::bomb_uses,
                                  &Global::undo_uses}) {
@@ -37,7 +37,7 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
     EXPECT_TRUE(b->tool_bar().purchase_tool_uses(tool, 5)) << tool;
     EXPECT_EQ(g->tool_uses()[tool], MAX_COUNT) << tool;
   }
-  EXPECT_GT(b->coins(), 0);
+  EXPECT_GT(b->store().coins(), 0);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
   // The failed buy takes the balance again: two bombs are out of reach now.
   tap(probe().button("BuyToolPopup/BuyButton"));
   EXPECT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
-  EXPECT_EQ(b->coins(), 150);
-  EXPECT_EQ(b->bomb_uses(), 0);
+  EXPECT_EQ(b->store().coins(), 150);
+  EXPECT_EQ(b->store().bomb_uses(), 0);
   EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x2");
   EXPECT_TRUE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_EQ(count("cost_coin"), 0);
@@ -51,8 +51,8 @@ TEST_F(GameScreenTest, TheShopJudgesTheBalanceItTookUntilABuyFailsAndStartsOverW
   EXPECT_FALSE(probe().disabled("BuyToolPopup/PlusButton"));
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
   tap(probe().button("BuyToolPopup/BuyButton"));
-  EXPECT_EQ(b->coins(), 50);
-  EXPECT_EQ(b->bomb_uses(), 1);
+  EXPECT_EQ(b->store().coins(), 50);
+  EXPECT_EQ(b->store().bomb_uses(), 1);
 }
 
 }  // namespace

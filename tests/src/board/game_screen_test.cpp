@@ -154,7 +154,7 @@ TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
   drop_first_cell_at(0, {0, 6});
   EXPECT_EQ(b->score, 1001);
   EXPECT_EQ(b->last_coin_milestone, 1000);
-  EXPECT_EQ(b->coins(), 35);
+  EXPECT_EQ(b->store().coins(), 35);
   EXPECT_EQ(probe().text("CoinBox/Coin"), "35");
 }
 

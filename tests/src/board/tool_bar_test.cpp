@@ -39,7 +39,7 @@ TEST_F(GameScreenTest, ANewRunDisarmsTheRotationAndTakesItsMarkersAway) {
   tree.advance(0.3);
   EXPECT_EQ(b->pending_rotation, 0);
   EXPECT_EQ(probe().count("RotateIndicator"), 0);
-  EXPECT_EQ(b->rotate_right_uses(), 3);
+  EXPECT_EQ(b->store().rotate_right_uses(), 3);
 }
 
 }  // namespace

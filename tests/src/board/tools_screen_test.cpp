@@ -54,7 +54,7 @@ TEST_F(ToolsScreenTest, ARunEndsOnlyWhenNoTrayPieceFitsInItsCurrentRotation) {
     TileMap* b = board();
     fill_all_but({{4, 2}, {4, 3}, {4, 4}});
     b->ob_set_deal({{"three", c.rotation, 1, {}}});
-    ASSERT_GT(b->rotate_left_uses(), 0);
+    ASSERT_GT(b->store().rotate_left_uses(), 0);
     engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
     tree.step(1.0 / 60);
     EXPECT_EQ(!b->game_running, c.ends);
@@ -144,7 +144,7 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
       EXPECT_FALSE(b->pending_bomb);
       tree.advance(0.5);
     }
-    EXPECT_EQ(b->bomb_uses(), c.uses_left);
+    EXPECT_EQ(b->store().bomb_uses(), c.uses_left);
     EXPECT_EQ(saved("tools", "bomb"), c.uses_left);
     if (c.source_after < 0) {
       EXPECT_FALSE(b->grid().is_filled(cell));
@@ -174,7 +174,7 @@ TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
   EXPECT_FALSE(b->drag().dragging);
   EXPECT_FALSE(b->pending_bomb);
   pointer.release(slot_centre(0));
-  EXPECT_EQ(b->bomb_uses(), 3);
+  EXPECT_EQ(b->store().bomb_uses(), 3);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
     EXPECT_EQ(b->tray.block_rotations[1], step.rotation_after);
     ++used;
   }
-  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 20 - used);
+  EXPECT_EQ(b->store().rotate_left_uses() + b->store().rotate_right_uses(), 20 - used);
   EXPECT_EQ(count("rotate"), used);
   EXPECT_EQ(b->tray.block_rotations[0], 0);
   // Left and right both report one rotate achievement.
@@ -217,7 +217,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
   tap(probe().button("BigPanel/LeftB"));
   pointer.tap(cell_centre({4, 8}));
   EXPECT_EQ(b->pending_rotation, 0);
-  EXPECT_EQ(b->rotate_left_uses() + b->rotate_right_uses(), 20 - used);
+  EXPECT_EQ(b->store().rotate_left_uses() + b->store().rotate_right_uses(), 20 - used);
   tree.advance(0.2);
   EXPECT_EQ(probe().count("RotateIndicator"), 0);
 }
@@ -245,7 +245,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
 
   tap(probe().button("BigPanel/BackB"));
   EXPECT_TRUE(b->_undo_in_progress);
-  EXPECT_EQ(b->undo_uses(), 2);
+  EXPECT_EQ(b->store().undo_uses(), 2);
   EXPECT_EQ(b->grid().filled_count(), filled_before);
   // While the piece flies home, the tray takes no press.
   pointer.press(slot_centre(1));
@@ -290,7 +290,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   ASSERT_TRUE(b->is_placing);
   tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
-  EXPECT_EQ(b->undo_uses(), 3);
+  EXPECT_EQ(b->store().undo_uses(), 3);
   EXPECT_FALSE(b->_undo_in_progress);
   // The third placement of the tray empties the history; the second kept both records.
   EXPECT_EQ(b->undo_stack.size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   pointer.release(slot_centre(2));
   tap(probe().button("BigPanel/BackB"));
   EXPECT_FALSE(b->_undo_in_progress);
-  EXPECT_EQ(b->undo_uses(), 3);
+  EXPECT_EQ(b->store().undo_uses(), 3);
   tree.advance(0.2);
   EXPECT_FALSE(b->is_rotating);
 
@@ -316,7 +316,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   EXPECT_TRUE(b->tray.has_piece(0));
   EXPECT_TRUE(b->tray.has_piece(1));
   EXPECT_EQ(b->grid().filled_count(), 0);
-  EXPECT_EQ(b->undo_uses(), 1);
+  EXPECT_EQ(b->store().undo_uses(), 1);
 }
 
 TEST_F(ToolsScreenTest, TheUndoButtonsLookFollowsItsUsesAndHistory) {
@@ -381,8 +381,8 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_EQ(count("minus_plus"), 7);
 
   tap(probe().button("BuyToolPopup/BuyButton"));
-  EXPECT_EQ(b->coins(), 50);
-  EXPECT_EQ(b->bomb_uses(), 2);
+  EXPECT_EQ(b->store().coins(), 50);
+  EXPECT_EQ(b->store().bomb_uses(), 2);
   EXPECT_FALSE(b->pending_bomb);
   EXPECT_EQ(count("cost_coin"), 1);
   EXPECT_EQ(saved("shop", "coins"), 50);
@@ -411,8 +411,8 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
   tree.advance(0.4);  // the pop-in
   EXPECT_TRUE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_FALSE(b->tool_bar().purchase_tool_uses("undo", 1));
-  EXPECT_EQ(b->coins(), 80);
-  EXPECT_EQ(b->undo_uses(), 0);
+  EXPECT_EQ(b->store().coins(), 80);
+  EXPECT_EQ(b->store().undo_uses(), 0);
   ASSERT_EQ(analytics->of("purchase_popup").size(), 2u);
   EXPECT_EQ(analytics->of("purchase_popup")[1]["outcome"], "insufficient");
 
@@ -422,15 +422,15 @@ TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {
     EXPECT_FALSE(b->tool_bar().purchase_tool_uses("undo", qty)) << qty;
   }
   EXPECT_FALSE(b->tool_bar().purchase_tool_uses("hammer", 1));
-  EXPECT_EQ(b->coins(), 1000);
-  EXPECT_EQ(b->rotate_left_uses(), 3);
-  EXPECT_EQ(b->undo_uses(), 0);
+  EXPECT_EQ(b->store().coins(), 1000);
+  EXPECT_EQ(b->store().rotate_left_uses(), 3);
+  EXPECT_EQ(b->store().undo_uses(), 0);
   EXPECT_EQ(analytics->of("coins_spent").size(), 0u);
   // With exactly the price the purchase leaves nothing.
   global()->set_coins(500);
   EXPECT_TRUE(b->tool_bar().purchase_tool_uses("bomb", 5));
-  EXPECT_EQ(b->coins(), 0);
-  EXPECT_EQ(b->bomb_uses(), 8);
+  EXPECT_EQ(b->store().coins(), 0);
+  EXPECT_EQ(b->store().bomb_uses(), 8);
 
   // The close button shuts the shop; the tray takes presses again.
   tap(probe().button("BuyToolPopup/CloseButton"));
@@ -457,7 +457,7 @@ TEST_F(ToolsScreenTest, AchievementTiersPayTheirCoins) {
     AchievementTier tier;
     tier.reward_coins = c.reward;
     achievements->achievement_unlocked.emit("combo", 0, tier);
-    EXPECT_EQ(b->coins(), c.coins_after) << c.reward;
+    EXPECT_EQ(b->store().coins(), c.coins_after) << c.reward;
   }
   EXPECT_EQ(saved("shop", "coins"), 77);
   tree.advance(1.0);
