@@ -53,8 +53,8 @@ struct Screen {
         if ((r * 7 + c * 3) % 3 == 0 && r != 4) cells.push_back({c, r});
       }
     }
-    board()->ob_fill_cells(cells, 3);
-    board()->ob_set_deal({{"single", 0, 1, {}}, {"three", 0, 2, {}}, {"corner", 0, 5, {}}});
+    board()->presets().ob_fill_cells(cells, 3);
+    board()->presets().ob_set_deal({{"single", 0, 1, {}}, {"three", 0, 2, {}}, {"corner", 0, 5, {}}});
     for (int i = 0; i < 30; ++i) frame();
   }
 

@@ -265,10 +265,6 @@ void TileMap::_go_to_main_menu() {
   if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_main_menu();
 }
 
-Vec2i TileMap::ob_screen_to_local(Vec2 position) const {
-  return BoardGrid::to_local(drag_._screen_pos_to_map(position));
-}
-
 engine::CanvasItem* TileMap::_screen_layer_parent() {
   if (auto* root = _get_active_hud_control()) return root;
   return this;
@@ -321,14 +317,6 @@ void TileMap::set_achievement_popup_active(bool active) {
     _countdown_was_active_before_popup = false;
     _achievement_popup_up = false;
   }
-}
-
-// ---------------------------------------------------------------------------------------
-// Coins and tool uses through the core state
-
-int TileMap::ob_tool_price(const std::string& tool) {
-  const auto known = parse_tool(tool);
-  return known ? ToolRules::price_of(*known) : 0;
 }
 
 void TileMap::_shrink_away(engine::Control* panel, double duration) {

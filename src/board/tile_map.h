@@ -29,6 +29,7 @@
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_hud.h"
+#include "src/board/board_presets.h"
 #include "src/board/board_store.h"
 #include "src/board/board_tile_layer.h"
 #include "src/board/endless_tool_shop.h"
@@ -111,6 +112,9 @@ class TileMap : public BoardTileLayer, public RunState {
   void _check_coin_milestone();
 
   // --- Game over and revive (GameOverFlow) ---
+  // The tutorial's queries and presets.
+  BoardPresets& presets() { return presets_; }
+  const BoardPresets& presets() const { return presets_; }
   BoardStore& store() { return store_; }
   const BoardStore& store() const { return store_; }
   BoardEffects& effects() { return effects_; }
@@ -134,15 +138,6 @@ class TileMap : public BoardTileLayer, public RunState {
 
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
-
-  // --- Board-local queries and presets for the tutorial ---
-  static int ob_tool_price(const std::string& tool);
-  engine::Vec2i ob_screen_to_local(engine::Vec2 position) const;
-  std::vector<engine::Vec2i> ob_piece_cells_local(int slot, engine::Vec2i grid_pos) const;
-  bool ob_would_clear(int slot, engine::Vec2i grid_pos) const;
-  std::vector<engine::Vec2i> ob_find_spot(int slot) const;
-  void ob_fill_cells(const std::vector<engine::Vec2i>& cells, int color_index);
-  void ob_set_deal(const std::vector<PresetPiece>& pieces);
 
   // Our screen units per unit of the layout the board's effect sizes were made for: the
   // game area's scale over DRAG_VISUAL_SCALE. Piece pictures in screen space use it, so
@@ -176,6 +171,7 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class TrayView;
   friend class BoardEffects;
   friend class BoardStore;
+  friend class BoardPresets;
   friend class BoardHud;
   friend class EndlessHud;
 
@@ -251,6 +247,7 @@ class TileMap : public BoardTileLayer, public RunState {
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
   BoardStore store_{*this};
+  BoardPresets presets_{*this};
   BoardEffects effects_{*this};
   TrayView tray_view_{*this};
   BoardDrag drag_{*this};

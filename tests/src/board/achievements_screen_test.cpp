@@ -51,7 +51,7 @@ TEST_F(AchievementsScreenTest, TenRotationsUnlockTheRotateCupWhoseCoinsTheBoardP
   global->rotate_left_uses = 5;
   global->rotate_right_uses = 5;
   global->set_coins(100);
-  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+  b->presets().ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
 
   for (int i = 0; i < 8; ++i) rotate(i % 2 == 0 ? "BigPanel/LeftB" : "BigPanel/RightB");
   EXPECT_EQ(queued(), std::vector<std::string>{"near rotate:0=8"});
@@ -87,7 +87,7 @@ TEST_F(AchievementsScreenTest, AGarbledFileIsKeptAsideAndTheGameStarts) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   EXPECT_TRUE(b->game_running);
-  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+  b->presets().ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
   rotate("BigPanel/LeftB");
   EXPECT_EQ(achievements()->get_progress_value("rotate"), 1);
   EXPECT_NE(data.read("achievements.save").find("\"rotate\":1"), std::string::npos);
@@ -116,8 +116,8 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
     cells.push_back({i, 4});
     cells.push_back({4, i});
   }
-  b->ob_fill_cells(cells, 6);
-  b->ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  b->presets().ob_fill_cells(cells, 6);
+  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   b->score = 700;
   b->combo_count = 2;
   reports->heard.clear();

@@ -97,8 +97,8 @@ TEST_F(BoardEventsScreenTest, AListenerTheBoardDoesNotKnowHearsEveryMoveOfAnEndl
   std::vector<Vec2i> cells;
   for (int x = 1; x < 9; ++x) cells.push_back({x, 0});
   for (int y = 2; y < 9; ++y) cells.push_back({5, y});
-  b->ob_fill_cells(cells, 2);
-  b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 3, {}}, {"single", 0, 4, {}}});
+  b->presets().ob_fill_cells(cells, 2);
+  b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 3, {}}, {"single", 0, 4, {}}});
 
   drop_first_cell_at(0, {0, 4});
   drop_first_cell_at(1, {5, 5});
@@ -123,8 +123,8 @@ TEST_F(BoardEventsScreenTest, AMoveReportsToAnalyticsAchievementsAndTheTutorialI
     cells.push_back({i, 4});
     cells.push_back({4, i});
   }
-  b->ob_fill_cells(cells, 6);
-  b->ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  b->presets().ob_fill_cells(cells, 6);
+  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   b->score = 700;
   journal.clear();
 
@@ -190,7 +190,7 @@ TEST_F(BoardEventsScreenTest, AListenerFreedDuringARunIsNoLongerCalled) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   b->_clear_board();
-  b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 3, {}}, {"single", 0, 4, {}}});
+  b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 3, {}}, {"single", 0, 4, {}}});
   drop_first_cell_at(0, {0, 4});
   ASSERT_EQ(counter->heard.size(), 1u);
   counter->queue_free();

@@ -63,10 +63,10 @@ class BoardPictureTest : public GameScreenTest {
     };
     for (int r = 0; r < 9; ++r) {
       for (int c = 0; c < 9; ++c) {
-        if (rows[r][c] >= '0' && rows[r][c] <= '8') b->ob_fill_cells({{c, r}}, rows[r][c] - '0');
+        if (rows[r][c] >= '0' && rows[r][c] <= '8') b->presets().ob_fill_cells({{c, r}}, rows[r][c] - '0');
       }
     }
-    b->ob_set_deal({{"corner", 1, 5, {}}, {"t", 0, 8, {}}, {"big_l", 0, 0, {}}});
+    b->presets().ob_set_deal({{"corner", 1, 5, {}}, {"t", 0, 8, {}}, {"big_l", 0, 0, {}}});
     tree.advance(0.4);  // the fill flashes fade
     b->score = 1280;
     b->hud().animate_score_to(1280, 0.01);

@@ -178,7 +178,7 @@ class GameScreenTest : public ::testing::Test {
         if (std::find(holes.begin(), holes.end(), engine::Vec2i{c, r}) == holes.end()) cells.push_back({c, r});
       }
     }
-    board()->ob_fill_cells(cells, color);
+    board()->presets().ob_fill_cells(cells, color);
   }
 
   // A board whose next move ends the run: one free cell in every row and column, none
@@ -188,7 +188,7 @@ class GameScreenTest : public ::testing::Test {
     std::vector<engine::Vec2i> holes{{5, 0}, {0, 3}};
     for (int r = 0; r < 9; ++r) holes.push_back({(2 * r) % 9, r});
     fill_all_but(holes, 2);
-    board()->ob_set_deal({{"single", 0, 4, {}}, {"o", 0, 1, {}}, {"three", 0, 3, {}}});
+    board()->presets().ob_set_deal({{"single", 0, 4, {}}, {"o", 0, 1, {}}, {"three", 0, 3, {}}});
   }
   static constexpr engine::Vec2i LAST_MOVE_CELL{0, 4};
 

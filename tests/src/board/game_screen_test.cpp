@@ -18,7 +18,7 @@ using engine::Vec2i;
 
 // Board-local row 4 is tile row 8; its first six cells get colour 2.
 void fill_row_but_three(TileMap& b) {
-  b.ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
+  b.presets().ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
 }
 
 std::vector<Vec2i> row_cells(int y, int from, int to) {
@@ -64,7 +64,7 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   fill_row_but_three(*b);
-  b->ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
+  b->presets().ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
   ASSERT_NE(probe().tray_picture(0), nullptr);
 
   pointer.press(slot_centre(0));
@@ -131,8 +131,8 @@ TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
     cells.push_back({i, 4});
     cells.push_back({4, i});
   }
-  b->ob_fill_cells(cells, 6);
-  b->ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  b->presets().ob_fill_cells(cells, 6);
+  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   drop_first_cell_at(0, {4, 8});
   // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.
   EXPECT_EQ(b->score, 542);
@@ -150,7 +150,7 @@ TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
   TileMap* b = board();
   singleton<Global>(tree, GLOBAL)->set_coins(15);
   b->score = 995;
-  b->ob_set_deal({{"three", 0, 1, {}}});
+  b->presets().ob_set_deal({{"three", 0, 1, {}}});
   drop_first_cell_at(0, {0, 6});
   EXPECT_EQ(b->score, 1001);
   EXPECT_EQ(b->last_coin_milestone, 1000);
@@ -162,8 +162,8 @@ TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   b->_init_cell_types(nlohmann::json::array(), nlohmann::json::array({"0,4"}));
-  b->ob_fill_cells({{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 3);
-  b->ob_set_deal({{"three", 0, 3, {}}, {"single", 0, 1, {}}});
+  b->presets().ob_fill_cells({{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 3);
+  b->presets().ob_set_deal({{"three", 0, 3, {}}, {"single", 0, 1, {}}});
   drop_first_cell_at(0, {6, 8});
   EXPECT_EQ(b->get_cell_source_id({0, 8}), BoardGrid::ice_broken_tile_id);
   EXPECT_EQ(b->grid().durability({0, 8}), 1);
@@ -175,7 +175,7 @@ TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
 TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->ob_set_deal({{"three", 0, 1, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
+  b->presets().ob_set_deal({{"three", 0, 1, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
   b->combo_count = 2;
   const Vec2 from = slot_centre(1);
   pointer.drag(from, from + Vec2(0, 60));
@@ -203,8 +203,8 @@ TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
       if ((r + c) % 2 == 0) checker.push_back({c, r});
     }
   }
-  b->ob_fill_cells(checker, 4);
-  b->ob_set_deal({{"o", 0, 1, {}}, {"single", 0, 2, {}}, {"two_h", 0, 3, {}}});
+  b->presets().ob_fill_cells(checker, 4);
+  b->presets().ob_set_deal({{"o", 0, 1, {}}, {"single", 0, 2, {}}, {"two_h", 0, 3, {}}});
   tree.step(1.0 / 60);
   EXPECT_DOUBLE_EQ(probe().tray_picture(0)->modulate().a, 0.5);
   EXPECT_DOUBLE_EQ(probe().tray_picture(1)->modulate().a, 1.0);
@@ -222,7 +222,7 @@ TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
 TEST_F(GameScreenTest, TheLastPieceOfATrayBringsANewDeal) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->ob_set_deal({{"single", 0, 2, {}}});
+  b->presets().ob_set_deal({{"single", 0, 2, {}}});
   ASSERT_TRUE(b->tray.has_piece(0));
   ASSERT_FALSE(b->tray.has_piece(1));
   pointer.press(slot_centre(0));
@@ -264,8 +264,8 @@ TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
     }
   }
   test::LogCapture log;
-  b->ob_fill_cells(all, 0);
-  b->ob_set_deal({{"o", 0, 1, {}}, {"three", 0, 2, {}}});
+  b->presets().ob_fill_cells(all, 0);
+  b->presets().ob_set_deal({{"o", 0, 1, {}}, {"three", 0, 2, {}}});
   engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
   EXPECT_FALSE(b->game_running);
@@ -291,7 +291,7 @@ class BoardFillingLevelHud : public engine::CanvasLayer, public LevelHudHooks {
     for (int r = 0; r < 9; ++r) {
       for (int c = 0; c < 9; ++c) all.push_back({c, r});
     }
-    board_->ob_fill_cells(all, 3);
+    board_->presets().ob_fill_cells(all, 3);
     return true;
   }
   bool show_game_over(int, int, int) override {

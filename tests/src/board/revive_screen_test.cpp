@@ -42,7 +42,7 @@ class ReviveScreenTest : public GameScreenTest {
     TileMap* b = board();
     for (int i = 0; i < Tray::SLOTS; ++i) {
       if (!b->_can_block_be_placed(i)) continue;
-      std::vector<Vec2i> spot = b->ob_find_spot(i);
+      std::vector<Vec2i> spot = b->presets().ob_find_spot(i);
       Vec2i first;
       if (!spot.empty()) {
         first = BoardGrid::to_tile(spot.front());

@@ -53,7 +53,7 @@ TEST_F(ToolsScreenTest, ARunEndsOnlyWhenNoTrayPieceFitsInItsCurrentRotation) {
     ASSERT_NE(open_game(), nullptr);
     TileMap* b = board();
     fill_all_but({{4, 2}, {4, 3}, {4, 4}});
-    b->ob_set_deal({{"three", c.rotation, 1, {}}});
+    b->presets().ob_set_deal({{"three", c.rotation, 1, {}}});
     ASSERT_GT(b->store().rotate_left_uses(), 0);
     engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
     tree.step(1.0 / 60);
@@ -69,7 +69,7 @@ TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   b->_best_at_game_start = 40;
   b->score = 25;
   fill_all_but({{0, 0}}, 3);
-  b->ob_set_deal({{"o", 0, 1, {}}});
+  b->presets().ob_set_deal({{"o", 0, 1, {}}});
   b->pending_bomb = true;
   engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
@@ -133,8 +133,8 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
     const Vec2i local{4, 4}, cell = BoardGrid::to_tile(local);
     b->_init_cell_types(c.stone ? nlohmann::json::array({"4,4"}) : nlohmann::json::array(),
                         c.ice ? nlohmann::json::array({"4,4"}) : nlohmann::json::array());
-    if (!c.stone && !c.ice) b->ob_fill_cells({local}, 5);
-    b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+    if (!c.stone && !c.ice) b->presets().ob_fill_cells({local}, 5);
+    b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
     drop_first_cell_at(0, {0, 4});
     ASSERT_EQ(b->undo_stack.size(), 1u);
     for (int i = 0; i < c.presses; ++i) {
@@ -185,7 +185,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
   TileMap* b = board();
   global()->rotate_left_uses = 10;
   global()->rotate_right_uses = 10;
-  b->ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
+  b->presets().ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
   struct Step {
     engine::BaseButton* button;
     int rotation_after;
@@ -228,8 +228,8 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
 TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->ob_fill_cells({{0, 0}, {8, 8}}, 4);
-  b->ob_set_deal({{"l", 1, 6, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
+  b->presets().ob_fill_cells({{0, 0}, {8, 8}}, 4);
+  b->presets().ob_set_deal({{"l", 1, 6, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
   b->score = 40;
   const int filled_before = b->grid().filled_count();
   const int rotation_before = b->tray.block_rotations[0];
@@ -277,7 +277,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
 TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+  b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
   drop_first_cell_at(0, {0, 4});
   ASSERT_EQ(b->undo_stack.size(), 1u);
 

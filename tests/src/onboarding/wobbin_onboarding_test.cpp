@@ -49,8 +49,8 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   ASSERT_EQ(bridge->attached_board(), b);
-  b->ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
-  b->ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
+  b->presets().ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
+  b->presets().ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
   const std::vector<std::string> board_before = draw_board(b->grid());
   const Tray tray_before = b->tray;
   const int score_before = b->score;
