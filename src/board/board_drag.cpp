@@ -99,7 +99,7 @@ void BoardDrag::input(engine::InputEvent& event) {
   if (event.is_pointer()) pointer_position_ = event.position;
   // While an undo runs its piece is flying home: a placement now could deal a new tray
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
-  if (!board_.game_running || board_._achievement_popup_up || board_.is_rotating || board_.is_placing || board_._undo_in_progress) return;
+  if (!board_.game_running || board_._achievement_popup_up || board_.is_rotating || board_.move().is_placing || board_._undo_in_progress) return;
   if (board_.endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
   if (auto* t = board_.tutorial(); t && !t->allow_input(&board_, event)) return;
   if (event.type == engine::InputType::PointerMotion) {
@@ -125,7 +125,7 @@ void BoardDrag::input(engine::InputEvent& event) {
     }
     return;
   }
-  if (dragging && active_piece_index >= 0 && !board_.is_placing) _on_drop();
+  if (dragging && active_piece_index >= 0 && !board_.move().is_placing) _on_drop();
 }
 
 void BoardDrag::_reset_preview_state() {
@@ -250,7 +250,7 @@ void BoardDrag::_on_drop() {
   }
   if (preview.valid && allowed) {
     // The move resets the preview state and the active slot when it has finished.
-    start_task(&board_, board_._place_piece(slot, preview.grid_pos));
+    start_task(&board_, board_.move()._place_piece(slot, preview.grid_pos));
     return;
   }
 
@@ -260,7 +260,7 @@ void BoardDrag::_on_drop() {
   if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();
   sprite->queue_free();
   dragging_sprite.reset();
-  board_.is_placing = false;
+  board_.move().is_placing = false;
   _reset_preview_state();
   active_piece_index = -1;
 }
@@ -290,7 +290,7 @@ void BoardDrag::_cancel_drag() {
     if (auto* sprite = dragging_sprite.get()) sprite->queue_free();
     dragging_sprite.reset();
     active_piece_index = -1;
-    board_.is_placing = false;
+    board_.move().is_placing = false;
   }
   if (Tray::valid_slot(slot)) {
     if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();

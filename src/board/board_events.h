@@ -77,7 +77,7 @@ struct Purchase {
 //
 // Listeners of one signal must not rely on each other's order. Where the game fixes an
 // order across services, the board sends separate signals in that order. The move's
-// epilogue (TileMap::_move_epilogue) sends piece_set; score_changed for a centre cross;
+// epilogue (BoardMove::_move_epilogue) sends piece_set; score_changed for a centre cross;
 // combo_raised when lines cleared; move_scored; special_clears; score_changed; with new
 // thousands coins_changed then coins_earned; run_ended when the move ends a level; then
 // move_made. The game-over test after it sends run_ended, then game_over; leaving for the

@@ -45,7 +45,7 @@ AdvertManager* GameOverFlow::_get_ads() const { return singleton<AdvertManager>(
 
 engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   TileMap& b = board_;
-  if (!b.game_running || b.is_placing) co_return;
+  if (!b.game_running || b.move().is_placing) co_return;
   if (b._at_least_one_placeable()) co_return;
 
   std::string pieces = "[";
@@ -70,7 +70,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
 
   if (b.game_mode == GameMode::level && b.score >= b.level_target_score * 0.5) {
     const int stars = b.score >= b.level_target_score ? 3 : b.score >= b.level_target_score * 0.75 ? 2 : 1;
-    b._trigger_level_complete_from_game_over(stars);
+    b.move()._trigger_level_complete_from_game_over(stars);
     co_return;
   }
 

@@ -189,7 +189,7 @@ engine::Task<void> TileMap::_new_game() {
   const uint64_t serial = _run_serial;
   _undo_in_progress = false;
   is_rotating = false;
-  is_placing = false;
+  move_.is_placing = false;
   new_game(grid_);
   _board_changed();
   _tray_changed();

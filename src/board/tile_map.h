@@ -29,6 +29,7 @@
 #include "src/board/board_events.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_hud.h"
+#include "src/board/board_move.h"
 #include "src/board/board_presets.h"
 #include "src/board/board_store.h"
 #include "src/board/board_tile_layer.h"
@@ -108,10 +109,9 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _can_block_be_placed(int i);
   bool _at_least_one_placeable();
 
-  // --- The move ---
-  void _check_coin_milestone();
-
   // --- Game over and revive (GameOverFlow) ---
+  BoardMove& move() { return move_; }
+  const BoardMove& move() const { return move_; }
   // The tutorial's queries and presets.
   BoardPresets& presets() { return presets_; }
   const BoardPresets& presets() const { return presets_; }
@@ -147,7 +147,6 @@ class TileMap : public BoardTileLayer, public RunState {
 
   // --- Fields of the board beyond the run state ---
 
-  bool is_placing = false;
   bool is_rotating = false;
 
   bool _achievement_popup_up = false;
@@ -172,6 +171,7 @@ class TileMap : public BoardTileLayer, public RunState {
   friend class BoardEffects;
   friend class BoardStore;
   friend class BoardPresets;
+  friend class BoardMove;
   friend class BoardHud;
   friend class EndlessHud;
 
@@ -194,14 +194,6 @@ class TileMap : public BoardTileLayer, public RunState {
   bool _can_place_piece_data(const ShapeCells& piece);
   int _get_shape_index_from_def(const ShapeDef& def);
 
-  // --- The move ---
-  // Runs the placement of slot s at anchor a; completes when the board takes input again.
-  engine::Task<void> _place_piece(int s, engine::Vec2i a);
-  engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
-  void _lock_piece_at_grid(engine::Vec2i pos);
-  void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
-  bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
-
   // --- Fields of the board beyond the run state ---
 
   int _popup_ref_count = 0;
@@ -214,22 +206,9 @@ class TileMap : public BoardTileLayer, public RunState {
   static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
-  void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
-  void _play_move_feedback(const MoveResult& result);
-  // Everything the move does after the piece is decided, in its fixed order: tiles,
-  // sounds, labels and the announcements of BoardEvents, up to the new deal. One place,
-  // so the order the other services hear of a move is kept here and nowhere else.
-  void _move_epilogue(MoveResult& result);
   void _emit_run_ended(const std::string& reason);
   // The run a wait began in is still the one on the board.
   bool _same_run(uint64_t serial) const { return serial == _run_serial; }
-  // A stuck level run that earned half its target ends as a win with the level run's rules.
-  void _trigger_level_complete_from_game_over(int /*stars*/) {}
-  // The level's objective after a move, while the cleared lines' tiles are still there;
-  // true when it ended the level.
-  bool _check_level_goal(const MoveResult& result);
-  // The level's end by its move limit; the level's end panels are not on the screen yet.
-  void _end_level_out_of_moves() {}
   // Where new screen-space pictures go: the active HUD root, else the board.
   engine::CanvasItem* _screen_layer_parent();
 
@@ -246,6 +225,7 @@ class TileMap : public BoardTileLayer, public RunState {
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  BoardMove move_{*this};
   BoardStore store_{*this};
   BoardPresets presets_{*this};
   BoardEffects effects_{*this};

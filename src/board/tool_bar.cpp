@@ -134,7 +134,7 @@ void ToolBar::_on_bomb_pressed() {
 void ToolBar::_on_back_pressed() {
   // An undo never starts while a placement or a turn is on its way: either could deal or
   // redraw the slot the undo is about to give its piece back to.
-  if (board_._undo_in_progress || !board_.game_running || board_.is_placing || board_.is_rotating) return;
+  if (board_._undo_in_progress || !board_.game_running || board_.move().is_placing || board_.is_rotating) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "undo")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::undo, board_.store().undo_uses())) return;

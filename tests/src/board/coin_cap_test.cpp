@@ -21,7 +21,7 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
   g->coins = kHuge;  // set in memory, as a file of an older build could leave it
   b->score = 1000;
   b->last_coin_milestone = 0;
-  b->_check_coin_milestone();
+  b->move()._check_coin_milestone();
   EXPECT_EQ(b->store().coins(), MAX_COUNT);
 
   AchievementTier tier;

@@ -97,11 +97,11 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   pointer.move(over, true);
   pointer.release(over);
   EXPECT_FALSE(b->drag().dragging);
-  EXPECT_TRUE(b->is_placing);
+  EXPECT_TRUE(b->move().is_placing);
   tree.advance(1.0);
 
   // Placed, cleared and scored: 6 for the cells, 20 for the row, 60 for one colour.
-  EXPECT_FALSE(b->is_placing);
+  EXPECT_FALSE(b->move().is_placing);
   EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_FALSE(b->drag().is_preview_valid);
   for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
@@ -181,7 +181,7 @@ TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
   pointer.drag(from, from + Vec2(0, 60));
   tree.step(1.0 / 60);
   EXPECT_FALSE(b->drag().dragging);
-  EXPECT_FALSE(b->is_placing);
+  EXPECT_FALSE(b->move().is_placing);
   EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_EQ(b->combo_count, 0);
   EXPECT_TRUE(b->tray.has_piece(1));

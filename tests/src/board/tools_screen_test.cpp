@@ -287,7 +287,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   const Vec2 over = pointer_for_first_cell({8, 12});
   pointer.move(over, true);
   pointer.release(over);
-  ASSERT_TRUE(b->is_placing);
+  ASSERT_TRUE(b->move().is_placing);
   tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
   EXPECT_EQ(b->store().undo_uses(), 3);

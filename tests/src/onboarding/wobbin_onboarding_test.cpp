@@ -74,7 +74,7 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   EXPECT_EQ(b->score, score_before);
   EXPECT_EQ(b->move_count, 0);
   EXPECT_FALSE(b->drag().dragging);
-  EXPECT_FALSE(b->is_placing);
+  EXPECT_FALSE(b->move().is_placing);
   EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("drop"), 0);
