@@ -7,7 +7,9 @@
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_item.h"
+#include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
+#include "engine/ui/control.h"
 #include "engine/ui/gui_router.h"
 #include "src/core/game_types.h"
 #include "src/core/level_selection.h"
@@ -51,6 +53,22 @@ inline engine::Rect2 visible_rect_of(const engine::Node& node) {
 inline void free_later(engine::Tween& tween, engine::Node* node) {
   tween.tween_callback([ref = node->handle()] {
     if (auto* n = ref.get()) n->queue_free();
+  });
+}
+
+// A panel closing: it swells a little, shrinks to nothing about its centre and hides,
+// ready at full size for its next opening.
+inline void shrink_away(engine::Control* panel, double duration) {
+  panel->set_pivot_offset(panel->size() * 0.5);
+  auto tween = panel->create_tween();
+  tween->tween_property(engine::prop::scale(*panel), engine::Vec2(0, 0), duration)
+      .set_trans(engine::Trans::Back)
+      .set_ease(engine::Ease::In);
+  tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
+    if (auto* p = ref.get()) {
+      p->hide();
+      p->set_scale({1, 1});
+    }
   });
 }
 

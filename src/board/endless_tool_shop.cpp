@@ -6,6 +6,7 @@
 #include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "src/audio/sounds.h"
+#include "src/board/board_nodes.h"
 #include "src/board/tile_map.h"
 #include "src/board/tool_rules.h"
 #include "src/core/global.h"
@@ -141,7 +142,7 @@ void EndlessToolShop::_close_buy_popup_endless() {
   board_.events.shop_closed.emit();
   if (auto* global = singleton<Global>(&board_, GLOBAL)) global->hide_overlay(board_.hud()._overlay.get());
   if (auto* box = _coin_box_container.get()) box->set_z_index(0);
-  TileMap::_shrink_away(panel, 0.2);
+  board_nodes::shrink_away(panel, 0.2);
 }
 
 }  // namespace wobbin

@@ -11,6 +11,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/revive_popup.h"
+#include "src/board/board_nodes.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
@@ -266,7 +267,7 @@ engine::Task<void> GameOverFlow::_revive_close_over_panel(double duration) {
     if (auto* root = b._get_active_hud_control()) panel = root->find_child_as<engine::Control>("OverPanel", false);
   }
   if (panel && panel->is_visible()) {
-    TileMap::_shrink_away(panel, duration);
+    board_nodes::shrink_away(panel, duration);
   }
   co_await engine::wait_seconds(duration);
 }

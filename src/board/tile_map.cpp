@@ -300,37 +300,21 @@ void TileMap::_update_blocks_visibility() {
 
 void TileMap::set_achievement_popup_active(bool active) {
   if (active) {
-    if (++_popup_ref_count == 1) {
-      _countdown_was_active_before_popup = countdown_active;
+    if (++popup_pause_.ref_count == 1) {
+      popup_pause_.countdown_was_active = countdown_active;
       game_running.pause(RunPause::achievement_popup);
       countdown_active = false;
       drag_._cancel_drag();
     }
-    _achievement_popup_up = true;
     return;
   }
-  _popup_ref_count = std::max(0, _popup_ref_count - 1);
-  if (_popup_ref_count == 0) {
+  popup_pause_.ref_count = std::max(0, popup_pause_.ref_count - 1);
+  if (popup_pause_.ref_count == 0) {
     // Lifts only the popups' own pause: a run that ended meanwhile stays ended.
     game_running.resume(RunPause::achievement_popup);
-    if (_countdown_was_active_before_popup && !level_complete) countdown_active = true;
-    _countdown_was_active_before_popup = false;
-    _achievement_popup_up = false;
+    if (popup_pause_.countdown_was_active && !level_complete) countdown_active = true;
+    popup_pause_.countdown_was_active = false;
   }
-}
-
-void TileMap::_shrink_away(engine::Control* panel, double duration) {
-  panel->set_pivot_offset(panel->size() * 0.5);
-  auto tween = panel->create_tween();
-  tween->tween_property(engine::prop::scale(*panel), engine::Vec2(0, 0), duration)
-      .set_trans(engine::Trans::Back)
-      .set_ease(engine::Ease::In);
-  tween->tween_callback([ref = engine::Ref<engine::Control>(panel)] {
-    if (auto* p = ref.get()) {
-      p->hide();
-      p->set_scale({1, 1});
-    }
-  });
 }
 
 engine::Task<void> TileMap::show_endless_intro() {

@@ -138,6 +138,7 @@ class TileMap : public BoardTileLayer, public RunState {
 
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
+  bool _achievement_popup_up() const { return popup_pause_.ref_count > 0; }
 
   // Our screen units per unit of the layout the board's effect sizes were made for: the
   // game area's scale over DRAG_VISUAL_SCALE. Piece pictures in screen space use it, so
@@ -149,7 +150,6 @@ class TileMap : public BoardTileLayer, public RunState {
 
   bool is_rotating = false;
 
-  bool _achievement_popup_up = false;
   bool _ob_paused = false;
   bool _undo_in_progress = false;
 
@@ -190,20 +190,18 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Deal and piece pictures ---
   // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
   void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
-  bool _can_place_piece(const ShapeCells& piece, engine::Vec2i pos);
-  bool _can_place_piece_data(const ShapeCells& piece);
-  int _get_shape_index_from_def(const ShapeDef& def);
 
   // --- Fields of the board beyond the run state ---
 
-  int _popup_ref_count = 0;
-  bool _countdown_was_active_before_popup = false;
+  // The achievement popups' pause: how many are up, and whether the countdown ran.
+  struct PopupPause {
+    int ref_count = 0;
+    bool countdown_was_active = false;
+  };
+  PopupPause popup_pause_;
 
 
 
-  // A panel closing: it swells a little, shrinks to nothing about its centre and hides,
-  // ready at full size for its next opening.
-  static void _shrink_away(engine::Control* panel, double duration);
   void _board_changed() { ++board_version_; }
   void _tray_changed() { ++tray_version_; }
   void _emit_run_ended(const std::string& reason);

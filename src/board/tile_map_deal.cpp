@@ -18,16 +18,11 @@ void TileMap::_create_random_pieces(PieceDeal::Rescue rescue) {
   _update_blocks_visibility();
 }
 
-bool TileMap::_can_place_piece(const ShapeCells& piece, Vec2i pos) { return grid_.can_place_piece(piece, pos); }
-
-bool TileMap::_can_place_piece_data(const ShapeCells& piece) {
-  ++work_.fit_tests;
-  return grid_.can_place_piece_data(piece);
-}
-
 bool TileMap::_can_block_be_placed(int i) {
   const ShapeCells* piece = tray.current_piece(i);
-  return piece && _can_place_piece_data(*piece);
+  if (!piece) return false;
+  ++work_.fit_tests;
+  return grid_.can_place_piece_data(*piece);
 }
 
 bool TileMap::_at_least_one_placeable() {
@@ -35,10 +30,6 @@ bool TileMap::_at_least_one_placeable() {
     if (_can_block_be_placed(i)) return true;
   }
   return false;
-}
-
-int TileMap::_get_shape_index_from_def(const ShapeDef& def) {
-  return PieceDeal::_get_shape_index_from_def(_get_shapes_res(), def);
 }
 
 }  // namespace wobbin
