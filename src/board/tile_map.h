@@ -111,30 +111,19 @@ class TileMap : public BoardTileLayer, public RunState {
 
   // --- Game over and revive (GameOverFlow) ---
   BoardMove& move() { return move_; }
-  const BoardMove& move() const { return move_; }
   // The tutorial's queries and presets.
   BoardPresets& presets() { return presets_; }
-  const BoardPresets& presets() const { return presets_; }
   BoardStore& store() { return store_; }
-  const BoardStore& store() const { return store_; }
   BoardEffects& effects() { return effects_; }
-  const BoardEffects& effects() const { return effects_; }
   TrayView& tray_view() { return tray_view_; }
-  const TrayView& tray_view() const { return tray_view_; }
   BoardDrag& drag() { return drag_; }
-  const BoardDrag& drag() const { return drag_; }
   GameOverFlow& game_over_flow() { return game_over_flow_; }
-  const GameOverFlow& game_over_flow() const { return game_over_flow_; }
 
   // --- Tools (the tool bar) and the endless tool shop ---
   ToolBar& tool_bar() { return tool_bar_; }
-  const ToolBar& tool_bar() const { return tool_bar_; }
   EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
-  const EndlessToolShop& endless_tool_shop() const { return endless_tool_shop_; }
   InGameMenu& menu() { return menu_; }
-  const InGameMenu& menu() const { return menu_; }
   BoardHud& hud() { return *hud_; }
-  const BoardHud& hud() const { return *hud_; }
 
   engine::Task<void> show_endless_intro();
   void set_achievement_popup_active(bool active);
