@@ -119,7 +119,7 @@ void BoardDrag::input(engine::InputEvent& event) {
       auto* sprite = board_.tray_view().block_sprites[i].get();
       if (!board_.tray.has_piece(i) || !sprite || !sprite->texture()) continue;
       if (!_is_over_sprite(i) && !_is_over_panel(i)) continue;
-      if (!board_._can_block_be_placed(i)) continue;
+      if (!board_.tray_view()._can_block_be_placed(i)) continue;
       _lift_piece(i);
       break;
     }

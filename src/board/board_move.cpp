@@ -45,7 +45,7 @@ engine::Task<void> BoardMove::_place_piece(int s, Vec2i a) {
     co_return;
   }
   _move_epilogue(*move);
-  board_._update_blocks_visibility();
+  board_.tray_view()._update_blocks_visibility();
   is_placing = false;
   co_await board_.game_over_flow()._check_and_handle_game_over();
   if (!board_._same_run(serial)) co_return;
@@ -102,7 +102,7 @@ void BoardMove::_move_epilogue(MoveResult& r) {
   board_.tray_view_.block_textures[s].reset();
   if (!r.fade_list.empty()) {
     board_.effects_._show_fade_pictures(r.fade);
-    board_._update_blocks_visibility();
+    board_.tray_view()._update_blocks_visibility();
   }
 
   board_.events.move_made.emit(r);
@@ -110,7 +110,7 @@ void BoardMove::_move_epilogue(MoveResult& r) {
   if (r.new_tray_due) {
     board_.tool_bar()._update_back_button_state();
     board_.tray_view_._free_tray_pictures();
-    board_._create_random_pieces();
+    board_.tray_view()._create_random_pieces();
   }
 }
 
@@ -213,7 +213,7 @@ void BoardMove::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) 
     board_.erase_cell(cell);
   }
   board_.effects_._show_fade_pictures(fades);
-  board_._update_blocks_visibility();
+  board_.tray_view()._update_blocks_visibility();
 }
 
 }  // namespace wobbin

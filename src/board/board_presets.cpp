@@ -44,7 +44,7 @@ void BoardPresets::ob_fill_cells(const std::vector<Vec2i>& cells, int color_inde
     board_.set_cell(cell, BoardGrid::block_tile(color));
     board_.effects_._show_flash(cell);
   }
-  board_._update_blocks_visibility();
+  board_.tray_view()._update_blocks_visibility();
 }
 
 void BoardPresets::ob_set_deal(const std::vector<PresetPiece>& pieces) {
@@ -73,7 +73,7 @@ void BoardPresets::ob_set_deal(const std::vector<PresetPiece>& pieces) {
   board_.undo_stack.clear();
   board_._tray_changed();
   for (int i = 0; i < Tray::SLOTS; ++i) board_.tray_view_._create_block_sprite(i);
-  board_._update_blocks_visibility();
+  board_.tray_view()._update_blocks_visibility();
   board_.tool_bar()._update_back_button_state();
 }
 

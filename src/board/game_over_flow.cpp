@@ -47,7 +47,7 @@ AdvertManager* GameOverFlow::_get_ads() const { return singleton<AdvertManager>(
 engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   TileMap& b = board_;
   if (!b.game_running || b.move().is_placing) co_return;
-  if (b._at_least_one_placeable()) co_return;
+  if (b.tray_view()._at_least_one_placeable()) co_return;
 
   std::string pieces = "[";
   for (int i = 0; i < Tray::SLOTS; ++i) {
@@ -359,7 +359,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   b.tool_bar()._update_back_button_state();
 
   // No last resort of the ordinary deal here: the largest shape that fits comes instead.
-  b._create_random_pieces(PieceDeal::Rescue::none);
+  b.tray_view()._create_random_pieces(PieceDeal::Rescue::none);
   _revive_ensure_one_placeable();
 
   for (const auto& slot : b.tray_view().block_slots) {
@@ -379,7 +379,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   b.effects()._safe_play_sound("drop");
   co_await engine::wait_seconds(0.28 + 2 * 0.08);
   if (!b._same_run(serial)) co_return;
-  b._update_blocks_visibility();
+  b.tray_view()._update_blocks_visibility();
 }
 
 void GameOverFlow::_revive_ensure_one_placeable() {
@@ -391,7 +391,7 @@ void GameOverFlow::_revive_ensure_one_placeable() {
   b.tray_view().block_textures[0].reset();
   b._tray_changed();
   b.tray_view()._create_block_sprite(0);
-  b._update_blocks_visibility();
+  b.tray_view()._update_blocks_visibility();
   engine::log::info("[REVIVE] forced placeable piece: " + *forced);
 }
 

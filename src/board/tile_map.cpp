@@ -208,8 +208,8 @@ engine::Task<void> TileMap::_new_game() {
 
   game_over_flow()._clear_game_over_sprites();
 
-  _create_random_pieces();
-  _update_blocks_visibility();
+  tray_view_._create_random_pieces();
+  tray_view_._update_blocks_visibility();
   co_await game_over_flow()._check_and_handle_game_over();
   // Restarted during the darkening: the newer run has shown its own labels.
   if (!_same_run(serial)) co_return;
@@ -283,19 +283,7 @@ void TileMap::process(double delta) {
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.
-  if (board_version_ != shaded_board_version_ || tray_version_ != shaded_tray_version_) _update_blocks_visibility();
-}
-
-void TileMap::_update_blocks_visibility() {
-  ++work_.shading_passes;
-  shaded_board_version_ = board_version_;
-  shaded_tray_version_ = tray_version_;
-  for (int i = 0; i < Tray::SLOTS; ++i) {
-    auto* sprite = tray_view_.block_sprites[i].get();
-    if (!sprite || !tray.has_piece(i)) continue;
-    const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
-    sprite->set_modulate(sprite->modulate().with_alpha(alpha));
-  }
+  tray_view_.shade_if_changed();
 }
 
 void TileMap::set_achievement_popup_active(bool active) {

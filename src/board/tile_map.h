@@ -105,10 +105,6 @@ class TileMap : public BoardTileLayer, public RunState {
   void _clear_board();
   engine::Control* _get_active_hud_control() const;
 
-  // --- Deal and piece pictures ---
-  bool _can_block_be_placed(int i);
-  bool _at_least_one_placeable();
-
   // --- Game over and revive (GameOverFlow) ---
   BoardMove& move() { return move_; }
   // The tutorial's queries and presets.
@@ -172,13 +168,8 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::Task<void> _new_game();
   void _on_start_button_pressed();
   static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
-  void _update_blocks_visibility();
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
-
-  // --- Deal and piece pictures ---
-  // The revive's deal passes Rescue::none: its own forced piece takes slot 0.
-  void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
 
   // --- Fields of the board beyond the run state ---
 
@@ -203,8 +194,6 @@ class TileMap : public BoardTileLayer, public RunState {
   std::unique_ptr<Shapes> _shapes_res;
   uint64_t board_version_ = 1;
   uint64_t tray_version_ = 1;
-  uint64_t shaded_board_version_ = 0;
-  uint64_t shaded_tray_version_ = 0;
   uint64_t _run_serial = 0;
   engine::Ref<engine::Node> tutorial_node_;
   BoardTutorial* tutorial_ = nullptr;

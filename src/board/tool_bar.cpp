@@ -309,7 +309,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
     }
   }
   b.is_rotating = false;
-  b._update_blocks_visibility();
+  b.tray_view()._update_blocks_visibility();
 }
 
 void ToolBar::_show_rotate_indicators() {
@@ -391,7 +391,7 @@ engine::Task<void> ToolBar::_explode(Vec2i center) {
   const uint64_t serial = b._run_serial;
   co_await engine::wait_seconds(0.35);
   if (!b._same_run(serial)) co_return;
-  b._update_blocks_visibility();
+  b.tray_view()._update_blocks_visibility();
   co_await b.game_over_flow()._check_and_handle_game_over();
 }
 
@@ -453,7 +453,7 @@ engine::Task<void> ToolBar::_run_undo() {
   if (auto* old = b.tray_view().block_sprites[slot].get()) old->queue_free();
   b.tray_view().block_sprites[slot].reset();
   b.tray_view()._create_block_sprite(slot);
-  b._update_blocks_visibility();
+  b.tray_view()._update_blocks_visibility();
   b._undo_in_progress = false;
   _update_back_button_state();
   b.events.tool_done.emit(Tool::undo);

@@ -1,5 +1,5 @@
-// The tray's piece pictures: cut from the blocks atlas, kept per shape and colour, and
-// placed in the slot panels of the active HUD.
+// The tray on the screen: its deal, which pieces fit and their shading, and the pieces'
+// pictures, cut from the blocks atlas, kept per shape and colour, in the HUD's slot panels.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include "src/art/board_art.h"
 #include "src/board/board_grid.h"
 #include "src/board/board_nodes.h"
+#include "src/board/piece_deal.h"
 #include "src/board/tile_map.h"
 #include "src/board/tray_view.h"
 
@@ -143,6 +144,46 @@ const engine::Image* TrayView::_get_atlas_image() {
     _blocks_full_image_scale = blocks_full_texture->scale();
   }
   return &*_blocks_full_image;
+}
+
+
+void TrayView::_create_random_pieces(PieceDeal::Rescue rescue) {
+  PieceDeal::create_random_pieces(board_._get_shapes_res(), board_.grid_, board_, rescue);
+  board_._tray_changed();
+  for (int i = 0; i < Tray::SLOTS; ++i) _create_block_sprite(i);
+  _update_blocks_visibility();
+}
+
+bool TrayView::_can_block_be_placed(int i) {
+  const ShapeCells* piece = board_.tray.current_piece(i);
+  if (!piece) return false;
+  ++board_.work_.fit_tests;
+  return board_.grid_.can_place_piece_data(*piece);
+}
+
+bool TrayView::_at_least_one_placeable() {
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    if (_can_block_be_placed(i)) return true;
+  }
+  return false;
+}
+
+void TrayView::_update_blocks_visibility() {
+  ++board_.work_.shading_passes;
+  shaded_board_version_ = board_.board_version_;
+  shaded_tray_version_ = board_.tray_version_;
+  for (int i = 0; i < Tray::SLOTS; ++i) {
+    auto* sprite = block_sprites[i].get();
+    if (!sprite || !board_.tray.has_piece(i)) continue;
+    const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
+    sprite->set_modulate(sprite->modulate().with_alpha(alpha));
+  }
+}
+
+void TrayView::shade_if_changed() {
+  if (board_.board_version_ != shaded_board_version_ || board_.tray_version_ != shaded_tray_version_) {
+    _update_blocks_visibility();
+  }
 }
 
 }  // namespace wobbin

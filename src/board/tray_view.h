@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/control.h"
+#include "src/board/piece_deal.h"
 #include "src/board/shapes.h"
 #include "src/board/tray.h"
 
@@ -20,8 +22,9 @@ namespace wobbin {
 
 class TileMap;
 
-// The tray's pictures: one sprite per dealt piece in its slot panel of the active HUD,
-// cut from the blocks atlas at the atlas's own pixel density and kept per shape and colour.
+// The tray on the screen: the deal, which pieces fit anywhere (faded when not), and one
+// picture per dealt piece in its slot panel of the active HUD, cut from the blocks atlas
+// at the atlas's own pixel density and kept per shape and colour.
 class TrayView {
  public:
   // Scale of the tray's piece pictures, at the layout scale like the drag's (view_scale()).
@@ -33,6 +36,17 @@ class TrayView {
 
   // The blocks atlas; its pixels are taken on first use.
   void load_atlas();
+
+  // A new tray and its pictures. The revive's deal passes Rescue::none: its own forced
+  // piece takes slot 0.
+  void _create_random_pieces(PieceDeal::Rescue rescue = PieceDeal::Rescue::last_resort);
+  bool _can_block_be_placed(int i);
+  bool _at_least_one_placeable();
+  // Pieces that fit nowhere are shown at half opacity.
+  void _update_blocks_visibility();
+  // The shading again only when the board or the tray changed since it was last done.
+  void shade_if_changed();
+
   // The slot panels "BlockSlot1".."BlockSlot3" of the active HUD.
   void _find_block_slots();
   void _create_block_sprite(int i);
@@ -54,6 +68,8 @@ class TrayView {
 
  private:
   TileMap& board_;
+  uint64_t shaded_board_version_ = 0;
+  uint64_t shaded_tray_version_ = 0;
   std::optional<engine::Image> _blocks_full_image;
   double _blocks_full_image_scale = 1.0;
   std::map<std::string, std::shared_ptr<engine::Texture>> _block_texture_cache;

@@ -41,7 +41,7 @@ class ReviveScreenTest : public GameScreenTest {
   void place_any_piece() {
     TileMap* b = board();
     for (int i = 0; i < Tray::SLOTS; ++i) {
-      if (!b->_can_block_be_placed(i)) continue;
+      if (!b->tray_view()._can_block_be_placed(i)) continue;
       std::vector<Vec2i> spot = b->presets().ob_find_spot(i);
       Vec2i first;
       if (!spot.empty()) {
@@ -120,7 +120,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   EXPECT_FALSE(b->_revive_in_progress);
   EXPECT_EQ(b->grid().filled_count(), filled - ReviveRules::REVIVE_CELLS_TO_OPEN);
   EXPECT_TRUE(probe().all("GameOverCell").empty());
-  EXPECT_TRUE(b->_at_least_one_placeable());
+  EXPECT_TRUE(b->tray_view()._at_least_one_placeable());
   for (int i = 0; i < Tray::SLOTS; ++i) {
     ASSERT_NE(probe().tray_picture(i), nullptr) << i;
     EXPECT_NEAR(probe().tray_picture(i)->scale().x, TrayView::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
@@ -249,12 +249,12 @@ TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicks
       *flag = true;
     }(b, &done));
     ASSERT_TRUE(test::step_until(tree, [&] { return done; }));
-    EXPECT_TRUE(b->_at_least_one_placeable());
+    EXPECT_TRUE(b->tray_view()._at_least_one_placeable());
     if (log.count_containing("[REVIVE] forced placeable piece: ") == 0) continue;
     ++forced;
     EXPECT_EQ(log.count_containing("[REVIVE] forced placeable piece: three"), 1);
     EXPECT_EQ(b->tray.block_shape_types[0], 2);
-    EXPECT_TRUE(b->_can_block_be_placed(0));
+    EXPECT_TRUE(b->tray_view()._can_block_be_placed(0));
     ASSERT_NE(probe().tray_picture(0), nullptr);
   }
   EXPECT_GT(forced, 0);
