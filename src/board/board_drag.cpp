@@ -99,7 +99,7 @@ void BoardDrag::input(engine::InputEvent& event) {
   if (event.is_pointer()) pointer_position_ = event.position;
   // While an undo runs its piece is flying home: a placement now could deal a new tray
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
-  if (!board_.game_running || board_._achievement_popup_up() || board_.is_rotating || board_.move().is_placing || board_._undo_in_progress) return;
+  if (!board_.game_running || board_._achievement_popup_up() || board_.tool_bar().is_rotating || board_.move().is_placing || board_.tool_bar()._undo_in_progress) return;
   if (board_.endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
   if (auto* t = board_.tutorial(); t && !t->allow_input(&board_, event)) return;
   if (event.type == engine::InputType::PointerMotion) {

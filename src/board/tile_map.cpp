@@ -127,15 +127,13 @@ void TileMap::_init_cell_types(const nlohmann::json& stone_positions, const nloh
     std::vector<Vec2i> cells;
     if (!list.is_array()) return cells;
     for (const auto& entry : list) {
-      if (auto cell = _parse_cell_pos(entry)) cells.push_back(*cell);
+      if (auto cell = BoardGrid::parse_cell_pos(entry)) cells.push_back(*cell);
     }
     return cells;
   };
   grid_.init_cell_types(parse(stone_positions), parse(ice_positions));
   _board_changed();
 }
-
-std::optional<Vec2i> TileMap::_parse_cell_pos(const nlohmann::json& pos) { return BoardGrid::parse_cell_pos(pos); }
 
 bool TileMap::_damage_ice(Vec2i cell) {
   const IceHit hit = grid_.damage_ice(cell);
@@ -187,8 +185,8 @@ engine::Task<void> TileMap::_new_game() {
   // Waits of the run before (its game over, revive or undo) see the new serial and stop.
   ++_run_serial;
   const uint64_t serial = _run_serial;
-  _undo_in_progress = false;
-  is_rotating = false;
+  tool_bar_._undo_in_progress = false;
+  tool_bar_.is_rotating = false;
   move_.is_placing = false;
   new_game(grid_);
   _board_changed();

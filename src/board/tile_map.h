@@ -133,10 +133,8 @@ class TileMap : public BoardTileLayer, public RunState {
 
   // --- Fields of the board beyond the run state ---
 
-  bool is_rotating = false;
 
   bool _ob_paused = false;
-  bool _undo_in_progress = false;
 
 
 
@@ -167,7 +165,6 @@ class TileMap : public BoardTileLayer, public RunState {
   // --- Run set-up ---
   engine::Task<void> _new_game();
   void _on_start_button_pressed();
-  static std::optional<engine::Vec2i> _parse_cell_pos(const nlohmann::json& pos);
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
 

@@ -134,7 +134,7 @@ void ToolBar::_on_bomb_pressed() {
 void ToolBar::_on_back_pressed() {
   // An undo never starts while a placement or a turn is on its way: either could deal or
   // redraw the slot the undo is about to give its piece back to.
-  if (board_._undo_in_progress || !board_.game_running || board_.move().is_placing || board_.is_rotating) return;
+  if (_undo_in_progress || !board_.game_running || board_.move().is_placing || is_rotating) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "undo")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::undo, board_.store().undo_uses())) return;
@@ -289,7 +289,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
   b.events.tool_used.emit(direction < 0 ? Tool::left : Tool::right);
   b._tools_used_this_game = true;
 
-  b.is_rotating = true;
+  is_rotating = true;
   const uint64_t serial = b._run_serial;
   if (auto* sprite = b.tray_view().block_sprites[index].get()) {
     auto tween = b.create_tween();
@@ -308,7 +308,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
       sprite->set_texture(texture);
     }
   }
-  b.is_rotating = false;
+  is_rotating = false;
   b.tray_view()._update_blocks_visibility();
 }
 
@@ -400,7 +400,7 @@ engine::Task<void> ToolBar::_explode(Vec2i center) {
 
 engine::Task<void> ToolBar::_run_undo() {
   TileMap& b = board_;
-  b._undo_in_progress = true;
+  _undo_in_progress = true;
   const uint64_t serial = b._run_serial;
   if (!_free_use(Tool::undo)) b.store().set_undo_uses(std::max<int64_t>(0, b.store().undo_uses() - 1));
   b.events.tool_used.emit(Tool::undo);
@@ -411,7 +411,7 @@ engine::Task<void> ToolBar::_run_undo() {
   _update_tool_buttons_state();
   _update_back_button_state();
   if (!undo) {
-    b._undo_in_progress = false;
+    _undo_in_progress = false;
     co_return;
   }
   b._board_changed();
@@ -454,7 +454,7 @@ engine::Task<void> ToolBar::_run_undo() {
   b.tray_view().block_sprites[slot].reset();
   b.tray_view()._create_block_sprite(slot);
   b.tray_view()._update_blocks_visibility();
-  b._undo_in_progress = false;
+  _undo_in_progress = false;
   _update_back_button_state();
   b.events.tool_done.emit(Tool::undo);
 }

@@ -22,10 +22,9 @@ class TileMap;
 // The board's four tools: the buttons' looks, arming rotate and bomb, the press that uses
 // an armed tool, the quarter turn, the bomb's blast, undo with its fly-back, the spinning
 // rotate markers and the drawn pictures they use. ToolRules decides; this plays it out on
-// its board. The armed state (pending_rotation, pending_bomb) and the guards the board's
-// input reads (is_rotating, _undo_in_progress) stay on the board; the stocks stay in the
-// core state. The waits run as tasks of the board and check its run serial. The HUD binds
-// the buttons and their count labels here.
+// its board. The armed state (pending_rotation, pending_bomb) stays in the run state and
+// the stocks in the core state. The waits run as tasks of the board and check its run
+// serial. The HUD binds the buttons and their count labels here.
 class ToolBar {
  public:
   static constexpr engine::Color TOOL_GREY{0.45, 0.45, 0.45, 0.55};
@@ -80,6 +79,10 @@ class ToolBar {
                                                                    engine::Color color);
   // A filled disc filling a square of side 2 × radius.
   static std::shared_ptr<engine::Texture> _make_circle_texture(int radius, engine::Color color);
+
+  // A quarter turn or an undo's fly-back is playing; the board takes no input meanwhile.
+  bool is_rotating = false;
+  bool _undo_in_progress = false;
 
   // The HUD's tool buttons and their count labels, each optional.
   engine::Ref<engine::BaseButton> left_rotate_button, right_rotate_button, bomb_button, back_button;

@@ -199,11 +199,11 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
     ASSERT_NE(b->pending_rotation, 0);
     EXPECT_EQ(probe().count("RotateIndicator"), 3);
     pointer.press(slot_centre(1));
-    EXPECT_TRUE(b->is_rotating);
+    EXPECT_TRUE(b->tool_bar().is_rotating);
     EXPECT_FALSE(b->drag().dragging);
     pointer.release(slot_centre(1));
     tree.advance(0.2);
-    EXPECT_FALSE(b->is_rotating);
+    EXPECT_FALSE(b->tool_bar().is_rotating);
     EXPECT_EQ(b->pending_rotation, 0);
     EXPECT_EQ(b->tray.block_rotations[1], step.rotation_after);
     ++used;
@@ -244,7 +244,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   EXPECT_FALSE(probe().disabled("BigPanel/BackB"));
 
   tap(probe().button("BigPanel/BackB"));
-  EXPECT_TRUE(b->_undo_in_progress);
+  EXPECT_TRUE(b->tool_bar()._undo_in_progress);
   EXPECT_EQ(b->store().undo_uses(), 2);
   EXPECT_EQ(b->grid().filled_count(), filled_before);
   // While the piece flies home, the tray takes no press.
@@ -253,7 +253,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   pointer.release(slot_centre(1));
   tree.advance(0.5);
 
-  EXPECT_FALSE(b->_undo_in_progress);
+  EXPECT_FALSE(b->tool_bar()._undo_in_progress);
   EXPECT_EQ(b->score, 40);
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "40");
   ASSERT_TRUE(b->tray.has_piece(0));
@@ -291,7 +291,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
   EXPECT_EQ(b->store().undo_uses(), 3);
-  EXPECT_FALSE(b->_undo_in_progress);
+  EXPECT_FALSE(b->tool_bar()._undo_in_progress);
   // The third placement of the tray empties the history; the second kept both records.
   EXPECT_EQ(b->undo_stack.size(), 2u);
   EXPECT_TRUE(b->grid().is_filled({8, 12}));
@@ -300,13 +300,13 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   // Nor while a turn runs.
   tap(probe().button("BigPanel/LeftB"));
   pointer.press(slot_centre(2));
-  ASSERT_TRUE(b->is_rotating);
+  ASSERT_TRUE(b->tool_bar().is_rotating);
   pointer.release(slot_centre(2));
   tap(probe().button("BigPanel/BackB"));
-  EXPECT_FALSE(b->_undo_in_progress);
+  EXPECT_FALSE(b->tool_bar()._undo_in_progress);
   EXPECT_EQ(b->store().undo_uses(), 3);
   tree.advance(0.2);
-  EXPECT_FALSE(b->is_rotating);
+  EXPECT_FALSE(b->tool_bar().is_rotating);
 
   // Undone in reverse order, each piece to its own slot.
   tap(probe().button("BigPanel/BackB"));
