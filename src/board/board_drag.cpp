@@ -99,7 +99,7 @@ void BoardDrag::input(engine::InputEvent& event) {
   if (event.is_pointer()) pointer_position_ = event.position;
   // While an undo runs its piece is flying home: a placement now could deal a new tray
   // into the very slot the undo is about to fill. The shop takes the screen's presses too.
-  if (!board_.game_running || board_._achievement_popup_up() || board_.tool_bar().is_rotating || board_.move().is_placing || board_.tool_bar()._undo_in_progress) return;
+  if (!board_.run().game_running || board_._achievement_popup_up() || board_.tool_bar().is_rotating || board_.move().is_placing || board_.tool_bar()._undo_in_progress) return;
   if (board_.endless_tool_shop().is_buy_popup_visible() && event.type == engine::InputType::PointerButton && event.pressed) return;
   if (auto* t = board_.tutorial(); t && !t->allow_input(&board_, event)) return;
   if (event.type == engine::InputType::PointerMotion) {
@@ -117,7 +117,7 @@ void BoardDrag::input(engine::InputEvent& event) {
     if (board_.tool_bar_._handle_armed_tool_press()) return;
     for (int i = 0; i < Tray::SLOTS; ++i) {
       auto* sprite = board_.tray_view().block_sprites[i].get();
-      if (!board_.tray.has_piece(i) || !sprite || !sprite->texture()) continue;
+      if (!board_.run().tray.has_piece(i) || !sprite || !sprite->texture()) continue;
       if (!_is_over_sprite(i) && !_is_over_panel(i)) continue;
       if (!board_.tray_view()._can_block_be_placed(i)) continue;
       _lift_piece(i);
@@ -168,7 +168,7 @@ void BoardDrag::_lift_piece(int i) {
 
 std::optional<Vec2i> BoardDrag::_drag_first_cell_tile() const {
   auto* sprite = dragging_sprite.get();
-  const ShapeCells* piece = board_.tray.current_piece(active_piece_index);
+  const ShapeCells* piece = board_.run().tray.current_piece(active_piece_index);
   if (!sprite || !sprite->texture() || !piece) return std::nullopt;
   const Vec2 first =
       Snap::first_cell_screen_center(screen_position(*sprite), sprite->texture()->size(), screen_scale(*sprite), *piece);
@@ -179,17 +179,17 @@ PlacementPreview BoardDrag::_calculate_preview_from_sprite() {
   const auto tile = _drag_first_cell_tile();
   if (!tile) return {};
   ++board_.work_.fit_tests;
-  return Snap::snap(board_.grid_, *board_.tray.current_piece(active_piece_index), *tile);
+  return Snap::snap(board_.grid_, *board_.run().tray.current_piece(active_piece_index), *tile);
 }
 
 void BoardDrag::_drag_step() {
   auto* sprite = dragging_sprite.get();
-  if (!dragging || !board_.game_running || active_piece_index < 0 || !sprite) return;
+  if (!dragging || !board_.run().game_running || active_piece_index < 0 || !sprite) return;
   set_screen_position(*sprite, pointer_position_ - drag_offset_pixel);
   // The preview depends only on the piece, the tile under its first cell and the board:
   // while none of them changed, the drawn preview stands.
   const auto tile = _drag_first_cell_tile();
-  const PreviewKey key{active_piece_index, board_.tray.block_rotations[active_piece_index],
+  const PreviewKey key{active_piece_index, board_.run().tray.block_rotations[active_piece_index],
                        tile.value_or(Vec2i{-9999, -9999}), board_.board_version_};
   if (key == preview_key_) return;
   preview_key_ = key;
@@ -207,7 +207,7 @@ void BoardDrag::_drag_step() {
 void BoardDrag::_update_preview_from_data(const PlacementPreview& preview) {
   _clear_preview();
   if (!preview.valid || !Tray::valid_slot(active_piece_index)) return;
-  const auto& color = board_.tray.block_colors[active_piece_index];
+  const auto& color = board_.run().tray.block_colors[active_piece_index];
   if (!color) return;
   ++board_.work_.preview_updates;
   const PreviewPaint paint = Snap::paint(board_.grid_, preview, *color);
@@ -254,7 +254,7 @@ void BoardDrag::_on_drop() {
     return;
   }
 
-  board_.combo_count = 0;
+  board_.run().combo_count = 0;
   const bool over_board = _is_screen_pos_over_board(screen_position(*sprite));
   _on_drop_rejected(over_board && !preview.valid);
   if (auto* tray_sprite = board_.tray_view().block_sprites[slot].get()) tray_sprite->show();
@@ -273,11 +273,11 @@ void BoardDrag::_on_drop_rejected(bool on_board) {
   }
   board_.effects()._safe_play_sound("wrong");
   const int64_t now = board_.tree() ? static_cast<int64_t>(board_.tree()->ticks_msec()) : 0;
-  if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) board_._reject_streak = 0;
+  if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) board_.run()._reject_streak = 0;
   _last_reject_ms = now;
-  ++board_._reject_streak;
+  ++board_.run()._reject_streak;
   // The mascot's surprised and angry cues go out here once the mascot is on the screen.
-  if (board_._reject_streak >= REJECT_ANGRY_STREAK) board_._reject_streak = 0;
+  if (board_.run()._reject_streak >= REJECT_ANGRY_STREAK) board_.run()._reject_streak = 0;
 }
 
 void BoardDrag::_cancel_drag() {

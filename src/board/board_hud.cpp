@@ -168,16 +168,16 @@ void EndlessHud::wire_controls() {
 
 void EndlessHud::show_mode() {
   TileMap& b = board_;
-  const bool level = b.game_mode == GameMode::level;
+  const bool level = b.run().game_mode == GameMode::level;
   if (auto* p = level_num_panel.get()) p->set_visible(level);
   if (auto* p = target_panel.get()) p->set_visible(level);
-  const bool timed = level && b.win_condition == WinCondition::timed_score;
+  const bool timed = level && b.run().win_condition == WinCondition::timed_score;
   if (auto* p = timer_panel.get()) {
     p->set_visible(timed);
   } else if (auto* l = timer_label.get()) {
     l->set_visible(timed);
   }
-  const bool colours = level && b.win_condition == WinCondition::color_rows;
+  const bool colours = level && b.run().win_condition == WinCondition::color_rows;
   if (auto* p = objective_panel.get()) {
     p->set_visible(colours);
   } else if (auto* l = objective_label.get()) {
@@ -202,8 +202,8 @@ LevelHudHooks* EndlessHud::level_hooks() const { return dynamic_cast<LevelHudHoo
 // Labels
 
 void EndlessHud::update_best_score_label() {
-  best_display = board_.best_score;
-  if (auto* l = best_score_label.get()) l->set_text(std::to_string(board_.best_score));
+  best_display = board_.run().best_score;
+  if (auto* l = best_score_label.get()) l->set_text(std::to_string(board_.run().best_score));
 }
 
 void EndlessHud::update_coin_label() {
@@ -213,7 +213,7 @@ void EndlessHud::update_coin_label() {
 
 void EndlessHud::animate_score_to(int new_score, double duration) {
   TileMap& b = board_;
-  b.events.score_changed.emit({new_score, !level_mode_of(&b), b._tools_used_this_game});
+  b.events.score_changed.emit({new_score, !level_mode_of(&b), b.run()._tools_used_this_game});
   if (score_tween_) score_tween_->kill();
   score_tween_ = b.create_tween();
   score_tween_->tween_method<double>(
@@ -228,9 +228,9 @@ void EndlessHud::animate_score_to(int new_score, double duration) {
                   static_cast<double>(score_display), static_cast<double>(new_score), duration)
       .set_trans(engine::Trans::Quad)
       .set_ease(engine::Ease::Out);
-  if (b.game_mode == GameMode::level) {
+  if (b.run().game_mode == GameMode::level) {
     score_tween_->tween_callback([this] {
-      if (auto* hud = level_hooks()) hud->update_score_display(board_.score, board_.level_target_score);
+      if (auto* hud = level_hooks()) hud->update_score_display(board_.run().score, board_.run().level_target_score);
     });
   }
 }
@@ -274,7 +274,7 @@ void EndlessHud::animate_over_panel_labels(int final_score, int record_before_ga
 void EndlessHud::update_timer_label() {
   auto* label = timer_label.get();
   if (!label) return;
-  const double left = board_.time_remaining;
+  const double left = board_.run().time_remaining;
   const int s = static_cast<int>(std::ceil(left));
   label->set_text(engine::log::format("%d:%02d", s / 60, s % 60));
   engine::TextStyle style = label->style();
@@ -287,12 +287,12 @@ void EndlessHud::update_timer_label() {
 
 void EndlessHud::update_objective_label() {
   auto* label = objective_label.get();
-  if (!label || board_.win_condition != WinCondition::color_rows) return;
+  if (!label || board_.run().win_condition != WinCondition::color_rows) return;
   std::string text;
-  for (const auto& [color, needed] : board_.color_goals) {
+  for (const auto& [color, needed] : board_.run().color_goals) {
     if (!text.empty()) text += "\n";
-    auto it = board_.color_progress.find(color);
-    text += engine::log::format("رنگ %d: %d/%d", color + 1, it == board_.color_progress.end() ? 0 : it->second,
+    auto it = board_.run().color_progress.find(color);
+    text += engine::log::format("رنگ %d: %d/%d", color + 1, it == board_.run().color_progress.end() ? 0 : it->second,
                                 needed);
   }
   label->set_text(text);
@@ -300,9 +300,9 @@ void EndlessHud::update_objective_label() {
 
 void EndlessHud::update_resource_label() {
   TileMap& b = board_;
-  if (b.game_mode != GameMode::level) return;
+  if (b.run().game_mode != GameMode::level) return;
   if (auto* hud = level_hooks();
-      hud && hud->update_resource_label(b.time_remaining, b.move_count, b.level_max_moves, b.win_condition)) {
+      hud && hud->update_resource_label(b.run().time_remaining, b.run().move_count, b.run().level_max_moves, b.run().win_condition)) {
     return;
   }
   if (auto* l = resource_label.get()) l->hide();

@@ -25,18 +25,18 @@ using board_nodes::visible_rect_of;
 }  // namespace
 
 engine::Task<void> BoardMove::_place_piece(int s, Vec2i a) {
-  board_._reject_streak = 0;
+  board_.run()._reject_streak = 0;
   is_placing = true;
-  // A restart during the fly-in or the darkening starts a run that owns the board_.tray, the
+  // A restart during the fly-in or the darkening starts a run that owns the board_.run().tray, the
   // drag and the preview: this move must not touch them when it resumes.
   const uint64_t serial = board_._run_serial;
   co_await _animate_block_placement(s, a);
   if (!board_._same_run(serial)) co_return;
 
   const int64_t now_ms = board_.tree() ? static_cast<int64_t>(board_.tree()->ticks_msec()) : 0;
-  std::optional<MoveResult> move = PlacementMove::apply(board_.grid_, board_, s, a, now_ms);
+  std::optional<MoveResult> move = PlacementMove::apply(board_.grid_, board_.run_, s, a, now_ms);
   if (!move) {
-    // The slot changed under the fly-in: the piece goes back to the board_.tray.
+    // The slot changed under the fly-in: the piece goes back to the board_.run().tray.
     board_.drag_.free_picture();
     if (auto* tray_sprite = board_.tray_view_.block_sprites[s].get()) tray_sprite->show();
     is_placing = false;
@@ -91,9 +91,9 @@ void BoardMove::_move_epilogue(MoveResult& r) {
 
   // A level end here tells the tutorial run_ended before it hears of the placement.
   const bool won = _check_level_goal(r);
-  if (!won && board_.move_limit_reached()) _end_level_out_of_moves();
+  if (!won && board_.run().move_limit_reached()) _end_level_out_of_moves();
 
-  PlacementMove::finish(board_.grid_, board_, r);
+  PlacementMove::finish(board_.grid_, board_.run_, r);
   board_._board_changed();
   board_._tray_changed();
   board_.drag_.free_picture();
@@ -115,7 +115,7 @@ void BoardMove::_move_epilogue(MoveResult& r) {
 }
 
 engine::Task<void> BoardMove::_animate_block_placement(int s, Vec2i a) {
-  const ShapeCells* piece = board_.tray.current_piece(s);
+  const ShapeCells* piece = board_.run().tray.current_piece(s);
   std::shared_ptr<engine::Texture> texture = Tray::valid_slot(s) ? board_.tray_view_.block_textures[s] : nullptr;
   if (!piece || piece->empty() || !texture) co_return;
 
@@ -158,31 +158,31 @@ engine::Task<void> BoardMove::_animate_block_placement(int s, Vec2i a) {
 }
 
 void BoardMove::_lock_piece_at_grid(Vec2i pos) {
-  const ShapeCells* piece = board_.tray.current_piece(board_.drag_.active_piece_index);
-  if (!piece || !board_.tray.block_colors[board_.drag_.active_piece_index]) return;
-  for (Vec2i offset : *piece) board_.set_cell(pos + offset, BoardGrid::block_tile(*board_.tray.block_colors[board_.drag_.active_piece_index]));
+  const ShapeCells* piece = board_.run().tray.current_piece(board_.drag_.active_piece_index);
+  if (!piece || !board_.run().tray.block_colors[board_.drag_.active_piece_index]) return;
+  for (Vec2i offset : *piece) board_.set_cell(pos + offset, BoardGrid::block_tile(*board_.run().tray.block_colors[board_.drag_.active_piece_index]));
 }
 
 void BoardMove::_play_move_feedback(const MoveResult& r) {
-  // The flying point numbers belong to the board_.score feedback; until it is on the board the
-  // counter counts straight to the move's board_.score.
+  // The flying point numbers belong to the board_.run().score feedback; until it is on the board the
+  // counter counts straight to the move's board_.run().score.
   board_.effects_.encourage._score_display_running = r.score;
   board_.hud().animate_score_to(r.score, 0.5);
 }
 
 bool BoardMove::_check_level_goal(const MoveResult& r) {
   // Only colour objectives move here; the level's end comes with the level run.
-  if (board_.game_mode == GameMode::level && board_.win_condition == WinCondition::color_rows) _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
+  if (board_.run().game_mode == GameMode::level && board_.run().win_condition == WinCondition::color_rows) _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
   return false;
 }
 
 bool BoardMove::_check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared) {
-  const bool done = board_.check_color_goals_on_clear(board_.grid_, rows_cleared, cols_cleared);
-  if (!board_.color_goals.empty()) board_.hud().update_objective_label();
+  const bool done = board_.run().check_color_goals_on_clear(board_.grid_, rows_cleared, cols_cleared);
+  if (!board_.run().color_goals.empty()) board_.hud().update_objective_label();
   return done;
 }
 
-void BoardMove::_check_coin_milestone() { _pay_coin_milestones(board_.check_coin_milestone()); }
+void BoardMove::_check_coin_milestone() { _pay_coin_milestones(board_.run().check_coin_milestone()); }
 
 void BoardMove::_pay_coin_milestones(const std::vector<CoinMilestone>& milestones) {
   if (milestones.empty()) return;
@@ -193,7 +193,7 @@ void BoardMove::_pay_coin_milestones(const std::vector<CoinMilestone>& milestone
   }
   board_.store_._save_coins();
   board_.hud().animate_coin_to(board_.store_.coins());
-  board_.events.coins_earned.emit({earned, board_.store_.coins(), board_.score});
+  board_.events.coins_earned.emit({earned, board_.store_.coins(), board_.run().score});
 }
 
 void BoardMove::_fade_cells(const std::vector<Vec2i>& cells, Vec2i center_cell) {

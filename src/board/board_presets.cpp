@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "src/board/tile_map.h"
+#include "src/board/tool_rules.h"
 
 namespace wobbin {
 
@@ -22,17 +23,17 @@ Vec2i BoardPresets::ob_screen_to_local(Vec2 position) const {
 
 
 std::vector<Vec2i> BoardPresets::ob_piece_cells_local(int slot, Vec2i grid_pos) const {
-  const ShapeCells* piece = board_.tray.current_piece(slot);
+  const ShapeCells* piece = board_.run().tray.current_piece(slot);
   return piece ? BoardGrid::ob_piece_cells_local(*piece, grid_pos) : std::vector<Vec2i>{};
 }
 
 bool BoardPresets::ob_would_clear(int slot, Vec2i grid_pos) const {
-  const ShapeCells* piece = board_.tray.current_piece(slot);
+  const ShapeCells* piece = board_.run().tray.current_piece(slot);
   return piece && board_.grid_.ob_would_clear(*piece, grid_pos);
 }
 
 std::vector<Vec2i> BoardPresets::ob_find_spot(int slot) const {
-  const ShapeCells* piece = board_.tray.current_piece(slot);
+  const ShapeCells* piece = board_.run().tray.current_piece(slot);
   return piece ? board_.grid_.ob_find_spot(*piece) : std::vector<Vec2i>{};
 }
 
@@ -51,7 +52,7 @@ void BoardPresets::ob_set_deal(const std::vector<PresetPiece>& pieces) {
   board_.drag_._cancel_drag();
   board_.tool_bar_.disarm();
   board_.tray_view_._free_tray_pictures();
-  board_.tray.clear_all();
+  board_.run().tray.clear_all();
   const auto& defs = board_._get_shapes_res().get_shape_defs();
   for (size_t i = 0; i < pieces.size() && i < static_cast<size_t>(Tray::SLOTS); ++i) {
     const PresetPiece& p = pieces[i];
@@ -63,14 +64,14 @@ void BoardPresets::ob_set_deal(const std::vector<PresetPiece>& pieces) {
       continue;
     }
     const int count = static_cast<int>(def->shape->size());
-    board_.tray.block_pieces[i] = def->shape;
-    board_.tray.block_rotations[i] = ((p.rotation % count) + count) % count;
-    board_.tray.block_colors[i] = Vec2i{std::clamp(p.color_index, 0, Shapes::COLOR_COUNT - 1), 0};
-    board_.tray.block_shape_types[i] = static_cast<int>(def - defs.begin());
-    board_.tray.block_min_scores[i] = def->min_score;
+    board_.run().tray.block_pieces[i] = def->shape;
+    board_.run().tray.block_rotations[i] = ((p.rotation % count) + count) % count;
+    board_.run().tray.block_colors[i] = Vec2i{std::clamp(p.color_index, 0, Shapes::COLOR_COUNT - 1), 0};
+    board_.run().tray.block_shape_types[i] = static_cast<int>(def - defs.begin());
+    board_.run().tray.block_min_scores[i] = def->min_score;
   }
-  board_.score_multiplier = 1.0;
-  board_.undo_stack.clear();
+  board_.run().score_multiplier = 1.0;
+  board_.run().undo_stack.clear();
   board_._tray_changed();
   for (int i = 0; i < Tray::SLOTS; ++i) board_.tray_view_._create_block_sprite(i);
   board_.tray_view()._update_blocks_visibility();

@@ -26,13 +26,13 @@ void BoardStore::_on_achievement_unlocked(const std::string&, int, const Achieve
 
 void BoardStore::_load_best_score() {
   auto* global = singleton<Global>(&board_, GLOBAL);
-  board_.best_score = global ? static_cast<int>(global->player_score) : 0;
+  board_.run().best_score = global ? static_cast<int>(global->player_score) : 0;
 }
 
 void BoardStore::_save_best_score() {
   auto* global = singleton<Global>(&board_, GLOBAL);
   if (!global) return;
-  if (board_.game_mode != GameMode::level && board_.best_score > global->player_score) global->player_score = board_.best_score;
+  if (board_.run().game_mode != GameMode::level && board_.run().best_score > global->player_score) global->player_score = board_.run().best_score;
   global->save_data();
 }
 

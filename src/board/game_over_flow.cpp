@@ -46,44 +46,44 @@ AdvertManager* GameOverFlow::_get_ads() const { return singleton<AdvertManager>(
 
 engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   TileMap& b = board_;
-  if (!b.game_running || b.move().is_placing) co_return;
+  if (!b.run().game_running || b.move().is_placing) co_return;
   if (b.tray_view()._at_least_one_placeable()) co_return;
 
   std::string pieces = "[";
   for (int i = 0; i < Tray::SLOTS; ++i) {
     if (i) pieces += ", ";
-    const ShapeCells* piece = b.tray.current_piece(i);
+    const ShapeCells* piece = b.run().tray.current_piece(i);
     pieces += piece ? "unplaceable(cells=" + std::to_string(piece->size()) + ")" : "null";
   }
   pieces += "]";
-  engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", b.move_count, b.score,
-                     std::string(to_text(b.game_mode)).c_str(), pieces.c_str());
-  b.pending_bomb = false;
-  b.pending_rotation = 0;
+  engine::log::infof("[TileMap] GAME OVER — move=%d score=%d mode=%s pieces=%s", b.run().move_count, b.run().score,
+                     std::string(to_text(b.run().game_mode)).c_str(), pieces.c_str());
+  b.run().pending_bomb = false;
+  b.run().pending_rotation = 0;
   b.tool_bar()._remove_rotate_indicators();
   b.tool_bar()._update_tool_buttons_state();
-  b.game_running.end_run();
+  b.run().game_running.end_run();
   b.drag()._cancel_drag();
   // The shop would sit under the game-over panel, its overlay taken over.
   if (b.endless_tool_shop().is_buy_popup_visible()) b.endless_tool_shop()._close_buy_popup_endless();
-  b._revive_bonus_kind = "moves";
+  b.run()._revive_bonus_kind = "moves";
   b._emit_run_ended("no_moves");
 
-  if (b.game_mode == GameMode::level && b.score >= b.level_target_score * 0.5) {
-    const int stars = b.score >= b.level_target_score ? 3 : b.score >= b.level_target_score * 0.75 ? 2 : 1;
+  if (b.run().game_mode == GameMode::level && b.run().score >= b.run().level_target_score * 0.5) {
+    const int stars = b.run().score >= b.run().level_target_score ? 3 : b.run().score >= b.run().level_target_score * 0.75 ? 2 : 1;
     b.move()._trigger_level_complete_from_game_over(stars);
     co_return;
   }
 
-  b.events.game_over.emit({b.game_mode, b.current_level_data ? b.current_level_data->level_number : 0, b.score,
-                           b.move_count, b.grid_.board_fill_pct(), b.level_target_score,
-                           b.score > b._best_at_game_start});
+  b.events.game_over.emit({b.run().game_mode, b.run().current_level_data ? b.run().current_level_data->level_number : 0, b.run().score,
+                           b.run().move_count, b.grid_.board_fill_pct(), b.run().level_target_score,
+                           b.run().score > b.run()._best_at_game_start});
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) {
     sounds->play_gameover_sound();
     sounds->duck_music();
   }
-  if (b.score > b.best_score) {
-    b.best_score = b.score;
+  if (b.run().score > b.run().best_score) {
+    b.run().best_score = b.run().score;
     b.store()._save_best_score();
     b.hud().update_best_score_label();
   }
@@ -92,9 +92,9 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   co_await _animate_game_over();
   if (!b._same_run(serial)) co_return;
 
-  if (b.game_mode == GameMode::level) {
-    const int level = b.current_level_data ? b.current_level_data->level_number : 0;
-    if (auto* hud = b.hud().level_hooks()) hud->show_game_over(b.score, level, b.best_score);
+  if (b.run().game_mode == GameMode::level) {
+    const int level = b.run().current_level_data ? b.run().current_level_data->level_number : 0;
+    if (auto* hud = b.hud().level_hooks()) hud->show_game_over(b.run().score, level, b.run().best_score);
     _show_continue_option();
     co_return;
   }
@@ -104,7 +104,7 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
   }
   // A tap on the dim does nothing here: the panel's own buttons lead on.
   if (auto* global = singleton<Global>(&b, GLOBAL)) global->show_overlay(b.hud()._overlay.get());
-  b.hud().animate_over_panel_labels(b.score, b._best_at_game_start);
+  b.hud().animate_over_panel_labels(b.run().score, b.run()._best_at_game_start);
   if (auto* l = game_over_label.get()) l->show();
   if (auto* s = b.hud().start_button.get()) s->show();
   _show_continue_option();
@@ -152,21 +152,21 @@ void GameOverFlow::_show_continue_option() {
     _ad_ready_connected = true;
   }
   const bool ad_ready = ads && ads->is_ready();
-  const bool may_continue = ad_ready && !b._revive_used;
+  const bool may_continue = ad_ready && !b.run()._revive_used;
   if (auto* button = over_continue_button.get()) button->show();
   if (auto* l = over_continue_label.get()) {
     l->show();
     l->set_text(may_continue ? CONTINUE_TEXT : NO_CONTINUE_TEXT);
   }
   _refresh_ad_button(ad_ready);
-  engine::log::infof("[REVIVE] ad option: ad_ready=%s used=%s", yes_no(ad_ready), yes_no(b._revive_used));
+  engine::log::infof("[REVIVE] ad option: ad_ready=%s used=%s", yes_no(ad_ready), yes_no(b.run()._revive_used));
 }
 
 void GameOverFlow::_refresh_ad_button(bool ad_ready) {
   TileMap& b = board_;
   auto* button = over_continue_button.get();
   if (!button) return;
-  const bool enabled = ad_ready && !b._revive_waiting_ad && !b._revive_used;
+  const bool enabled = ad_ready && !b.run()._revive_waiting_ad && !b.run()._revive_used;
   button->set_disabled(!enabled);
   button->set_modulate(enabled ? engine::Color(1, 1, 1, 1) : AD_BUTTON_DISABLED_MODULATE);
 }
@@ -178,7 +178,7 @@ void GameOverFlow::_on_ad_ready_changed(bool is_ad_ready) {
 
 void GameOverFlow::_on_continue_ad_pressed() {
   TileMap& b = board_;
-  if (b._revive_used || b._revive_in_progress || b._revive_waiting_ad || b.game_running) return;
+  if (b.run()._revive_used || b.run()._revive_in_progress || b.run()._revive_waiting_ad || b.run().game_running) return;
   AdvertManager* ads = _get_ads();
   if (!ads || !ads->is_ready()) {
     if (auto* button = over_continue_button.get()) button->set_disabled(true);
@@ -190,7 +190,7 @@ void GameOverFlow::_on_continue_ad_pressed() {
     ads->revive_denied.connect(&b, [this] { _on_revive_denied(); });
     _ad_answers_connected = true;
   }
-  b._revive_waiting_ad = true;
+  b.run()._revive_waiting_ad = true;
   _refresh_ad_button(ads->is_ready());
   engine::log::info("[REVIVE] showing rewarded ad");
   ads->show_revive_ad();
@@ -198,17 +198,17 @@ void GameOverFlow::_on_continue_ad_pressed() {
 
 void GameOverFlow::_on_revive_denied() {
   TileMap& b = board_;
-  if (!b._revive_waiting_ad) return;
-  b._revive_waiting_ad = false;
+  if (!b.run()._revive_waiting_ad) return;
+  b.run()._revive_waiting_ad = false;
   engine::log::info("[REVIVE] ad closed WITHOUT reward");
   _show_continue_option();
 }
 
 void GameOverFlow::_on_revive_granted() {
   TileMap& b = board_;
-  if (!b._revive_waiting_ad) return;
-  b._revive_waiting_ad = false;
-  engine::log::infof("[REVIVE] reward granted, game_running=%s", yes_no(b.game_running));
+  if (!b.run()._revive_waiting_ad) return;
+  b.run()._revive_waiting_ad = false;
+  engine::log::infof("[REVIVE] reward granted, game_running=%s", yes_no(b.run().game_running));
   start_task(&b, _start_revive());
 }
 
@@ -217,10 +217,10 @@ void GameOverFlow::_on_revive_granted() {
 
 engine::Task<void> GameOverFlow::_start_revive() {
   TileMap& b = board_;
-  if (b.game_running || b._revive_in_progress) co_return;
-  b._revive_in_progress = true;
-  b._revive_used = true;
-  b.game_running.pause(RunPause::revive);
+  if (b.run().game_running || b.run()._revive_in_progress) co_return;
+  b.run()._revive_in_progress = true;
+  b.run()._revive_used = true;
+  b.run().game_running.pause(RunPause::revive);
   const uint64_t serial = b._run_serial;
 
   b.events.revived.emit();
@@ -237,23 +237,23 @@ engine::Task<void> GameOverFlow::_start_revive() {
   co_await _revive_deal_new_pieces();
   if (!b._same_run(serial)) co_return;
 
-  if (b.game_mode == GameMode::level) {
-    ReviveRules::apply_level_bonus(b);
+  if (b.run().game_mode == GameMode::level) {
+    ReviveRules::apply_level_bonus(b.run_);
     b.hud().update_resource_label();
     b.hud().update_timer_label();
   }
   // The run is back; a menu opened meanwhile still holds it until it closes.
-  b.game_running.resume_ended_run();
-  b.game_running.resume(RunPause::revive);
-  b._revive_in_progress = false;
+  b.run().game_running.resume_ended_run();
+  b.run().game_running.resume(RunPause::revive);
+  b.run()._revive_in_progress = false;
   b.tool_bar()._update_tool_buttons_state();
   b.tool_bar()._update_back_button_state();
-  engine::log::infof("[REVIVE] done, game_running=%s", yes_no(b.game_running));
+  engine::log::infof("[REVIVE] done, game_running=%s", yes_no(b.run().game_running));
 }
 
 engine::Task<void> GameOverFlow::_revive_close_over_panel(double duration) {
   TileMap& b = board_;
-  if (b.game_mode == GameMode::level) {
+  if (b.run().game_mode == GameMode::level) {
     if (auto* hud = b.hud().level_hooks(); hud && hud->close_game_over_for_revive(duration)) {
       co_await engine::wait_seconds(duration);
       co_return;
@@ -350,12 +350,12 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   if (!b._same_run(serial)) co_return;
 
   b.tray_view()._free_tray_pictures();
-  b.tray.clear_all();
+  b.run().tray.clear_all();
   b._tray_changed();
   for (const auto& slot : b.tray_view().block_slots) {
     if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(0.0));
   }
-  b.undo_stack.clear();
+  b.run().undo_stack.clear();
   b.tool_bar()._update_back_button_state();
 
   // No last resort of the ordinary deal here: the largest shape that fits comes instead.
@@ -384,7 +384,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
 
 void GameOverFlow::_revive_ensure_one_placeable() {
   TileMap& b = board_;
-  const auto forced = ReviveRules::ensure_one_placeable(b._get_shapes_res(), b.grid_, b);
+  const auto forced = ReviveRules::ensure_one_placeable(b._get_shapes_res(), b.grid_, b.run_);
   if (!forced) return;
   if (auto* old = b.tray_view().block_sprites[0].get()) old->queue_free();
   b.tray_view().block_sprites[0].reset();

@@ -114,8 +114,8 @@ void InGameMenu::open() {
   if (!panel) return;
   TileMap& b = board_;
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
-  b.game_running.pause(RunPause::menu);
-  b.countdown_active = false;
+  b.run().game_running.pause(RunPause::menu);
+  b.run().countdown_active = false;
   // A piece held under the menu goes back to its slot rather than following a hidden finger.
   b.drag()._cancel_drag();
   if (auto* global = singleton<Global>(&b, GLOBAL)) {
@@ -138,7 +138,7 @@ void InGameMenu::close() {
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
   b.events.menu_closed.emit();
   // Only the menu's own pause lifts: an ended run, a revive or a popup keep theirs.
-  b.game_running.resume(RunPause::menu);
+  b.run().game_running.resume(RunPause::menu);
   auto* overlay = b.hud()._overlay.get();
   auto* over = b.game_over_flow().over_panel.get();
   auto* global = singleton<Global>(&b, GLOBAL);
@@ -151,7 +151,7 @@ void InGameMenu::close() {
   } else if (global) {
     global->hide_overlay(overlay);
   }
-  if (b.win_condition == WinCondition::timed_score && !b.level_complete) b.countdown_active = true;
+  if (b.run().win_condition == WinCondition::timed_score && !b.run().level_complete) b.run().countdown_active = true;
   panel->set_pivot_offset(panel->size() * 0.5);
   if (tween_) tween_->kill();
   tween_ = panel->create_tween();

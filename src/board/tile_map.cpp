@@ -70,7 +70,7 @@ void TileMap::ready() {
 
   // The best score; coins and tool uses are always read through the core state.
   store_._load_best_score();
-  last_coin_milestone = 0;
+  run_.last_coin_milestone = 0;
 
   // Piece pictures keep their size relative to the cells whatever the game area's scale.
   double area_scale = 1.0;
@@ -158,22 +158,22 @@ void TileMap::_clear_board() {
 engine::Task<void> TileMap::_start_endless() {
   // A tool armed in the run before must not aim into this one.
   tool_bar_.disarm();
-  start_endless(grid_);
+  run_.start_endless(grid_);
   _board_changed();
   hud_->show_run_heading("", "");
   hud().show_mode();
-  events.run_started.emit({GameMode::endless, 0, win_condition});
+  events.run_started.emit({GameMode::endless, 0, run_.win_condition});
   co_await _new_game();
 }
 
 engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
   const int n = level_data.level_number;
   tool_bar_.disarm();
-  start_level(grid_, level_data);
+  run_.start_level(grid_, level_data);
   _board_changed();
-  hud_->show_run_heading(level_number_text(), target_label_text());
+  hud_->show_run_heading(run_.level_number_text(), run_.target_label_text());
   hud().show_mode();
-  events.run_started.emit({GameMode::level, n, win_condition});
+  events.run_started.emit({GameMode::level, n, run_.win_condition});
   co_await _new_game();
 }
 
@@ -188,7 +188,7 @@ engine::Task<void> TileMap::_new_game() {
   tool_bar_._undo_in_progress = false;
   tool_bar_.is_rotating = false;
   move_.is_placing = false;
-  new_game(grid_);
+  run_.new_game(grid_);
   _board_changed();
   _tray_changed();
   hud_->reset_shown_score();
@@ -197,7 +197,7 @@ engine::Task<void> TileMap::_new_game() {
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
 
-  if (win_condition == WinCondition::timed_score) hud().update_timer_label();
+  if (run_.win_condition == WinCondition::timed_score) hud().update_timer_label();
   hud().update_objective_label();
   hud().update_resource_label();
 
@@ -225,15 +225,15 @@ void TileMap::_on_restart_button_pressed() {
   // dim it put up instead of keeping it for the panel.
   hide_item(game_over_flow_.over_panel.get());
   if (menu_.has_panel()) menu().close();
-  if (game_mode == GameMode::level && current_level_data) {
-    start_task(this, _start_level(*current_level_data));
+  if (run_.game_mode == GameMode::level && run_.current_level_data) {
+    start_task(this, _start_level(*run_.current_level_data));
   } else {
     start_task(this, _start_endless());
   }
 }
 
 void TileMap::_emit_run_ended(const std::string& reason) {
-  events.run_ended.emit({reason, score, move_count, grid_.board_fill_pct()});
+  events.run_ended.emit({reason, run_.score, run_.move_count, grid_.board_fill_pct()});
 }
 
 void TileMap::set_tutorial(engine::Node* node, BoardTutorial* tutorial) {
@@ -249,9 +249,9 @@ void TileMap::maybe_start_tutorial() {
 
 void TileMap::_go_to_main_menu() {
   _emit_run_ended("quit");
-  events.left_for_menu.emit({"quit", score, move_count, grid_.board_fill_pct()});
-  if (game_mode != GameMode::level && score > best_score) {
-    best_score = score;
+  events.left_for_menu.emit({"quit", run_.score, run_.move_count, grid_.board_fill_pct()});
+  if (run_.game_mode != GameMode::level && run_.score > run_.best_score) {
+    run_.best_score = run_.score;
     store_._save_best_score();
     hud().update_best_score_label();
   }
@@ -274,10 +274,10 @@ void TileMap::input(engine::InputEvent& event) { drag_.input(event); }
 // Per frame
 
 void TileMap::process(double delta) {
-  const bool moving = drag_.dragging || pending_rotation != 0;
+  const bool moving = drag_.dragging || run_.pending_rotation != 0;
   if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
   drag_._drag_step();
-  if (pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
+  if (run_.pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.
@@ -287,9 +287,9 @@ void TileMap::process(double delta) {
 void TileMap::set_achievement_popup_active(bool active) {
   if (active) {
     if (++popup_pause_.ref_count == 1) {
-      popup_pause_.countdown_was_active = countdown_active;
-      game_running.pause(RunPause::achievement_popup);
-      countdown_active = false;
+      popup_pause_.countdown_was_active = run_.countdown_active;
+      run_.game_running.pause(RunPause::achievement_popup);
+      run_.countdown_active = false;
       drag_._cancel_drag();
     }
     return;
@@ -297,8 +297,8 @@ void TileMap::set_achievement_popup_active(bool active) {
   popup_pause_.ref_count = std::max(0, popup_pause_.ref_count - 1);
   if (popup_pause_.ref_count == 0) {
     // Lifts only the popups' own pause: a run that ended meanwhile stays ended.
-    game_running.resume(RunPause::achievement_popup);
-    if (popup_pause_.countdown_was_active && !level_complete) countdown_active = true;
+    run_.game_running.resume(RunPause::achievement_popup);
+    if (popup_pause_.countdown_was_active && !run_.level_complete) run_.countdown_active = true;
     popup_pause_.countdown_was_active = false;
   }
 }

@@ -1,29 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/tween.h"
-#include "engine/audio/audio_stream_player.h"
 #include "engine/core/task.h"
-#include "engine/render/image.h"
-#include "engine/render/material.h"
-#include "engine/render/sprite.h"
-#include "engine/render/texture.h"
-#include "engine/text/text_style.h"
-#include "engine/ui/base_button.h"
 #include "engine/ui/control.h"
-#include "engine/ui/h_slider.h"
-#include "engine/ui/label.h"
-#include "engine/ui/texture_button.h"
-#include "engine/ui/texture_rect.h"
 #include "src/board/board_drag.h"
 #include "src/board/board_effects.h"
 #include "src/board/board_events.h"
@@ -36,36 +21,32 @@
 #include "src/board/endless_tool_shop.h"
 #include "src/board/game_over_flow.h"
 #include "src/board/in_game_menu.h"
-#include "src/board/move_result.h"
-#include "src/board/piece_deal.h"
-#include "src/board/placement_preview.h"
-#include "src/board/preset_piece.h"
 #include "src/board/run_state.h"
-#include "src/board/revive_rules.h"
 #include "src/board/shapes.h"
 #include "src/board/tool_bar.h"
-#include "src/board/tool_rules.h"
 #include "src/board/tray_view.h"
+#include "src/core/level_record.h"
 
 namespace wobbin {
 
 class LevelHudHooks;
 
 // The board: the element `MainTileMap` of the game screen. A layered tile grid whose main
-// layer shows the cells of the play area, with the drop preview drawn on two child layers
-// above it. It owns a run: the grid and cell types (BoardGrid), the run state with the tray
-// (RunState, whose fields it keeps under their own names), the drag, the HUD elements it
-// drives, and the pictures of the pieces.
+// layer shows the cells of the play area; it holds the grid (BoardGrid) and the run's rule
+// state (RunState), starts and ends runs, and tells others what happened (BoardEvents).
 //
-// The rules live in the plain classes beside it (BoardGrid, PieceDeal, Snap,
-// PlacementMove, ToolRules, ReviveRules, RunState with its GameRunning pauses); this
-// component forwards to them, then plays what they decided:
-// tiles, sounds, reports, animations and labels. Every change of the grid or the tray goes
-// through here and bumps a version, so the per-frame update does no fit test and no layer
-// redraw while neither has changed.
+// Its owners each take one part of the screen's work, hold the board by reference and are
+// its friends: the tray with its deal and pictures (TrayView), the drag and the drop's
+// ghost (BoardDrag), the move (BoardMove), the tools (ToolBar), the endless tool shop, the
+// game over and revive (GameOverFlow), the in-game menu, the HUD it shows on (BoardHud),
+// its effects and sounds, its store of coins, tool uses and saves, and the tutorial's
+// presets. The rules live in plain classes beside them (PieceDeal, Snap, PlacementMove,
+// ToolRules, ReviveRules); the owners play out what those decided.
 //
-// Cells are tile cells (play area columns 0..8, rows 4..12) unless a name says board-local.
-class TileMap : public BoardTileLayer, public RunState {
+// Every change of the grid or the tray bumps a version, so the per-frame update does no
+// fit test and no layer redraw while neither has changed. Cells are tile cells (play area
+// columns 0..8, rows 4..12) unless a name says board-local.
+class TileMap : public BoardTileLayer {
  public:
   // What the per-frame update and the moves cost, counted since the board was made.
   struct WorkCounters {
@@ -77,6 +58,10 @@ class TileMap : public BoardTileLayer, public RunState {
 
   TileMap();
   ~TileMap() override;
+
+  // The rule state of the run on the board.
+  RunState& run() { return run_; }
+  const RunState& run() const { return run_; }
 
   // What happened on this board, for whoever listens (see BoardListener).
   BoardEvents events;
@@ -188,6 +173,7 @@ class TileMap : public BoardTileLayer, public RunState {
   engine::CanvasItem* _screen_layer_parent();
 
   BoardGrid grid_;
+  RunState run_;
   std::unique_ptr<Shapes> _shapes_res;
   uint64_t board_version_ = 1;
   uint64_t tray_version_ = 1;

@@ -14,6 +14,7 @@
 #include "src/board/endless_tool_shop.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
+#include "src/board/tool_rules.h"
 #include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
@@ -78,21 +79,21 @@ bool ToolBar::_tool_needs_shop(Tool tool, int64_t uses) {
 }
 
 void ToolBar::_arm_rotation(int direction, Tool tool) {
-  board_.pending_rotation = direction;
+  board_.run().pending_rotation = direction;
   _indicator_spin_dir = direction < 0 ? -1.0 : 1.0;
-  board_.pending_bomb = false;
+  board_.run().pending_bomb = false;
   _update_tool_buttons_state();
   _show_rotate_indicators();
   board_.events.tool_armed.emit(tool);
 }
 
 void ToolBar::_on_left_rotate_pressed() {
-  if (!board_.game_running) return;
+  if (!board_.run().game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "left")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::left, board_.store().rotate_left_uses())) return;
-  if (board_.pending_rotation == -1) {
-    board_.pending_rotation = 0;
+  if (board_.run().pending_rotation == -1) {
+    board_.run().pending_rotation = 0;
     _remove_rotate_indicators();
     _update_tool_buttons_state();
     return;
@@ -101,12 +102,12 @@ void ToolBar::_on_left_rotate_pressed() {
 }
 
 void ToolBar::_on_right_rotate_pressed() {
-  if (!board_.game_running) return;
+  if (!board_.run().game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "right")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::right, board_.store().rotate_right_uses())) return;
-  if (board_.pending_rotation == 1) {
-    board_.pending_rotation = 0;
+  if (board_.run().pending_rotation == 1) {
+    board_.run().pending_rotation = 0;
     _remove_rotate_indicators();
     _update_tool_buttons_state();
     return;
@@ -115,17 +116,17 @@ void ToolBar::_on_right_rotate_pressed() {
 }
 
 void ToolBar::_on_bomb_pressed() {
-  if (!board_.game_running) return;
+  if (!board_.run().game_running) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "bomb")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::bomb, board_.store().bomb_uses())) return;
-  if (board_.pending_bomb) {
-    board_.pending_bomb = false;
+  if (board_.run().pending_bomb) {
+    board_.run().pending_bomb = false;
     _update_tool_buttons_state();
     return;
   }
-  board_.pending_bomb = true;
-  board_.pending_rotation = 0;
+  board_.run().pending_bomb = true;
+  board_.run().pending_rotation = 0;
   _remove_rotate_indicators();
   _update_tool_buttons_state();
   board_.events.tool_armed.emit(Tool::bomb);
@@ -134,17 +135,17 @@ void ToolBar::_on_bomb_pressed() {
 void ToolBar::_on_back_pressed() {
   // An undo never starts while a placement or a turn is on its way: either could deal or
   // redraw the slot the undo is about to give its piece back to.
-  if (_undo_in_progress || !board_.game_running || board_.move().is_placing || is_rotating) return;
+  if (_undo_in_progress || !board_.run().game_running || board_.move().is_placing || is_rotating) return;
   if (auto* t = board_.tutorial(); t && !t->tool_press(&board_, "undo")) return;
   _play_button_sound();
   if (_tool_needs_shop(Tool::undo, board_.store().undo_uses())) return;
-  if (board_.undo_stack.empty()) return;
+  if (board_.run().undo_stack.empty()) return;
   start_task(&board_, _run_undo());
 }
 
 void ToolBar::disarm() {
-  board_.pending_rotation = 0;
-  board_.pending_bomb = false;
+  board_.run().pending_rotation = 0;
+  board_.run().pending_bomb = false;
   _remove_rotate_indicators();
 }
 
@@ -161,9 +162,9 @@ void ToolBar::_update_tool_buttons_state() {
     if (button->modulate() != want) button->set_modulate(want);
   };
   TileMap& b = board_;
-  tint(left_rotate_button.get(), b.store().rotate_left_uses(), b.pending_rotation == -1, left_rotate_original_color);
-  tint(right_rotate_button.get(), b.store().rotate_right_uses(), b.pending_rotation == 1, right_rotate_original_color);
-  tint(bomb_button.get(), b.store().bomb_uses(), b.pending_bomb, bomb_original_color);
+  tint(left_rotate_button.get(), b.store().rotate_left_uses(), b.run().pending_rotation == -1, left_rotate_original_color);
+  tint(right_rotate_button.get(), b.store().rotate_right_uses(), b.run().pending_rotation == 1, right_rotate_original_color);
+  tint(bomb_button.get(), b.store().bomb_uses(), b.run().pending_bomb, bomb_original_color);
   if (auto* l = _rotate_left_label.get()) l->set_text(std::to_string(b.store().rotate_left_uses()));
   if (auto* l = _rotate_right_label.get()) l->set_text(std::to_string(b.store().rotate_right_uses()));
   if (auto* l = _bomb_label.get()) l->set_text(std::to_string(b.store().bomb_uses()));
@@ -176,8 +177,8 @@ void ToolBar::_update_back_button_state() {
   if (auto* button = back_button.get()) {
     const bool uses = b.store().undo_uses() > 0;
     // With no uses left it stays pressable, so that a press can open the shop.
-    button->set_disabled(uses && b.undo_stack.empty());
-    const engine::Color want = !uses || b.undo_stack.empty() ? TOOL_GREY : engine::Color();
+    button->set_disabled(uses && b.run().undo_stack.empty());
+    const engine::Color want = !uses || b.run().undo_stack.empty() ? TOOL_GREY : engine::Color();
     if (button->modulate() != want) button->set_modulate(want);
   }
   if (auto* l = _undo_label.get()) l->set_text(std::to_string(b.store().undo_uses()));
@@ -238,30 +239,30 @@ bool ToolBar::purchase_tool_uses(Tool tool, int quantity) {
 
 bool ToolBar::_handle_armed_tool_press() {
   TileMap& b = board_;
-  if (b.pending_bomb) {
+  if (b.run().pending_bomb) {
     const Vec2i cell = b.drag()._screen_pos_to_map(b.drag().pointer_position());
     if (!ToolRules::is_bomb_target(b.grid_, cell)) {
-      b.pending_bomb = false;
+      b.run().pending_bomb = false;
       _update_tool_buttons_state();
       return true;
     }
     if (!_free_use(Tool::bomb)) b.store().set_bomb_uses(std::max<int64_t>(0, b.store().bomb_uses() - 1));
     b.events.tool_used.emit(Tool::bomb);
-    b._tools_used_this_game = true;
+    b.run()._tools_used_this_game = true;
     b.store()._save_tool_uses();
     _update_tool_buttons_state();
     start_task(&b, _explode(cell));
     b.events.tool_done.emit(Tool::bomb);
     return true;
   }
-  if (b.pending_rotation == 0) return false;
+  if (b.run().pending_rotation == 0) return false;
 
-  const int direction = b.pending_rotation;
+  const int direction = b.run().pending_rotation;
   const Tool tool = direction < 0 ? Tool::left : Tool::right;
-  b.pending_rotation = 0;
+  b.run().pending_rotation = 0;
   _remove_rotate_indicators();
   for (int i = 0; i < Tray::SLOTS; ++i) {
-    if (!b.tray.has_piece(i) || (!b.drag()._is_over_sprite(i) && !b.drag()._is_over_panel(i))) continue;
+    if (!b.run().tray.has_piece(i) || (!b.drag()._is_over_sprite(i) && !b.drag()._is_over_panel(i))) continue;
     if (!_free_use(tool)) {
       if (direction < 0) {
         b.store().set_rotate_left_uses(std::max<int64_t>(0, b.store().rotate_left_uses() - 1));
@@ -285,9 +286,9 @@ bool ToolBar::_handle_armed_tool_press() {
 
 engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
   TileMap& b = board_;
-  if (!Tray::valid_slot(index) || !b.tray.has_piece(index)) co_return;
+  if (!Tray::valid_slot(index) || !b.run().tray.has_piece(index)) co_return;
   b.events.tool_used.emit(direction < 0 ? Tool::left : Tool::right);
-  b._tools_used_this_game = true;
+  b.run()._tools_used_this_game = true;
 
   is_rotating = true;
   const uint64_t serial = b._run_serial;
@@ -299,7 +300,7 @@ engine::Task<void> ToolBar::_rotate_piece(int index, int direction) {
     co_await engine::wait_for(tween->finished);
     if (!b._same_run(serial)) co_return;
   }
-  ToolRules::rotate(b.tray, index, direction);
+  ToolRules::rotate(b.run().tray, index, direction);
   b._tray_changed();
   if (auto* sprite = b.tray_view().block_sprites[index].get()) {
     sprite->set_rotation(0);
@@ -364,9 +365,9 @@ void ToolBar::_spin_rotate_indicators(double delta) {
 engine::Task<void> ToolBar::_explode(Vec2i center) {
   TileMap& b = board_;
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_bomb_sound();
-  b.pending_bomb = false;
+  b.run().pending_bomb = false;
   _update_tool_buttons_state();
-  const BlastResult blast = ToolRules::blast(b.grid_, b, center);
+  const BlastResult blast = ToolRules::blast(b.grid_, b.run_, center);
   _update_back_button_state();
   if (blast.kind == BlastKind::ice_cracked) {
     b._board_changed();
@@ -404,10 +405,10 @@ engine::Task<void> ToolBar::_run_undo() {
   const uint64_t serial = b._run_serial;
   if (!_free_use(Tool::undo)) b.store().set_undo_uses(std::max<int64_t>(0, b.store().undo_uses() - 1));
   b.events.tool_used.emit(Tool::undo);
-  b._tools_used_this_game = true;
+  b.run()._tools_used_this_game = true;
   b.store()._save_tool_uses();
 
-  std::optional<UndoResult> undo = ToolRules::take_back(b.grid_, b);
+  std::optional<UndoResult> undo = ToolRules::take_back(b.grid_, b.run_);
   _update_tool_buttons_state();
   _update_back_button_state();
   if (!undo) {
@@ -416,10 +417,10 @@ engine::Task<void> ToolBar::_run_undo() {
   }
   b._board_changed();
   const UndoRecord& record = undo->record;
-  b.hud().animate_score_to(b.score, 0.4);
-  if (b.game_mode == GameMode::level) {
+  b.hud().animate_score_to(b.run().score, 0.4);
+  if (b.run().game_mode == GameMode::level) {
     b.hud().update_resource_label();
-    if (auto* hud = b.hud().level_hooks()) hud->update_progress(b.score, b.level_target_score);
+    if (auto* hud = b.hud().level_hooks()) hud->update_progress(b.run().score, b.run().level_target_score);
   }
 
   const ShapeCells& cells = record.piece[std::clamp(record.rotation, 0, 3)];
@@ -448,7 +449,7 @@ engine::Task<void> ToolBar::_run_undo() {
     if (!b._same_run(serial)) co_return;
   }
 
-  ToolRules::restore_slot(b.tray, record);
+  ToolRules::restore_slot(b.run().tray, record);
   b._tray_changed();
   if (auto* old = b.tray_view().block_sprites[slot].get()) old->queue_free();
   b.tray_view().block_sprites[slot].reset();

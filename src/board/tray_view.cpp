@@ -35,7 +35,7 @@ void TrayView::_find_block_slots() {
 }
 
 void TrayView::_create_block_sprite(int i) {
-  if (i < 0 || i >= static_cast<int>(block_slots.size()) || !board_.tray.has_piece(i)) return;
+  if (i < 0 || i >= static_cast<int>(block_slots.size()) || !board_.run().tray.has_piece(i)) return;
   std::shared_ptr<engine::Texture> texture = _get_block_texture(i);
   if (!texture) return;
   block_textures[i] = texture;
@@ -79,10 +79,10 @@ void TrayView::_free_tray_pictures() {
 }
 
 std::shared_ptr<engine::Texture> TrayView::_get_block_texture(int i) {
-  if (i < 0 || i >= Tray::SLOTS || !board_.tray.has_piece(i) || !board_.tray.block_colors[i]) return nullptr;
-  const ShapeCells* piece = board_.tray.current_piece(i);
+  if (i < 0 || i >= Tray::SLOTS || !board_.run().tray.has_piece(i) || !board_.run().tray.block_colors[i]) return nullptr;
+  const ShapeCells* piece = board_.run().tray.current_piece(i);
   if (!piece) return nullptr;
-  return _get_block_texture_from_data(*piece, *board_.tray.block_colors[i]);
+  return _get_block_texture_from_data(*piece, *board_.run().tray.block_colors[i]);
 }
 
 std::shared_ptr<engine::Texture> TrayView::_get_block_texture_from_data(const ShapeCells& piece, Vec2i color) {
@@ -148,14 +148,14 @@ const engine::Image* TrayView::_get_atlas_image() {
 
 
 void TrayView::_create_random_pieces(PieceDeal::Rescue rescue) {
-  PieceDeal::create_random_pieces(board_._get_shapes_res(), board_.grid_, board_, rescue);
+  PieceDeal::create_random_pieces(board_._get_shapes_res(), board_.grid_, board_.run_, rescue);
   board_._tray_changed();
   for (int i = 0; i < Tray::SLOTS; ++i) _create_block_sprite(i);
   _update_blocks_visibility();
 }
 
 bool TrayView::_can_block_be_placed(int i) {
-  const ShapeCells* piece = board_.tray.current_piece(i);
+  const ShapeCells* piece = board_.run().tray.current_piece(i);
   if (!piece) return false;
   ++board_.work_.fit_tests;
   return board_.grid_.can_place_piece_data(*piece);
@@ -174,7 +174,7 @@ void TrayView::_update_blocks_visibility() {
   shaded_tray_version_ = board_.tray_version_;
   for (int i = 0; i < Tray::SLOTS; ++i) {
     auto* sprite = block_sprites[i].get();
-    if (!sprite || !board_.tray.has_piece(i)) continue;
+    if (!sprite || !board_.run().tray.has_piece(i)) continue;
     const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
     sprite->set_modulate(sprite->modulate().with_alpha(alpha));
   }

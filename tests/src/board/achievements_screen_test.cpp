@@ -86,7 +86,7 @@ TEST_F(AchievementsScreenTest, AGarbledFileIsKeptAsideAndTheGameStarts) {
 
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   b->presets().ob_set_deal({{"l", 0, 1, {}}, {"t", 2, 2, {}}, {"s", 0, 3, {}}});
   rotate("BigPanel/LeftB");
   EXPECT_EQ(achievements()->get_progress_value("rotate"), 1);
@@ -118,8 +118,8 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
   }
   b->presets().ob_fill_cells(cells, 6);
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
-  b->score = 700;
-  b->combo_count = 2;
+  b->run().score = 700;
+  b->run().combo_count = 2;
   reports->heard.clear();
 
   drop_first_cell_at(0, {4, 8});

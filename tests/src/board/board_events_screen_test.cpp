@@ -107,7 +107,7 @@ TEST_F(BoardEventsScreenTest, AListenerTheBoardDoesNotKnowHearsEveryMoveOfAnEndl
   EXPECT_EQ(counter->runs, std::vector<std::string>{"endless"});
   const std::vector<MoveCounter::Move> want{{1, 1, 0}, {2, 0, 0}, {3, 0, 1}};
   EXPECT_EQ(counter->heard, want);
-  EXPECT_EQ(b->move_count, 3);
+  EXPECT_EQ(b->run().move_count, 3);
   EXPECT_EQ(b->grid().filled_count(), 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(BoardEventsScreenTest, AMoveReportsToAnalyticsAchievementsAndTheTutorialI
   }
   b->presets().ob_fill_cells(cells, 6);
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
-  b->score = 700;
+  b->run().score = 700;
   journal.clear();
 
   drop_first_cell_at(0, {4, 8});
@@ -196,7 +196,7 @@ TEST_F(BoardEventsScreenTest, AListenerFreedDuringARunIsNoLongerCalled) {
   counter->queue_free();
   tree.step(0.0);
   drop_first_cell_at(1, {3, 4});
-  EXPECT_EQ(b->move_count, 2);
+  EXPECT_EQ(b->run().move_count, 2);
 }
 
 }  // namespace

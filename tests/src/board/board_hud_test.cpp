@@ -40,7 +40,7 @@ TEST_F(BoardHudTest, TheClockRoundsUpAndTurnsRedFromFifteenSecondsLeft) {
   } cases[] = {{14.2, "0:15", true}, {15.0, "0:15", true}, {15.5, "0:16", false}, {60.0, "1:00", false},
                {0.0, "0:00", true},  {125.1, "2:06", false}};
   for (const Case& c : cases) {
-    b->time_remaining = c.left;
+    b->run().time_remaining = c.left;
     b->hud().update_timer_label();
     EXPECT_EQ(probe().text("TimerPanel/TimerLabel"), c.text) << c.left;
     const auto* label = probe().element<engine::Label>("TimerPanel/TimerLabel");
@@ -52,14 +52,14 @@ TEST_F(BoardHudTest, TheClockRoundsUpAndTurnsRedFromFifteenSecondsLeft) {
 TEST_F(BoardHudTest, TheObjectiveShowsOneLinePerGoalColourOnlyForColourRows) {
   TileMap* b = open_with_level_panels();
   ASSERT_NE(b, nullptr);
-  b->color_goals = {{0, 2}, {3, 1}};
-  b->color_progress = {{0, 1}};
+  b->run().color_goals = {{0, 2}, {3, 1}};
+  b->run().color_progress = {{0, 1}};
 
-  b->win_condition = WinCondition::target_score;
+  b->run().win_condition = WinCondition::target_score;
   b->hud().update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "");
 
-  b->win_condition = WinCondition::color_rows;
+  b->run().win_condition = WinCondition::color_rows;
   b->hud().update_objective_label();
   EXPECT_EQ(probe().text("ObjectivePanel/ObjectiveLabel"), "رنگ 1: 1/2\nرنگ 4: 0/1");
 }

@@ -68,7 +68,7 @@ class BoardPictureTest : public GameScreenTest {
     }
     b->presets().ob_set_deal({{"corner", 1, 5, {}}, {"t", 0, 8, {}}, {"big_l", 0, 0, {}}});
     tree.advance(0.4);  // the fill flashes fade
-    b->score = 1280;
+    b->run().score = 1280;
     b->hud().animate_score_to(1280, 0.01);
     tree.advance(0.1);
     // "corner" turned once covers (0,0), (1,0), (1,1): at (7, 8) it fills row 8's last two.
@@ -151,7 +151,7 @@ TEST_F(BoardPictureTest, TheToolBarUnderTheTrayWithRotationArmed) {
   singleton<Global>(tree, GLOBAL)->bomb_uses = 0;
   tap(probe().button("BigPanel/LeftB"));
   tree.advance(0.5);
-  ASSERT_EQ(b->pending_rotation, -1);
+  ASSERT_EQ(b->run().pending_rotation, -1);
   const engine::Image shot = frame();
   save(shot, "board_tools_1080x1920.png");
 
@@ -185,9 +185,9 @@ TEST_F(BoardPictureTest, TheGameOverPanelAt1080x1920) {
   open_window(1080, 1920);
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->best_score = 2400;
-  b->_best_at_game_start = 2400;
-  b->score = 1278;
+  b->run().best_score = 2400;
+  b->run()._best_at_game_start = 2400;
+  b->run().score = 1278;
   set_up_last_move();
   drop_first_cell_at(0, LAST_MOVE_CELL);
   ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));

@@ -19,8 +19,8 @@ TEST_F(GameScreenTest, AdditionsToCoinsAndToolUsesSaturate) {
   Global* g = singleton<Global>(tree, GLOBAL);
 
   g->coins = kHuge;  // set in memory, as a file of an older build could leave it
-  b->score = 1000;
-  b->last_coin_milestone = 0;
+  b->run().score = 1000;
+  b->run().last_coin_milestone = 0;
   b->move()._check_coin_milestone();
   EXPECT_EQ(b->store().coins(), MAX_COUNT);
 

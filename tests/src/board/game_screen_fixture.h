@@ -145,7 +145,7 @@ class GameScreenTest : public ::testing::Test {
     if (!sprite) return {};
     const engine::Transform2D m = sprite->screen_transform();
     const double s = m.basis_xform({1, 0}).length();
-    const ShapeCells& piece = *b->tray.current_piece(b->drag().active_piece_index);
+    const ShapeCells& piece = *b->run().tray.current_piece(b->drag().active_piece_index);
     const engine::Vec2 sprite_pos = m.origin();
     const engine::Vec2 first =
         Snap::first_cell_screen_center(sprite_pos, sprite->texture()->size(), {s, s}, piece) - sprite_pos;

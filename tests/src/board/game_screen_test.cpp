@@ -33,11 +33,11 @@ TEST_F(GameScreenTest, TheScreenStartsAnEndlessRunWithAFullTrayAndTakesTheBackKe
   ASSERT_NE(game, nullptr);
   TileMap* b = board();
   ASSERT_NE(b, nullptr);
-  EXPECT_TRUE(b->game_running);
-  EXPECT_EQ(b->game_mode, GameMode::endless);
+  EXPECT_TRUE(b->run().game_running);
+  EXPECT_EQ(b->run().game_mode, GameMode::endless);
   ASSERT_EQ(probe().tray_slot_count(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(b->tray.has_piece(i)) << i;
+    EXPECT_TRUE(b->run().tray.has_piece(i)) << i;
     ASSERT_NE(probe().tray_picture(i), nullptr) << i;
     EXPECT_EQ(probe().tray_picture(i)->parent(), probe().tray_slot(i));
   }
@@ -105,11 +105,11 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_FALSE(b->drag().is_preview_valid);
   for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
-  EXPECT_EQ(b->score, 86);
+  EXPECT_EQ(b->run().score, 86);
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
-  EXPECT_EQ(b->move_count, 1);
-  EXPECT_EQ(b->combo_count, 1);
-  EXPECT_FALSE(b->tray.has_piece(0));
+  EXPECT_EQ(b->run().move_count, 1);
+  EXPECT_EQ(b->run().combo_count, 1);
+  EXPECT_FALSE(b->run().tray.has_piece(0));
   EXPECT_EQ(probe().tray_picture(0), nullptr);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().cells("PreviewBlockLayer").empty());
@@ -117,7 +117,7 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_EQ(count("drop"), 1);
   EXPECT_EQ(count("clean"), 1);
   EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->hover_enabled);
-  EXPECT_EQ(b->best_score, 86);
+  EXPECT_EQ(b->run().best_score, 86);
   EXPECT_EQ(probe().text("BoxContainer1/BestScoreLabel"), "86");
 }
 
@@ -135,7 +135,7 @@ TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   drop_first_cell_at(0, {4, 8});
   // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.
-  EXPECT_EQ(b->score, 542);
+  EXPECT_EQ(b->run().score, 542);
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "542");
   EXPECT_EQ(b->grid().filled_count(), 0);
   auto* text = b->_get_active_hud_control()->find_child_as<engine::Label>("CenterComboText");
@@ -149,11 +149,11 @@ TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   singleton<Global>(tree, GLOBAL)->set_coins(15);
-  b->score = 995;
+  b->run().score = 995;
   b->presets().ob_set_deal({{"three", 0, 1, {}}});
   drop_first_cell_at(0, {0, 6});
-  EXPECT_EQ(b->score, 1001);
-  EXPECT_EQ(b->last_coin_milestone, 1000);
+  EXPECT_EQ(b->run().score, 1001);
+  EXPECT_EQ(b->run().last_coin_milestone, 1000);
   EXPECT_EQ(b->store().coins(), 35);
   EXPECT_EQ(probe().text("CoinBox/Coin"), "35");
 }
@@ -169,28 +169,28 @@ TEST_F(GameScreenTest, IceInAClearedRowCracksAndStaysFilled) {
   EXPECT_EQ(b->grid().durability({0, 8}), 1);
   for (int x = 1; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
   // P 6 and the row's 20; cracked ice shares colour 0's atlas, so the row is not one colour.
-  EXPECT_EQ(b->score, 26);
+  EXPECT_EQ(b->run().score, 26);
 }
 
 TEST_F(GameScreenTest, ADropOffTheBoardSendsThePieceBackAndBreaksTheCombo) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   b->presets().ob_set_deal({{"three", 0, 1, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
-  b->combo_count = 2;
+  b->run().combo_count = 2;
   const Vec2 from = slot_centre(1);
   pointer.drag(from, from + Vec2(0, 60));
   tree.step(1.0 / 60);
   EXPECT_FALSE(b->drag().dragging);
   EXPECT_FALSE(b->move().is_placing);
   EXPECT_EQ(b->drag().active_piece_index, -1);
-  EXPECT_EQ(b->combo_count, 0);
-  EXPECT_TRUE(b->tray.has_piece(1));
+  EXPECT_EQ(b->run().combo_count, 0);
+  EXPECT_TRUE(b->run().tray.has_piece(1));
   ASSERT_NE(probe().tray_picture(1), nullptr);
   EXPECT_TRUE(probe().tray_picture(1)->is_visible());
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_EQ(count("return"), 1);
   EXPECT_EQ(count("drop"), 0);
-  EXPECT_EQ(b->move_count, 0);
+  EXPECT_EQ(b->run().move_count, 0);
 }
 
 TEST_F(GameScreenTest, APieceThatFitsNowhereIsShadedAndCannotBeLifted) {
@@ -223,35 +223,35 @@ TEST_F(GameScreenTest, TheLastPieceOfATrayBringsANewDeal) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   b->presets().ob_set_deal({{"single", 0, 2, {}}});
-  ASSERT_TRUE(b->tray.has_piece(0));
-  ASSERT_FALSE(b->tray.has_piece(1));
+  ASSERT_TRUE(b->run().tray.has_piece(0));
+  ASSERT_FALSE(b->run().tray.has_piece(1));
   pointer.press(slot_centre(0));
   tree.advance(0.25);
   const Vec2 over = pointer_for_first_cell({4, 8});
   pointer.move(over, true);
   pointer.release(over);
   tree.advance(0.5);
-  EXPECT_EQ(b->move_count, 1);
+  EXPECT_EQ(b->run().move_count, 1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(b->tray.has_piece(i)) << i;
+    EXPECT_TRUE(b->run().tray.has_piece(i)) << i;
     EXPECT_NE(probe().tray_picture(i), nullptr) << i;
   }
-  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_TRUE(b->run().undo_stack.empty());
   EXPECT_TRUE(b->grid().is_filled({4, 8}));
 }
 
 TEST_F(GameScreenTest, ARestartDisarmsAToolThatWasArmed) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->pending_bomb = true;
-  b->pending_rotation = -1;
-  b->score = 120;
+  b->run().pending_bomb = true;
+  b->run().pending_rotation = -1;
+  b->run().score = 120;
   b->_on_restart_button_pressed();
   tree.advance(0.1);
-  EXPECT_FALSE(b->pending_bomb);
-  EXPECT_EQ(b->pending_rotation, 0);
-  EXPECT_EQ(b->score, 0);
-  EXPECT_TRUE(b->game_running);
+  EXPECT_FALSE(b->run().pending_bomb);
+  EXPECT_EQ(b->run().pending_rotation, 0);
+  EXPECT_EQ(b->run().score, 0);
+  EXPECT_TRUE(b->run().game_running);
 }
 
 TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
@@ -268,7 +268,7 @@ TEST_F(GameScreenTest, ADealThatFitsNowhereEndsTheRunAtOnce) {
   b->presets().ob_set_deal({{"o", 0, 1, {}}, {"three", 0, 2, {}}});
   engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
-  EXPECT_FALSE(b->game_running);
+  EXPECT_FALSE(b->run().game_running);
   EXPECT_EQ(log.count_containing("[TileMap] GAME OVER — move=0 score=0 mode=endless pieces=["
                                  "unplaceable(cells=4), unplaceable(cells=3), null]"),
             1);
@@ -322,19 +322,19 @@ TEST_F(GameScreenTest, ARestartDuringARunStartsDarkeningLeavesTheNewRunReady) {
 
   b->_on_restart_button_pressed();
   ASSERT_FALSE(hud->armed);
-  EXPECT_FALSE(b->game_running);  // stuck at once; the darkening of 81 blocks takes 2.9 s
+  EXPECT_FALSE(b->run().game_running);  // stuck at once; the darkening of 81 blocks takes 2.9 s
   EXPECT_EQ(bridge->play_ready_count(), ready);
   tree.advance(0.5);
 
   b->_on_restart_button_pressed();
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_EQ(b->grid().filled_count(), 0);
   EXPECT_EQ(bridge->play_ready_count(), ready + 1);
   tree.advance(3.0);
   // The first restart's run start ended with its run: no second "ready", no panel.
   EXPECT_EQ(bridge->play_ready_count(), ready + 1);
   EXPECT_EQ(hud->game_overs, 0);
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_TRUE(probe().all("GameOverCell").empty());
 }
 
@@ -379,8 +379,8 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   Game* game = open_game(GameMode::level);
   ASSERT_NE(game, nullptr);
   TileMap* b = board();
-  EXPECT_EQ(b->game_mode, GameMode::level);
-  EXPECT_EQ(b->level_target_score, 500);
+  EXPECT_EQ(b->run().game_mode, GameMode::level);
+  EXPECT_EQ(b->run().level_target_score, 500);
   EXPECT_TRUE(game->hudl()->is_visible());
   EXPECT_FALSE(game->hud_root()->is_visible());
   // A cell listed as stone and ice is stone; a cell off the board is skipped.
@@ -391,7 +391,7 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   EXPECT_EQ(b->grid().filled_count(), 2);
   // The level HUD has no tray slots yet: the pieces are dealt without pictures.
   EXPECT_EQ(probe().tray_slot_count(), 0);
-  EXPECT_TRUE(b->tray.has_piece(0));
+  EXPECT_TRUE(b->run().tray.has_piece(0));
   EXPECT_EQ(probe().tray_picture(0), nullptr);
 }
 

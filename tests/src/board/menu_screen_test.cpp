@@ -58,8 +58,8 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   EXPECT_FALSE(menu()->is_visible());
   tap(probe().button("MenuButton"));
   EXPECT_TRUE(b->menu().is_visible());
-  EXPECT_FALSE(b->game_running);
-  EXPECT_TRUE(b->game_running.is_paused(RunPause::menu));
+  EXPECT_FALSE(b->run().game_running);
+  EXPECT_TRUE(b->run().game_running.is_paused(RunPause::menu));
   EXPECT_TRUE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_open"), 1);
   EXPECT_EQ(analytics->panels.back(), "open in_game_menu");
@@ -70,7 +70,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
 
   close_menu_by_resume();
   EXPECT_FALSE(b->menu().is_visible());
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_FALSE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_close"), 1);
   EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
@@ -87,7 +87,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   pointer.release(slot_centre(0));
   tree.advance(0.3);
   EXPECT_FALSE(b->menu().is_visible());
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_EQ(count("menu_close"), 2);
 }
 
@@ -122,15 +122,15 @@ TEST_F(MenuScreenTest, ClosingTheMenuRestartsOnlyTheCountdownOfATimedLevelStillR
     bool countdown_after;
   } cases[] = {{"timed_score", false, true}, {"timed_score", true, false}, {"target_score", false, false}};
   for (const Case& c : cases) {
-    b->win_condition = *parse_win_condition(c.win_condition);
-    b->level_complete = c.level_complete;
-    b->countdown_active = true;
+    b->run().win_condition = *parse_win_condition(c.win_condition);
+    b->run().level_complete = c.level_complete;
+    b->run().countdown_active = true;
     b->menu().open();
-    EXPECT_FALSE(b->countdown_active) << c.win_condition;
+    EXPECT_FALSE(b->run().countdown_active) << c.win_condition;
     tree.advance(0.35);
     b->menu().close();
     tree.advance(0.3);
-    EXPECT_EQ(b->countdown_active, c.countdown_after) << c.win_condition << " " << c.level_complete;
+    EXPECT_EQ(b->run().countdown_active, c.countdown_after) << c.win_condition << " " << c.level_complete;
   }
 }
 
@@ -150,16 +150,16 @@ TEST_F(MenuScreenTest, ClosingTheMenuNeverResumesAnEndedRun) {
     ASSERT_NE(open_game(), nullptr);
     TileMap* b = board();
     end_the_run();  // the drop helper lets 1 s pass
-    ASSERT_FALSE(b->game_running);
+    ASSERT_FALSE(b->run().game_running);
     open_menu_by_button();
     EXPECT_TRUE(b->menu().is_visible());
     tree.advance(c.close_at - c.open_at - 0.35);
     EXPECT_EQ(probe().visible("OverPanel"), c.panel_under_menu);
     close_menu_by_resume();
-    EXPECT_FALSE(b->game_running);
-    EXPECT_TRUE(b->game_running.has_ended());
+    EXPECT_FALSE(b->run().game_running);
+    EXPECT_TRUE(b->run().game_running.has_ended());
     tree.advance(3.0);
-    EXPECT_FALSE(b->game_running);
+    EXPECT_FALSE(b->run().game_running);
     EXPECT_TRUE(probe().visible("OverPanel"));
     // The panel keeps its dim, and a tap on it does nothing.
     EXPECT_TRUE(probe().visible("OverLay"));
@@ -176,11 +176,11 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   end_the_run();  // 1 s of the darkening of 71 blocks (2.6 s) has passed
-  ASSERT_FALSE(b->game_running);
+  ASSERT_FALSE(b->run().game_running);
   open_menu_by_button();
   tap(probe().button("MenuPanel/RestartB"));
   tree.advance(0.3);
-  ASSERT_TRUE(b->game_running);
+  ASSERT_TRUE(b->run().game_running);
   EXPECT_EQ(b->grid().filled_count(), 0);
 
   // A piece of the new run is lifted and held while the old run's darkening ends.
@@ -204,7 +204,7 @@ TEST_F(MenuScreenTest, ARestartFromTheMenuDuringTheDarkeningLeavesTheNewRunsDrag
   EXPECT_EQ(b->drag().active_piece_index, -1);
   EXPECT_EQ(probe().drag_picture(), nullptr);
   EXPECT_TRUE(probe().tray_picture(0)->is_visible());
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
 }
 
 TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
@@ -216,7 +216,7 @@ TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
   ASSERT_DOUBLE_EQ(probe().tint("OverLay").a, 1.0);
 
   tap(probe().button("OverPanel/StartButton"));
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_FALSE(probe().visible("OverPanel"));
   EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
   tree.step(0.1);
@@ -253,22 +253,22 @@ TEST_F(MenuScreenTest, AMenuOverARevivePausesItUntilBothAreDone) {
     ASSERT_TRUE(ad()->finish(true));
     tree.advance(0.4);  // the panel has closed; the popup is up
     ASSERT_FALSE(probe().visible("OverPanel"));
-    ASSERT_TRUE(b->_revive_in_progress);
+    ASSERT_TRUE(b->run()._revive_in_progress);
     pointer.key(engine::Key::Escape);
     ASSERT_TRUE(b->menu().is_visible());
     tree.advance(c.close_after);
-    EXPECT_FALSE(b->game_running);
+    EXPECT_FALSE(b->run().game_running);
     close_menu_by_resume();
     if (c.closed_before_the_end) {
-      EXPECT_TRUE(b->_revive_in_progress);
-      EXPECT_FALSE(b->game_running);
+      EXPECT_TRUE(b->run()._revive_in_progress);
+      EXPECT_FALSE(b->run().game_running);
       ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
       EXPECT_EQ(log.count_containing("[REVIVE] done, game_running=true"), 1);
     } else {
       EXPECT_EQ(log.count_containing("[REVIVE] done, game_running=false"), 1);
     }
-    EXPECT_FALSE(b->_revive_in_progress);
-    EXPECT_TRUE(b->game_running);
+    EXPECT_FALSE(b->run()._revive_in_progress);
+    EXPECT_TRUE(b->run().game_running);
     ASSERT_TRUE(ad()->complete_load());
   }
 }

@@ -32,7 +32,7 @@ class ReviveScreenTest : public GameScreenTest {
   // Plays the last move and waits for the game-over panel.
   void play_to_game_over() {
     drop_first_cell_at(0, LAST_MOVE_CELL);
-    ASSERT_FALSE(board()->game_running);
+    ASSERT_FALSE(board()->run().game_running);
     ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("OverPanel"); }));
     tree.advance(1.0);
   }
@@ -47,7 +47,7 @@ class ReviveScreenTest : public GameScreenTest {
       if (!spot.empty()) {
         first = BoardGrid::to_tile(spot.front());
       } else {
-        const ShapeCells& piece = *b->tray.current_piece(i);
+        const ShapeCells& piece = *b->run().tray.current_piece(i);
         for (int y = 4; y <= 12 && spot.empty(); ++y) {
           for (int x = 0; x <= 8 && spot.empty(); ++x) {
             if (b->grid().can_place_piece(piece, {x, y})) {
@@ -57,9 +57,9 @@ class ReviveScreenTest : public GameScreenTest {
           }
         }
       }
-      const int moves = b->move_count;
+      const int moves = b->run().move_count;
       drop_first_cell_at(i, first);
-      EXPECT_EQ(b->move_count, moves + 1);
+      EXPECT_EQ(b->run().move_count, moves + 1);
       return;
     }
     ADD_FAILURE() << "no tray piece fits";
@@ -82,11 +82,11 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   TileMap* b = board();
   auto* global = singleton<Global>(tree, GLOBAL);
   global->set_coins(300);
-  b->score = 500;
+  b->run().score = 500;
   set_up_last_move();
   play_to_game_over();
 
-  EXPECT_EQ(b->best_score, 502);
+  EXPECT_EQ(b->run().best_score, 502);
   EXPECT_EQ(saved("save", "player_score"), 502);
   EXPECT_EQ(probe().text("OverPanel/MenuScoreLabel"), "502");
   EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::CONTINUE_TEXT);
@@ -96,19 +96,19 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
 
   tap(probe().button("OverPanel/ContinueB"));
   EXPECT_EQ(ad()->shows(), 1);
-  EXPECT_TRUE(b->_revive_waiting_ad);
+  EXPECT_TRUE(b->run()._revive_waiting_ad);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   EXPECT_EQ(log.count_containing("[REVIVE] showing rewarded ad"), 1);
   tree.advance(2.0);  // the advert plays; the board waits
-  EXPECT_FALSE(b->game_running);
+  EXPECT_FALSE(b->run().game_running);
 
   const int filled = b->grid().filled_count();
   ASSERT_EQ(filled, 71);
   ASSERT_TRUE(ad()->finish(true));
   EXPECT_EQ(log.count_containing("[ADS] rewarded CLOSED, is_rewarded=true"), 1);
   EXPECT_EQ(log.count_containing("[REVIVE] reward granted, game_running=false"), 1);
-  EXPECT_TRUE(b->_revive_in_progress);
-  EXPECT_TRUE(b->_revive_used);
+  EXPECT_TRUE(b->run()._revive_in_progress);
+  EXPECT_TRUE(b->run()._revive_used);
   tree.advance(0.3);
   EXPECT_FALSE(probe().visible("OverPanel"));
   EXPECT_NE(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
@@ -116,8 +116,8 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
 
   EXPECT_EQ(log.count_containing("[REVIVE] done, game_running=true"), 1);
   EXPECT_EQ(log.count_containing("[REVIVE] opening cells: ["), 1);
-  EXPECT_TRUE(b->game_running);
-  EXPECT_FALSE(b->_revive_in_progress);
+  EXPECT_TRUE(b->run().game_running);
+  EXPECT_FALSE(b->run()._revive_in_progress);
   EXPECT_EQ(b->grid().filled_count(), filled - ReviveRules::REVIVE_CELLS_TO_OPEN);
   EXPECT_TRUE(probe().all("GameOverCell").empty());
   EXPECT_TRUE(b->tray_view()._at_least_one_placeable());
@@ -125,7 +125,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
     ASSERT_NE(probe().tray_picture(i), nullptr) << i;
     EXPECT_NEAR(probe().tray_picture(i)->scale().x, TrayView::TRAY_PIECE_SCALE * b->view_scale(), 1e-6) << i;
   }
-  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_TRUE(b->run().undo_stack.empty());
   EXPECT_EQ(b->_get_active_hud_control()->find_child("RevivePopup"), nullptr);
   tree.advance(0.3);
   EXPECT_FALSE(probe().visible("OverLay"));
@@ -135,7 +135,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
 
   // Play on: a placement, a bomb and a purchase, each saved.
   place_any_piece();
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   Vec2i target{-1, -1};
   for (int y = 4; y <= 12 && target.x < 0; ++y) {
     for (int x = 0; x <= 8 && target.x < 0; ++x) {
@@ -154,7 +154,7 @@ TEST_F(ReviveScreenTest, PlayToAGameOverWatchTheAdvertReviveAndPlayOn) {
   tap(probe().button("BuyToolPopup/BuyButton"));
   tree.advance(0.7);
 
-  EXPECT_EQ(saved("save", "player_score"), b->best_score);
+  EXPECT_EQ(saved("save", "player_score"), b->run().best_score);
   EXPECT_EQ(saved("shop", "coins"), 200);
   EXPECT_EQ(saved("tools", "bomb"), 2);
   EXPECT_EQ(saved("tools", "undo"), 1);
@@ -183,14 +183,14 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   tap(probe().button("OverPanel/ContinueB"));
   ASSERT_TRUE(ad()->finish(false));
   EXPECT_EQ(log.count_containing("[REVIVE] ad closed WITHOUT reward"), 1);
-  EXPECT_FALSE(b->_revive_waiting_ad);
-  EXPECT_FALSE(b->_revive_used);
-  EXPECT_FALSE(b->game_running);
+  EXPECT_FALSE(b->run()._revive_waiting_ad);
+  EXPECT_FALSE(b->run()._revive_used);
+  EXPECT_FALSE(b->run().game_running);
   EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
   // A late second answer is ignored.
   ads->revive_granted.emit();
-  EXPECT_FALSE(b->_revive_in_progress);
+  EXPECT_FALSE(b->run()._revive_in_progress);
 
   // The next advert arrives; this time it is watched to the end.
   ASSERT_TRUE(ad()->complete_load());
@@ -198,13 +198,13 @@ TEST_F(ReviveScreenTest, TheOfferFollowsTheAdvertLoadingBeingDeniedAndLoadingAga
   tap(probe().button("OverPanel/ContinueB"));
   ASSERT_TRUE(ad()->finish(true));
   ASSERT_TRUE(test::step_until(tree, [&] { return log.count_containing("[REVIVE] done") > 0; }));
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
 
   // A second end in the same run offers nothing, advert or not.
   ASSERT_TRUE(ad()->complete_load());
   set_up_last_move();
   drop_first_cell_at(0, LAST_MOVE_CELL);
-  ASSERT_FALSE(b->game_running) << b->move_count << " " << b->grid().filled_count();
+  ASSERT_FALSE(b->run().game_running) << b->run().move_count << " " << b->grid().filled_count();
   ASSERT_TRUE(test::step_until(tree, [&] { return probe().visible("OverPanel"); }));
   EXPECT_EQ(probe().text("OverPanel/ContinueLabel"), GameOverFlow::NO_CONTINUE_TEXT);
   EXPECT_TRUE(probe().disabled("OverPanel/ContinueB"));
@@ -219,7 +219,7 @@ TEST_F(ReviveScreenTest, AnAdvertThatAnswersAfterTheBoardLeftReachesNoBoard) {
   set_up_last_move();
   play_to_game_over();
   tap(probe().button("OverPanel/ContinueB"));
-  ASSERT_TRUE(board()->_revive_waiting_ad);
+  ASSERT_TRUE(board()->run()._revive_waiting_ad);
 
   tree.current_scene()->queue_free();
   tree.step(0.0);
@@ -242,7 +242,7 @@ TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicks
     test::LogCapture log;
     engine::rng().seed(seed);
     fill_all_but(gap);
-    b->score = 50000;
+    b->run().score = 50000;
     bool done = false;
     engine::start_task(b, [](TileMap* board, bool* flag) -> engine::Task<void> {
       co_await board->game_over_flow()._revive_deal_new_pieces();
@@ -253,7 +253,7 @@ TEST_F(ReviveScreenTest, TheRevivesDealForcesTheLargestShapeThatFitsWhenItsPicks
     if (log.count_containing("[REVIVE] forced placeable piece: ") == 0) continue;
     ++forced;
     EXPECT_EQ(log.count_containing("[REVIVE] forced placeable piece: three"), 1);
-    EXPECT_EQ(b->tray.block_shape_types[0], 2);
+    EXPECT_EQ(b->run().tray.block_shape_types[0], 2);
     EXPECT_TRUE(b->tray_view()._can_block_be_placed(0));
     ASSERT_NE(probe().tray_picture(0), nullptr);
   }

@@ -1,5 +1,5 @@
 // The board component on its own, outside any screen: its cell layout from level
-// entries, its tile layers and the composed pictures of the tray pieces.
+// entries, its tile layers and the composed pictures of the run_.tray pieces.
 #include "src/board/tile_map.h"
 
 #include <gtest/gtest.h>

@@ -18,13 +18,13 @@ TEST_F(GameScreenTest, AnEmptyStockOpensTheShopAndLeavesTheArmedToolArmed) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   tap(probe().button("BigPanel/GranadeB"));
-  ASSERT_TRUE(b->pending_bomb);
+  ASSERT_TRUE(b->run().pending_bomb);
   singleton<Global>(tree, GLOBAL)->rotate_left_uses = 0;
   tap(probe().button("BigPanel/LeftB"));
   EXPECT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
   EXPECT_EQ(b->endless_tool_shop().current_tool(), Tool::left);
-  EXPECT_TRUE(b->pending_bomb);
-  EXPECT_EQ(b->pending_rotation, 0);
+  EXPECT_TRUE(b->run().pending_bomb);
+  EXPECT_EQ(b->run().pending_rotation, 0);
   EXPECT_EQ(shown_markers(b->tool_bar()), 0);
 }
 
@@ -32,12 +32,12 @@ TEST_F(GameScreenTest, ANewRunDisarmsTheRotationAndTakesItsMarkersAway) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   tap(probe().button("BigPanel/RightB"));
-  ASSERT_EQ(b->pending_rotation, 1);
+  ASSERT_EQ(b->run().pending_rotation, 1);
   EXPECT_EQ(shown_markers(b->tool_bar()), 3);
   b->_on_restart_button_pressed();
   EXPECT_EQ(shown_markers(b->tool_bar()), 0);
   tree.advance(0.3);
-  EXPECT_EQ(b->pending_rotation, 0);
+  EXPECT_EQ(b->run().pending_rotation, 0);
   EXPECT_EQ(probe().count("RotateIndicator"), 0);
   EXPECT_EQ(b->store().rotate_right_uses(), 3);
 }

@@ -57,24 +57,24 @@ TEST_F(ToolsScreenTest, ARunEndsOnlyWhenNoTrayPieceFitsInItsCurrentRotation) {
     ASSERT_GT(b->store().rotate_left_uses(), 0);
     engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
     tree.step(1.0 / 60);
-    EXPECT_EQ(!b->game_running, c.ends);
-    EXPECT_EQ(b->game_running.has_ended(), c.ends);
+    EXPECT_EQ(!b->run().game_running, c.ends);
+    EXPECT_EQ(b->run().game_running.has_ended(), c.ends);
   }
 }
 
 TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  b->best_score = 40;
-  b->_best_at_game_start = 40;
-  b->score = 25;
+  b->run().best_score = 40;
+  b->run()._best_at_game_start = 40;
+  b->run().score = 25;
   fill_all_but({{0, 0}}, 3);
   b->presets().ob_set_deal({{"o", 0, 1, {}}});
-  b->pending_bomb = true;
+  b->run().pending_bomb = true;
   engine::start_task(b, b->game_over_flow()._check_and_handle_game_over());
   tree.step(1.0 / 60);
-  EXPECT_FALSE(b->game_running);
-  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_FALSE(b->run().game_running);
+  EXPECT_FALSE(b->run().pending_bomb);
   EXPECT_EQ(count("gameover"), 1);
   EXPECT_EQ(count("duck"), 1);
   EXPECT_EQ(analytics->of("run_end lose_no_moves").size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(ToolsScreenTest, TheEndDarkensTheBoardAndShowsThePanelWithoutAnAdvert) {
   EXPECT_TRUE(probe().visible("OverPanel"));
   tap(probe().button("OverPanel/StartButton"));
   tree.advance(0.5);
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_FALSE(probe().visible("OverPanel"));
   EXPECT_TRUE(probe().all("GameOverCell").empty());
 }
@@ -136,12 +136,12 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
     if (!c.stone && !c.ice) b->presets().ob_fill_cells({local}, 5);
     b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
     drop_first_cell_at(0, {0, 4});
-    ASSERT_EQ(b->undo_stack.size(), 1u);
+    ASSERT_EQ(b->run().undo_stack.size(), 1u);
     for (int i = 0; i < c.presses; ++i) {
       tap(probe().button("BigPanel/GranadeB"));
-      EXPECT_EQ(b->pending_bomb, true);
+      EXPECT_EQ(b->run().pending_bomb, true);
       pointer.tap(cell_centre(cell));
-      EXPECT_FALSE(b->pending_bomb);
+      EXPECT_FALSE(b->run().pending_bomb);
       tree.advance(0.5);
     }
     EXPECT_EQ(b->store().bomb_uses(), c.uses_left);
@@ -152,10 +152,10 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
       EXPECT_EQ(b->get_cell_source_id(cell), c.source_after);
     }
     // A fired bomb empties the undo history; a refused one leaves it.
-    EXPECT_EQ(b->undo_stack.empty(), !c.stone);
+    EXPECT_EQ(b->run().undo_stack.empty(), !c.stone);
     EXPECT_EQ(count("bomb"), c.stone ? 0 : c.presses);
     EXPECT_EQ(static_cast<int>(achievements->tools.size()), c.stone ? 0 : c.presses);
-    EXPECT_TRUE(b->game_running);
+    EXPECT_TRUE(b->run().game_running);
     achievements->tools.clear();
   }
 }
@@ -164,15 +164,15 @@ TEST_F(ToolsScreenTest, TheBombButtonTogglesAndAPressOffTargetDisarms) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   tap(probe().button("BigPanel/GranadeB"));
-  EXPECT_TRUE(b->pending_bomb);
+  EXPECT_TRUE(b->run().pending_bomb);
   EXPECT_EQ(probe().tint("BigPanel/GranadeB"), ToolBar::TOOL_ARMED);
   tap(probe().button("BigPanel/GranadeB"));
-  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_FALSE(b->run().pending_bomb);
   tap(probe().button("BigPanel/GranadeB"));
   // An armed bomb keeps a press on the tray from lifting a piece.
   pointer.press(slot_centre(0));
   EXPECT_FALSE(b->drag().dragging);
-  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_FALSE(b->run().pending_bomb);
   pointer.release(slot_centre(0));
   EXPECT_EQ(b->store().bomb_uses(), 3);
 }
@@ -196,7 +196,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
   int used = 0;
   for (const Step& step : steps) {
     tap(step.button);
-    ASSERT_NE(b->pending_rotation, 0);
+    ASSERT_NE(b->run().pending_rotation, 0);
     EXPECT_EQ(probe().count("RotateIndicator"), 3);
     pointer.press(slot_centre(1));
     EXPECT_TRUE(b->tool_bar().is_rotating);
@@ -204,19 +204,19 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
     pointer.release(slot_centre(1));
     tree.advance(0.2);
     EXPECT_FALSE(b->tool_bar().is_rotating);
-    EXPECT_EQ(b->pending_rotation, 0);
-    EXPECT_EQ(b->tray.block_rotations[1], step.rotation_after);
+    EXPECT_EQ(b->run().pending_rotation, 0);
+    EXPECT_EQ(b->run().tray.block_rotations[1], step.rotation_after);
     ++used;
   }
   EXPECT_EQ(b->store().rotate_left_uses() + b->store().rotate_right_uses(), 20 - used);
   EXPECT_EQ(count("rotate"), used);
-  EXPECT_EQ(b->tray.block_rotations[0], 0);
+  EXPECT_EQ(b->run().tray.block_rotations[0], 0);
   // Left and right both report one rotate achievement.
   EXPECT_EQ(achievements->tools, std::vector<std::string>(static_cast<size_t>(used), "rotate"));
   // A press off the tray disarms without spending or turning.
   tap(probe().button("BigPanel/LeftB"));
   pointer.tap(cell_centre({4, 8}));
-  EXPECT_EQ(b->pending_rotation, 0);
+  EXPECT_EQ(b->run().pending_rotation, 0);
   EXPECT_EQ(b->store().rotate_left_uses() + b->store().rotate_right_uses(), 20 - used);
   tree.advance(0.2);
   EXPECT_EQ(probe().count("RotateIndicator"), 0);
@@ -230,17 +230,17 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   TileMap* b = board();
   b->presets().ob_fill_cells({{0, 0}, {8, 8}}, 4);
   b->presets().ob_set_deal({{"l", 1, 6, {}}, {"single", 0, 2, {}}, {"o", 0, 3, {}}});
-  b->score = 40;
+  b->run().score = 40;
   const int filled_before = b->grid().filled_count();
-  const int rotation_before = b->tray.block_rotations[0];
-  const auto color_before = b->tray.block_colors[0];
-  const auto shape_before = b->tray.block_shape_types[0];
-  const ShapeRotations piece_before = *b->tray.block_pieces[0];
+  const int rotation_before = b->run().tray.block_rotations[0];
+  const auto color_before = b->run().tray.block_colors[0];
+  const auto shape_before = b->run().tray.block_shape_types[0];
+  const ShapeRotations piece_before = *b->run().tray.block_pieces[0];
 
   drop_first_cell_at(0, {3, 7});
-  ASSERT_EQ(b->score, 48);
+  ASSERT_EQ(b->run().score, 48);
   ASSERT_EQ(b->grid().filled_count(), filled_before + 4);
-  ASSERT_FALSE(b->tray.has_piece(0));
+  ASSERT_FALSE(b->run().tray.has_piece(0));
   EXPECT_FALSE(probe().disabled("BigPanel/BackB"));
 
   tap(probe().button("BigPanel/BackB"));
@@ -254,16 +254,16 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   tree.advance(0.5);
 
   EXPECT_FALSE(b->tool_bar()._undo_in_progress);
-  EXPECT_EQ(b->score, 40);
+  EXPECT_EQ(b->run().score, 40);
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "40");
-  ASSERT_TRUE(b->tray.has_piece(0));
-  EXPECT_EQ(*b->tray.block_pieces[0], piece_before);
-  EXPECT_EQ(b->tray.block_rotations[0], rotation_before);
-  EXPECT_EQ(b->tray.block_colors[0], color_before);
-  EXPECT_EQ(b->tray.block_shape_types[0], shape_before);
+  ASSERT_TRUE(b->run().tray.has_piece(0));
+  EXPECT_EQ(*b->run().tray.block_pieces[0], piece_before);
+  EXPECT_EQ(b->run().tray.block_rotations[0], rotation_before);
+  EXPECT_EQ(b->run().tray.block_colors[0], color_before);
+  EXPECT_EQ(b->run().tray.block_shape_types[0], shape_before);
   ASSERT_NE(probe().tray_picture(0), nullptr);
   EXPECT_EQ(probe().tray_picture(0)->parent(), probe().tray_slot(0));
-  EXPECT_TRUE(b->undo_stack.empty());
+  EXPECT_TRUE(b->run().undo_stack.empty());
   EXPECT_EQ(saved("tools", "undo"), 2);
   // Nothing left to undo: the button is disabled and grey while uses remain.
   EXPECT_TRUE(probe().disabled("BigPanel/BackB"));
@@ -279,7 +279,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   TileMap* b = board();
   b->presets().ob_set_deal({{"single", 0, 1, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
   drop_first_cell_at(0, {0, 4});
-  ASSERT_EQ(b->undo_stack.size(), 1u);
+  ASSERT_EQ(b->run().undo_stack.size(), 1u);
 
   // The second piece is let go; during its fly-in the undo button is pressed.
   pointer.press(slot_centre(1));
@@ -293,7 +293,7 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   EXPECT_EQ(b->store().undo_uses(), 3);
   EXPECT_FALSE(b->tool_bar()._undo_in_progress);
   // The third placement of the tray empties the history; the second kept both records.
-  EXPECT_EQ(b->undo_stack.size(), 2u);
+  EXPECT_EQ(b->run().undo_stack.size(), 2u);
   EXPECT_TRUE(b->grid().is_filled({8, 12}));
   EXPECT_TRUE(b->grid().is_filled({0, 4}));
 
@@ -313,8 +313,8 @@ TEST_F(ToolsScreenTest, UndoIsRefusedWhileAPlacementOrATurnRuns) {
   tree.advance(0.5);
   tap(probe().button("BigPanel/BackB"));
   tree.advance(0.5);
-  EXPECT_TRUE(b->tray.has_piece(0));
-  EXPECT_TRUE(b->tray.has_piece(1));
+  EXPECT_TRUE(b->run().tray.has_piece(0));
+  EXPECT_TRUE(b->run().tray.has_piece(1));
   EXPECT_EQ(b->grid().filled_count(), 0);
   EXPECT_EQ(b->store().undo_uses(), 1);
 }
@@ -334,14 +334,14 @@ TEST_F(ToolsScreenTest, TheUndoButtonsLookFollowsItsUsesAndHistory) {
                         {2, true, false, engine::Color(1, 1, 1, 1)}};
   for (const Case& c : cases) {
     global()->undo_uses = c.uses;
-    b->undo_stack.clear();
-    if (c.history) b->undo_stack.push_back(UndoRecord{});
+    b->run().undo_stack.clear();
+    if (c.history) b->run().undo_stack.push_back(UndoRecord{});
     b->tool_bar()._update_back_button_state();
     EXPECT_EQ(probe().disabled("BigPanel/BackB"), c.disabled) << c.uses << c.history;
     EXPECT_EQ(probe().tint("BigPanel/BackB"), c.tint) << c.uses << c.history;
     EXPECT_EQ(probe().text("BackB/count_label_U"), std::to_string(c.uses));
   }
-  b->undo_stack.clear();
+  b->run().undo_stack.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -357,9 +357,9 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_EQ(probe().tint("BigPanel/GranadeB"), ToolBar::TOOL_GREY);
 
   tap(probe().button("BigPanel/GranadeB"));
-  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_FALSE(b->run().pending_bomb);
   ASSERT_TRUE(b->endless_tool_shop().is_buy_popup_visible());
-  EXPECT_TRUE(b->game_running);
+  EXPECT_TRUE(b->run().game_running);
   EXPECT_EQ(probe().text("BuyToolPopup/QtyLabel"), "x1");
   EXPECT_EQ(probe().text("BuyToolPopup/CostCoin"), "100");
   EXPECT_TRUE(probe().disabled("BuyToolPopup/MinusButton"));
@@ -383,7 +383,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   tap(probe().button("BuyToolPopup/BuyButton"));
   EXPECT_EQ(b->store().coins(), 50);
   EXPECT_EQ(b->store().bomb_uses(), 2);
-  EXPECT_FALSE(b->pending_bomb);
+  EXPECT_FALSE(b->run().pending_bomb);
   EXPECT_EQ(count("cost_coin"), 1);
   EXPECT_EQ(saved("shop", "coins"), 50);
   EXPECT_EQ(saved("tools", "bomb"), 2);
@@ -397,7 +397,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
 
   // Now the press arms it.
   tap(probe().button("BigPanel/GranadeB"));
-  EXPECT_TRUE(b->pending_bomb);
+  EXPECT_TRUE(b->run().pending_bomb);
 }
 
 TEST_F(ToolsScreenTest, TooFewCoinsOrABadQuantityBuyNothing) {

@@ -52,8 +52,8 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   b->presets().ob_fill_cells({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}}, 2);
   b->presets().ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
   const std::vector<std::string> board_before = draw_board(b->grid());
-  const Tray tray_before = b->tray;
-  const int score_before = b->score;
+  const Tray tray_before = b->run().tray;
+  const int score_before = b->run().score;
 
   // Would fill and clear board-local row 4.
   drop_first_cell_at(0, {6, 8});
@@ -65,14 +65,14 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   EXPECT_TRUE(probe().cells("PreviewBlockLayer").empty());
   for (int i = 0; i < Tray::SLOTS; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b->tray.block_pieces[i], tray_before.block_pieces[i]);
-    EXPECT_EQ(b->tray.block_rotations[i], tray_before.block_rotations[i]);
-    EXPECT_EQ(b->tray.block_colors[i], tray_before.block_colors[i]);
+    EXPECT_EQ(b->run().tray.block_pieces[i], tray_before.block_pieces[i]);
+    EXPECT_EQ(b->run().tray.block_rotations[i], tray_before.block_rotations[i]);
+    EXPECT_EQ(b->run().tray.block_colors[i], tray_before.block_colors[i]);
     ASSERT_NE(probe().tray_picture(i), nullptr);
     EXPECT_TRUE(probe().tray_picture(i)->is_visible());
   }
-  EXPECT_EQ(b->score, score_before);
-  EXPECT_EQ(b->move_count, 0);
+  EXPECT_EQ(b->run().score, score_before);
+  EXPECT_EQ(b->run().move_count, 0);
   EXPECT_FALSE(b->drag().dragging);
   EXPECT_FALSE(b->move().is_placing);
   EXPECT_EQ(b->drag().active_piece_index, -1);
@@ -84,9 +84,9 @@ TEST_F(OnboardingDropTest, AVetoedDropLeavesTheBoardAndTheTrayAsTheyWere) {
   bridge->allow = true;
   drop_first_cell_at(0, {6, 8});
   EXPECT_EQ(bridge->asked.size(), 2u);
-  EXPECT_FALSE(b->tray.has_piece(0));
+  EXPECT_FALSE(b->run().tray.has_piece(0));
   EXPECT_EQ(b->grid().filled_count(), 0);
-  EXPECT_EQ(b->move_count, 1);
+  EXPECT_EQ(b->run().move_count, 1);
   EXPECT_EQ(count("drop"), 1);
 }
 
