@@ -90,38 +90,32 @@ class TileMap : public BoardTileLayer {
   void _clear_board();
   engine::Control* _get_active_hud_control() const;
 
-  // --- Game over and revive (GameOverFlow) ---
-  BoardMove& move() { return move_; }
-  // The tutorial's queries and presets.
-  BoardPresets& presets() { return presets_; }
-  BoardStore& store() { return store_; }
-  BoardEffects& effects() { return effects_; }
+  // --- The owners of the board's parts ---
   TrayView& tray_view() { return tray_view_; }
   BoardDrag& drag() { return drag_; }
-  GameOverFlow& game_over_flow() { return game_over_flow_; }
-
-  // --- Tools (the tool bar) and the endless tool shop ---
+  BoardMove& move() { return move_; }
   ToolBar& tool_bar() { return tool_bar_; }
   EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
+  GameOverFlow& game_over_flow() { return game_over_flow_; }
   InGameMenu& menu() { return menu_; }
   BoardHud& hud() { return *hud_; }
+  BoardEffects& effects() { return effects_; }
+  BoardStore& store() { return store_; }
+  // The tutorial's queries and presets.
+  BoardPresets& presets() { return presets_; }
 
   engine::Task<void> show_endless_intro();
+  // Achievement popups pause the run while any is up; calls nest.
   void set_achievement_popup_active(bool active);
   bool _achievement_popup_up() const { return popup_pause_.ref_count > 0; }
+  // Set by the tutorial while a step holds the game.
+  bool _ob_paused = false;
 
   // Our screen units per unit of the layout the board's effect sizes were made for: the
   // game area's scale over DRAG_VISUAL_SCALE. Piece pictures in screen space use it, so
   // they keep their size relative to the board's cells.
   double view_scale() const { return view_scale_; }
   const WorkCounters& work_counters() const { return work_; }
-
-  // --- Fields of the board beyond the run state ---
-
-
-  bool _ob_paused = false;
-
-
 
  protected:
   void ready() override;
@@ -147,30 +141,23 @@ class TileMap : public BoardTileLayer {
   // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
   static constexpr double DRAG_VISUAL_SCALE = 0.58;
 
-  // --- Run set-up ---
   engine::Task<void> _new_game();
   void _on_start_button_pressed();
   engine::Node* _get_hudl() const;
   const Shapes& _get_shapes_res();
-
-  // --- Fields of the board beyond the run state ---
+  void _emit_run_ended(const std::string& reason);
+  void _board_changed() { ++board_version_; }
+  void _tray_changed() { ++tray_version_; }
+  // The run a wait began in is still the one on the board.
+  bool _same_run(uint64_t serial) const { return serial == _run_serial; }
+  // Where new screen-space pictures go: the active HUD root, else the board.
+  engine::CanvasItem* _screen_layer_parent();
 
   // The achievement popups' pause: how many are up, and whether the countdown ran.
   struct PopupPause {
     int ref_count = 0;
     bool countdown_was_active = false;
   };
-  PopupPause popup_pause_;
-
-
-
-  void _board_changed() { ++board_version_; }
-  void _tray_changed() { ++tray_version_; }
-  void _emit_run_ended(const std::string& reason);
-  // The run a wait began in is still the one on the board.
-  bool _same_run(uint64_t serial) const { return serial == _run_serial; }
-  // Where new screen-space pictures go: the active HUD root, else the board.
-  engine::CanvasItem* _screen_layer_parent();
 
   BoardGrid grid_;
   RunState run_;
@@ -184,6 +171,7 @@ class TileMap : public BoardTileLayer {
   WorkCounters work_;
   // Held while the drag picture follows the pointer or the rotate arrows spin.
   engine::KeepAwake moving_awake_;
+  PopupPause popup_pause_;
   BoardMove move_{*this};
   BoardStore store_{*this};
   BoardPresets presets_{*this};
