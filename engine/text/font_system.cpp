@@ -17,6 +17,35 @@ constexpr const char* kNotoDir = "/usr/share/fonts/truetype/noto/";
 // Sizes and scales are few; the cap only stops a runaway animation of sizes.
 constexpr size_t kFontCacheCap = 64;
 
+// Bitmap fonts (the colour emoji) come in one pixel size; without the system's rules our
+// private configuration would draw them at that size whatever size is asked. These rules
+// scale every font without outlines to the asked size, as desktop configurations do.
+constexpr const char* kScaleBitmapFonts = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times>
+        <name>matrix</name>
+        <matrix>
+          <name>pixelsizefixupfactor</name><double>0</double>
+          <double>0</double><name>pixelsizefixupfactor</name>
+        </matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
+  </match>
+</fontconfig>
+)";
+
 int application_font_count(FcConfig* config) {
   FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
   return set ? set->nfont : 0;
@@ -61,6 +90,10 @@ std::vector<FontFile> FontSystem::default_files() {
       {dir + "NotoSansArabicUI-Bold.ttf", "fonts-noto-ui-core"},
       {dir + "NotoSans-Regular.ttf", "fonts-noto-core"},
       {dir + "NotoSans-Bold.ttf", "fonts-noto-core"},
+      // Stars, the clock and the lightning of the level texts.
+      {dir + "NotoSansSymbols2-Regular.ttf", "fonts-noto-core"},
+      // The ticks, crosses and party popper of the level panels.
+      {dir + "NotoColorEmoji.ttf", "fonts-noto-color-emoji"},
   };
 }
 
@@ -76,6 +109,9 @@ FontSystem::FontSystem(const std::vector<FontFile>& files) {
     error_ += problem;
   };
   config_ = FcConfigCreate();
+  if (!FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(kScaleBitmapFonts), FcTrue)) {
+    log::warn("[Text] bitmap font scaling rules not loaded: emoji keep their own size");
+  }
   // No font folders: builds an empty system set, so only the files below exist.
   FcConfigBuildFonts(config_);
 

@@ -45,6 +45,9 @@ void AchievementManager::board_entered(TileMap& board) {
   e.tool_used.connect(this, [this](Tool tool) {
     report_tool_used(tool == Tool::left || tool == Tool::right ? "rotate" : std::string(to_text(tool)));
   });
+  e.lightning_win.connect(this, [this] { report_special("lightning"); });
+  // The win panel reports its level; a board left before its panel reports here.
+  e.level_win_unreported.connect(this, [this](const LevelWin& win) { report_level_completed(win.level, win.stars, 100); });
   e.special_clears.connect(this, [this](const MoveResult& r) {
     if (r.report_cross_clear) report_special("cross_clear");
     if (r.report_multi_row) report_special("multi_row");

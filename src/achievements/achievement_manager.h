@@ -109,6 +109,11 @@ class AchievementManager : public engine::Node, public BoardListener {
   // from the front.
   std::deque<AchievementPopupEntry>& popup_queue() { return popups_; }
   const std::deque<AchievementPopupEntry>& popup_queue() const { return popups_; }
+  // True while the popup layer shows a popup or has more queued. There is no popup layer
+  // yet, so nothing is ever showing.
+  virtual bool is_popup_busy() const { return false; }
+  // The popup layer showed its last queued popup.
+  engine::Signal<> popup_sequence_finished;
 
  protected:
   void ready() override;

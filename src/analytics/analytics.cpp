@@ -34,6 +34,23 @@ void Analytics::board_entered(TileMap& board) {
                          {"reason", "no_moves"},
                          {"progress_pct", progress}});
   });
+  e.next_level_requested.connect(this, [this] { set_next_run_entry("next_level"); });
+  e.level_unlocked.connect(this, [this](int level, int from) { track("level_unlocked", {{"level", level}, {"from", from}}); });
+  e.level_ended.connect(this, [this](const LevelEnd& end) {
+    run_set("score", end.score);
+    run_set("stars", end.stars);
+    run_set("target_score", end.target_score);
+    run_set("board_fill_pct", end.board_fill_pct);
+    run_set("timed_out", end.timed_out);
+    run_end(end.won() ? "win" : "lose_timeout", {{"moves", end.moves}});
+    const int progress = static_cast<int>(std::lround(end.score * 100.0 / std::max(1, end.target_score)));
+    track(end.won() ? "level_complete" : "level_fail", {{"level", end.level},
+                                                         {"stars", end.stars},
+                                                         {"score", end.score},
+                                                         {"moves", end.moves},
+                                                         {"reason", end.reason},
+                                                         {"progress_pct", progress}});
+  });
 
   e.piece_set.connect(this, [this](const MoveResult&) {
     run_count("pieces_placed");

@@ -8,6 +8,8 @@
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/core/version_code.h"
+#include "src/effects/fx.h"
+#include "src/effects/particles.h"
 #include "src/levels/level_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
@@ -66,6 +68,8 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
   tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
   tree.add_singleton(std::make_unique<Sounds>(services.audio_backend), SOUNDAUTOLOAD_NAME);
+  tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
+  tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
 }
 

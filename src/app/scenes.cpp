@@ -5,10 +5,12 @@
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
 #include "src/art/board_art.h"
+#include "src/art/level_hud_art.h"
 #include "src/art/menu_art.h"
 #include "src/art/ui_art.h"
 #include "src/board/game.h"
 #include "src/board/revive_popup.h"
+#include "src/levels/hud_level.h"
 #include "src/menu/boot_screen.h"
 #include "src/menu/main_menu.h"
 #include "src/ui/busy_overlay.h"
@@ -27,7 +29,12 @@ void register_scenes() {
             {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE}, progress);
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
-  templates.register_template(Game::SCENE_PATH, [] { return Game::build(); }, Game::prepare);
+  register_level_hud_art();
+  templates.register_template(
+      Game::SCENE_PATH, [] { return Game::build([] { return std::make_unique<HUDLevel>(); }); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return Game::prepare(progress) && engine::TextureLibrary::shared().prepare(level_hud_art::all_paths());
+      });
   templates.register_template(RevivePopup::SCENE_PATH, [] { return RevivePopup::build(); });
   register_menu_art();
   templates.register_template(

@@ -9,6 +9,7 @@
 #include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "src/art/cup_art.h"
+#include "src/art/level_panels_art.h"
 #include "src/art/paint.h"
 #include "src/art/panel_art.h"
 #include "src/art/tool_art.h"
@@ -367,6 +368,7 @@ void register_board_art() {
   lib.register_picture(board_art::FLASH, {kCell, kCell}, paint_flash);
   register_tool_art();
   register_panel_art();
+  register_level_panels_art();
   register_cup_art();
 }
 

@@ -49,8 +49,12 @@ class Sounds : public engine::Node {
   virtual void play_rotate_sound() {}
   virtual void play_bomb_sound() {}
   virtual void play_gameover_sound() {}
+  virtual void play_win_sound() {}
   virtual void play_cost_coin_sound() {}
   virtual void play_minus_plus_sound() {}
+  // The win panel: one slam per star, its pitch rising with the star's index, and the pop of a three-star win.
+  virtual void play_star_slam_sound(int /*index*/) {}
+  virtual void play_confetti_pop_sound() {}
 
   // Music of the game screen and its ducking; silent so far.
   virtual void play_game_music(double /*duration*/ = 0.5) {}

@@ -44,6 +44,27 @@ struct GameOver {
   bool beat_record = false;
 };
 
+// A level run's end as its report gives it, after the calibration line: won with stars
+// above 0. `reason` is "objective", "timeout" or "no_moves_but_qualified".
+struct LevelEnd {
+  int level = 0;
+  int stars = 0;
+  std::string reason;
+  bool timed_out = false;
+  int score = 0;
+  int target_score = 0;
+  int moves = 0;
+  int board_fill_pct = 0;
+
+  bool won() const { return stars > 0; }
+};
+
+// A level won with these stars.
+struct LevelWin {
+  int level = 0;
+  int stars = 0;
+};
+
 struct ScoreChange {
   int score = 0;
   bool endless = true;
@@ -104,6 +125,17 @@ struct BoardEvents {
   engine::Signal<const GameOver&> game_over;
   // A revive was granted, before play resumes.
   engine::Signal<> revived;
+
+  // --- A level's end, in this order after run_ended("level_end") ---
+  // Won within the lightning window of the run's first placement.
+  engine::Signal<> lightning_win;
+  // The level's progress opened the next one (`level`, from `from`).
+  engine::Signal<int /*level*/, int /*from*/> level_unlocked;
+  engine::Signal<const LevelEnd&> level_ended;
+  // The board is left between a win and its win panel, whose report was never made.
+  engine::Signal<const LevelWin&> level_win_unreported;
+  // The player asked for the next level; the next run_started is that level.
+  engine::Signal<> next_level_requested;
 
   // --- The move, in the order the epilogue sends them ---
   // The tiles are written and the move counted.

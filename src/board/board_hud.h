@@ -9,22 +9,24 @@
 #include "engine/ui/base_button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "src/board/level_hud_hooks.h"
 
 namespace wobbin {
 
 class TileMap;
-class LevelHudHooks;
 
 // What the board shows on the HUD it plays under: the binding of the HUD's elements at
 // set-up, the labels it keeps up to date with their count-ups, and the asks of the level
-// HUD in a level run. The board and its other owners talk to the HUD only through this.
+// HUD in a level run (LevelHudHooks). The board and its other owners talk to the HUD only
+// through this. In a level run the level HUD is this interface itself (see BoardHudSlot).
 //
 // bind() hands the tool buttons to the tool bar and the game-over panel to its flow; the
 // elements that several owners drive (the overlay, the coin label, the start button) are
 // kept here.
-class BoardHud {
+class BoardHud : public LevelHudHooks {
  public:
-  virtual ~BoardHud() = default;
+  ~BoardHud() override = default;
+  using LevelHudHooks::update_resource_label;
 
   // Finds the active HUD's elements; the board's set-up, once.
   virtual void bind() = 0;
@@ -51,15 +53,17 @@ class BoardHud {
   virtual bool has_endless_intro() const = 0;
   // The level HUD's own displays and panels, when a level HUD is there.
   virtual LevelHudHooks* level_hooks() const = 0;
+  // Refreshes the resource label from the run (the level HUD's display in a level run).
+  // The four-value form above is the level HUD's own.
 
   engine::Ref<engine::BaseButton> start_button;
   engine::Ref<engine::Label> coin_label;
   engine::Ref<engine::Control> _overlay;
 };
 
-// The board's binding of the endless HUD `HUD`. In a level run it binds the level HUD's
-// like-named elements and hands the level-only displays to its hooks, until the level HUD
-// brings its own BoardHud.
+// The board's binding of the endless HUD `HUD`. On a screen whose level layer is not a
+// level HUD it binds that layer's like-named elements; the level HUD binds its own
+// through one of these and hands the level-only displays to itself.
 class EndlessHud final : public BoardHud {
  public:
   explicit EndlessHud(TileMap& board) : board_(board) {}
@@ -82,6 +86,7 @@ class EndlessHud final : public BoardHud {
   void update_timer_label() override;
   void update_objective_label() override;
   void update_resource_label() override;
+  using BoardHud::update_resource_label;
 
   bool has_endless_intro() const override { return endless_intro_panel.get() != nullptr; }
   LevelHudHooks* level_hooks() const override;
@@ -112,6 +117,32 @@ class EndlessHud final : public BoardHud {
   std::shared_ptr<engine::Tween> score_tween_;
   std::shared_ptr<engine::Tween> coin_tween_;
   engine::Color timer_label_color_{1, 1, 1, 1};
+};
+
+// The HUD the board plays under: its own EndlessHud, or in a level run the level HUD, a
+// node of the game screen that lives as long as the board's screen (the slot drops it when
+// the node goes).
+class BoardHudSlot {
+ public:
+  explicit BoardHudSlot(std::unique_ptr<BoardHud> own) : own_(std::move(own)) {}
+  BoardHudSlot(const BoardHudSlot&) = delete;
+  BoardHudSlot& operator=(const BoardHudSlot&) = delete;
+
+  // Plays under `node` when it is a BoardHud; anything else leaves the board's own.
+  void use(engine::Node* node) {
+    auto* hud = dynamic_cast<BoardHud*>(node);
+    node_ = hud ? engine::Ref<engine::Node>(node) : engine::Ref<engine::Node>();
+    other_ = hud;
+  }
+  bool uses_other() const { return other_ && node_.get(); }
+  BoardHud* get() const { return uses_other() ? other_ : own_.get(); }
+  BoardHud* operator->() const { return get(); }
+  BoardHud& operator*() const { return *get(); }
+
+ private:
+  std::unique_ptr<BoardHud> own_;
+  engine::Ref<engine::Node> node_;
+  BoardHud* other_ = nullptr;
 };
 
 }  // namespace wobbin

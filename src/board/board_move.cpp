@@ -171,16 +171,10 @@ void BoardMove::_play_move_feedback(const MoveResult& r) {
 }
 
 bool BoardMove::_check_level_goal(const MoveResult& r) {
-  // Only colour objectives move here; the level's end comes with the level run.
-  if (board_.run().game_mode == GameMode::level && board_.run().win_condition == WinCondition::color_rows) _check_color_goals_on_clear(r.lines.rows, r.lines.cols);
-  return false;
+  return board_.level_run()._check_win_condition(r.lines.rows, r.lines.cols);
 }
 
-bool BoardMove::_check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared) {
-  const bool done = board_.run().check_color_goals_on_clear(board_.grid_, rows_cleared, cols_cleared);
-  if (!board_.run().color_goals.empty()) board_.hud().update_objective_label();
-  return done;
-}
+void BoardMove::_end_level_out_of_moves() { board_.level_run()._trigger_level_complete(true); }
 
 void BoardMove::_check_coin_milestone() { _pay_coin_milestones(board_.run().check_coin_milestone()); }
 

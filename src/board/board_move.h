@@ -26,9 +26,6 @@ class BoardMove {
   void _check_coin_milestone();
   // Cleared cells fade out nearest the centre first; stones and ice stay.
   void _fade_cells(const std::vector<engine::Vec2i>& cells, engine::Vec2i center_cell);
-  // A stuck level run that earned half its target ends as a win with the level run's rules.
-  void _trigger_level_complete_from_game_over(int /*stars*/) {}
-
   // A move is flying in or being played out.
   bool is_placing = false;
 
@@ -43,9 +40,8 @@ class BoardMove {
   // The level's objective after a move, while the cleared lines' tiles are still there;
   // true when it ended the level.
   bool _check_level_goal(const MoveResult& result);
-  bool _check_color_goals_on_clear(const std::vector<int>& rows_cleared, const std::vector<int>& cols_cleared);
-  // The level's end by its move limit; the level's end panels are not on the screen yet.
-  void _end_level_out_of_moves() {}
+  // The level's end by its move limit.
+  void _end_level_out_of_moves();
   void _pay_coin_milestones(const std::vector<CoinMilestone>& milestones);
 
   TileMap& board_;

@@ -7,6 +7,7 @@
 #include "engine/ui/gui_router.h"
 #include "src/art/board_art.h"
 #include "src/audio/sounds.h"
+#include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
@@ -85,9 +86,19 @@ engine::Task<void> Game::_start_sequence() {
     } else {
       b->events.intro_pending.emit();
       co_await b->_start_level(*levels->current_level_data);
-      if ((b = board())) b->tool_bar()._apply_tool_button_animations();
-      // The level HUD has no intro of its own yet; once it has, its end starts the
-      // tutorial through maybe_start_tutorial.
+      if ((b = board())) {
+        b->tool_bar()._apply_tool_button_animations();
+        // The intro runs beside the rest of the start; its close starts the tutorial, once.
+        // Without one, play is ready at once: intro_pending promised its end.
+        LevelHudHooks* level_hud = b->hud().level_hooks();
+        engine::Signal<>* end = level_hud ? level_hud->intro_end() : nullptr;
+        engine::Connection tutorial;
+        if (end) tutorial = end->connect(b, [b] { b->maybe_start_tutorial(); }, engine::CONNECT_ONE_SHOT);
+        if (!end || !level_hud->start_intro(*levels->current_level_data)) {
+          tutorial.disconnect();
+          b->maybe_start_tutorial();
+        }
+      }
     }
   } else if (b) {
     b->events.intro_pending.emit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -32,8 +33,10 @@ class Game : public engine::Node {
 
   Game();
 
+  // The level HUD's layer, made above the board (a plain layer when none is given).
+  using LevelHudMaker = std::function<std::unique_ptr<engine::CanvasLayer>()>;
   // The screen template: the whole node tree, built fresh for each opening.
-  static std::unique_ptr<Game> build();
+  static std::unique_ptr<Game> build(const LevelHudMaker& make_level_hud = {});
   // Draws the screen's pictures ahead of its first instance.
   static bool prepare(const engine::SceneTemplates::Progress& progress);
 

@@ -71,10 +71,11 @@ engine::Task<void> GameOverFlow::_check_and_handle_game_over() {
 
   if (b.run().game_mode == GameMode::level && b.run().score >= b.run().level_target_score * 0.5) {
     const int stars = b.run().score >= b.run().level_target_score ? 3 : b.run().score >= b.run().level_target_score * 0.75 ? 2 : 1;
-    b.move()._trigger_level_complete_from_game_over(stars);
+    b.level_run()._trigger_level_complete_from_game_over(stars);
     co_return;
   }
 
+  if (b.run().game_mode == GameMode::level) b.level_run()._print_calibration_log(b.level_run().level_number(), 0, "no_moves");
   b.events.game_over.emit({b.run().game_mode, b.run().current_level_data ? b.run().current_level_data->level_number : 0, b.run().score,
                            b.run().move_count, b.grid_.board_fill_pct(), b.run().level_target_score,
                            b.run().score > b.run()._best_at_game_start});
@@ -243,8 +244,10 @@ engine::Task<void> GameOverFlow::_start_revive() {
     b.hud().update_timer_label();
   }
   // The run is back; a menu opened meanwhile still holds it until it closes.
+  // An outside stop put on the ended run (a level panel's) goes with the end.
   b.run().game_running.resume_ended_run();
   b.run().game_running.resume(RunPause::revive);
+  b.run().game_running = true;
   b.run()._revive_in_progress = false;
   b.tool_bar()._update_tool_buttons_state();
   b.tool_bar()._update_back_button_state();

@@ -8,14 +8,17 @@
 #include "engine/ui/color_rect.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
 #include "src/art/board_art.h"
+#include "src/art/level_hud_art.h"
 #include "src/art/paint.h"
 #include "src/art/panel_art.h"
 #include "src/art/tool_art.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/game.h"
+#include "src/board/level_panels_template.h"
 #include "src/board/tile_map.h"
 #include "src/ui/screen_kit.h"
 
@@ -242,23 +245,144 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   return layer;
 }
 
-// The level HUD's place in the screen; its panels come with level mode.
-std::unique_ptr<engine::CanvasLayer> build_level_hud() {
-  auto layer = std::make_unique<engine::CanvasLayer>("HUDL", kHudLayer);
+// The level HUD's top bar: coins, the score against the goal (beside the root, see
+// build_level_hud) and the moves or time left; under them the menu button and the
+// progress plaque with its stars at half, three quarters and the whole goal.
+void build_level_top_bar(Control* root) {
+  auto* top = root->make_child<Control>("Panel2");
+  top->set_mouse_filter(engine::MouseFilter::Ignore);
+  place_in_design(top, Rect2(0, 50, 720, 210));
+  const engine::Color ink = palette::kWhite;
+  const Vec2 pill = level_hud_art::PILL_SIZE;
+  auto* coins = picture(top, "CoinBox", board_art::COIN_PILL, Rect2(30, 8, pill.x, pill.y));
+  number_label(coins, "Coin", Rect2(pill.y, 0, pill.x - pill.y - 14, pill.y - 6), 32, palette::kInk);
+  // Right to left: the moves or time left first, on the right.
+  auto* resource = picture(top, "BoxContainer2", level_hud_art::RESOURCE_PILL, Rect2(720 - 30 - pill.x, 8, pill.x, pill.y));
+  number_label(resource, "Resource", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 34, palette::kInk);
+  const Vec2 icon = level_hud_art::ICON_SIZE;
+  const Rect2 icon_at(pill.x - 3 - (pill.y - 6) / 2 - icon.x / 2, 3 + (pill.y - 6) / 2 - icon.y / 2, icon.x, icon.y);
+  picture(resource, "MovesIcon", level_hud_art::MOVES_ICON, icon_at);
+  picture(resource, "TimeIcon", level_hud_art::TIME_ICON, icon_at)->hide();
+
+  const Vec2 menu = tool_art::MENU_BUTTON_SIZE;
+  picture_button(top, "MenuButton", tool_art::MENU_BUTTON, Rect2(34, 104, menu.x, menu.y));
+
+  const Vec2 plaque = level_hud_art::PLAQUE_SIZE;
+  auto* box = picture(top, "ProgressBox", level_hud_art::PROGRESS_PLAQUE, Rect2(136, 84, plaque.x, plaque.y));
+  const double bar_x = 92, bar_w = 410, bar_y = 38, bar_h = 26;
+  auto* bar = box->make_child<engine::ProgressBar>("FSlider");
+  bar->set_min(0);
+  bar->set_max(100);
+  bar->set_step(0);
+  engine::StyleBox track;
+  track.bg_color = engine::Color(0.16, 0.07, 0.4);
+  track.corner_radius = bar_h / 2;
+  track.border_width = 2;
+  track.border_color = engine::Color(1, 1, 1, 0.35);
+  bar->set_background_style(track);
+  engine::StyleBox fill;
+  fill.bg_color = engine::Color(1.0, 0.74, 0.16);
+  fill.corner_radius = bar_h / 2;
+  fill.border_width = 2;
+  fill.border_color = engine::Color(1.0, 0.93, 0.55);
+  bar->set_fill_style(fill);
+  place(bar, Rect2(bar_x, bar_y, bar_w, bar_h));
+
+  auto* stars = box->make_child<Control>("StarsBox");
+  stars->set_mouse_filter(engine::MouseFilter::Ignore);
+  place(stars, Rect2(0, 0, plaque.x, plaque.y));
+  const Vec2 land = level_hud_art::LANDING_SIZE;
+  picture(stars, "Panel2", level_hud_art::LANDING_BADGE, Rect2(18, bar_y + bar_h / 2 - land.y / 2, land.x, land.y));
+  const Vec2 star = level_hud_art::STAR_SIZE;
+  const char* threshold_names[3] = {"Min", "Mid", "Max"};
+  const double at[3] = {0.5, 0.75, 1.0};
+  for (int i = 0; i < 3; ++i) {
+    const double cx = bar_x + bar_w * at[i];
+    picture_button(stars, "Star" + std::to_string(i + 1), level_hud_art::STAR_ON,
+                   Rect2(cx - star.x / 2, bar_y + bar_h / 2 - star.y / 2, star.x, star.y), level_hud_art::STAR_OFF);
+    text_label(box, threshold_names[i], "", Rect2(cx - 60, 74, 120, 32), 22, ink, true);
+  }
+}
+
+// The level intro: the level's ribbon, its goal and its moves or time, and a sentence.
+void build_intro_panel(Control* root) {
+  const Vec2 size = level_hud_art::INTRO_PANEL_SIZE;
+  auto* panel = card(root, "IntroPanel", level_hud_art::INTRO_PANEL, Rect2((720 - size.x) / 2, 330, size.x, size.y));
+  const Vec2 badge = level_hud_art::LEVEL_BADGE_SIZE;
+  auto* ribbon = picture(panel, "LevelBadge", level_hud_art::LEVEL_BADGE, Rect2((size.x - badge.x) / 2, 122, badge.x, badge.y));
+  text_label(ribbon, "Label", "", Rect2(30, 2, badge.x - 60, badge.y - 22), 38, palette::kWhite, true);
+
+  auto* row = panel->make_child<Control>("Row");
+  row->set_mouse_filter(engine::MouseFilter::Ignore);
+  place(row, Rect2(36, 236, size.x - 72, level_hud_art::INTRO_CHIP_SIZE.y));
+  const Vec2 chip = level_hud_art::INTRO_CHIP_SIZE;
+  const Vec2 icon = level_hud_art::INTRO_ICON_SIZE;
+  // Right to left: the goal first, on the right.
+  auto* target = picture(row, "Target", level_hud_art::INTRO_CHIP, Rect2(size.x - 72 - chip.x, 0, chip.x, chip.y));
+  picture(target, "TargetIcon", level_hud_art::INTRO_TARGET, Rect2((chip.x - icon.x) / 2, 10, icon.x, icon.y));
+  text_label(target, "TargetLabel", "", Rect2(8, 70, chip.x - 16, 42), 30, palette::kDeepInk);
+  auto* resource = picture(row, "Resource", level_hud_art::INTRO_CHIP, Rect2(0, 0, chip.x, chip.y));
+  picture(resource, "Time", level_hud_art::INTRO_TIME, Rect2((chip.x - icon.x) / 2, 10, icon.x, icon.y));
+  picture(resource, "Move", level_hud_art::INTRO_MOVES, Rect2((chip.x - icon.x) / 2, 10, icon.x, icon.y));
+  text_label(resource, "ResourceLabel", "", Rect2(8, 70, chip.x - 16, 42), 30, palette::kDeepInk);
+
+  text_label(panel, "StoryLabel", "", Rect2(40, 384, size.x - 80, 150), 32, palette::kInk)->set_autowrap(true);
+}
+
+// The level HUD, filled into `layer`: the score box beside the root element (drawn under
+// it, so the overlay dims it too), and under the root the top bar, the tray slots, the
+// tool bar, the overlay and the intro.
+void build_level_hud(engine::CanvasLayer* layer) {
+  const Vec2 score = level_hud_art::SCORE_PILL_SIZE;
+  auto* score_box = layer->make_child<Control>("ScoreBox");
+  score_box->set_mouse_filter(engine::MouseFilter::Ignore);
+  place_in_design(score_box, Rect2((720 - score.x) / 2, 58, score.x, score.y));
+  auto* plate = picture(score_box, "Panel2", level_hud_art::SCORE_PILL, Rect2(0, 0, score.x, score.y));
+  number_label(plate, "ScoreLabel", Rect2(10, 0, score.x - 20, score.y - 6), 30, palette::kInk);
+
   auto* root = layer->make_child<Control>("Control");
   root->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
   root->set_mouse_filter(engine::MouseFilter::Ignore);
-  return layer;
+  build_level_top_bar(root);
+
+  auto* tray = root->make_child<Control>("Tray");
+  tray->set_mouse_filter(engine::MouseFilter::Ignore);
+  place_in_design(tray, Rect2(0, 930, 720, board_art::TRAY_SLOT_SIZE.y));
+  const Vec2 slot = board_art::TRAY_SLOT_SIZE;
+  const double gap = (720 - 3 * slot.x) / 4;
+  for (int i = 0; i < 3; ++i) {
+    picture(tray, "BlockSlot" + std::to_string(i + 1), board_art::TRAY_SLOT,
+            Rect2(gap + i * (slot.x + gap), 0, slot.x, slot.y));
+  }
+  const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
+  const Rect2 bar_rect((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y);
+  auto* bar = picture(root, "BigPanel", tool_art::TOOL_BAR, bar_rect);
+  place_in_design(bar, bar_rect);
+  tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
+  tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
+  tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);
+  tool_box(bar, 3, "Panel4", "BackB", tool_art::UNDO, "count_label_U", true);
+
+  auto* overlay = root->make_child<engine::ColorRect>("OverLay", engine::Color(0.05, 0.02, 0.14, 0.62));
+  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  overlay->hide();
+  build_intro_panel(root);
+  build_level_panels(root);
 }
 
 }  // namespace
 
-std::unique_ptr<Game> Game::build() {
+std::unique_ptr<Game> Game::build(const LevelHudMaker& make_level_hud) {
   auto game = std::make_unique<Game>();
   game->add_child(build_background());
   game->add_child(build_game_area());
   game->add_child(build_endless_hud());
-  game->add_child(build_level_hud());
+  std::unique_ptr<engine::CanvasLayer> level_hud =
+      make_level_hud ? make_level_hud() : std::make_unique<engine::CanvasLayer>("HUDL", kHudLayer);
+  level_hud->set_name("HUDL");
+  level_hud->set_layer(kHudLayer);
+  build_level_hud(level_hud.get());
+  game->add_child(std::move(level_hud));
   return game;
 }
 

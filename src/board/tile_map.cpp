@@ -77,6 +77,8 @@ void TileMap::ready() {
   if (auto* area = parent_item()) area_scale = area->scale().x * scale().x;
   view_scale_ = area_scale / DRAG_VISUAL_SCALE;
 
+  // In a level run the level HUD, when the screen has one, is the board's HUD.
+  if (level_mode_of(this)) hud_.use(_get_hudl());
   hud().bind();
   hud().reset();
   tray_view_._find_block_slots();
@@ -156,6 +158,7 @@ void TileMap::_clear_board() {
 // Run start
 
 engine::Task<void> TileMap::_start_endless() {
+  level_run_.flush_unreported_win();
   // A tool armed in the run before must not aim into this one.
   tool_bar_.disarm();
   run_.start_endless(grid_);
@@ -167,6 +170,7 @@ engine::Task<void> TileMap::_start_endless() {
 }
 
 engine::Task<void> TileMap::_start_level(LevelRecord level_data) {
+  level_run_.flush_unreported_win();
   const int n = level_data.level_number;
   tool_bar_.disarm();
   run_.start_level(grid_, level_data);
@@ -276,12 +280,19 @@ void TileMap::input(engine::InputEvent& event) { drag_.input(event); }
 void TileMap::process(double delta) {
   const bool moving = drag_.dragging || run_.pending_rotation != 0;
   if (moving != moving_awake_.held()) moving_awake_ = moving ? tree()->keep_awake() : engine::KeepAwake();
-  drag_._drag_step();
   if (run_.pending_rotation != 0) tool_bar_._spin_rotate_indicators(delta);
+  drag_._drag_step();
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
   // The tray shading follows the board and the tray; unchanged, it costs nothing.
   tray_view_.shade_if_changed();
+  level_run_.process(delta);
+}
+
+void TileMap::exit_tree() {
+  // Left between a level's win and its panel: the panel's report is made here.
+  level_run_.flush_unreported_win();
+  BoardTileLayer::exit_tree();
 }
 
 void TileMap::set_achievement_popup_active(bool active) {

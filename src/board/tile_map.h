@@ -21,6 +21,7 @@
 #include "src/board/endless_tool_shop.h"
 #include "src/board/game_over_flow.h"
 #include "src/board/in_game_menu.h"
+#include "src/board/level_run.h"
 #include "src/board/run_state.h"
 #include "src/board/shapes.h"
 #include "src/board/tool_bar.h"
@@ -38,7 +39,7 @@ class LevelHudHooks;
 // Its owners each take one part of the screen's work, hold the board by reference and are
 // its friends: the tray with its deal and pictures (TrayView), the drag and the drop's
 // ghost (BoardDrag), the move (BoardMove), the tools (ToolBar), the endless tool shop, the
-// game over and revive (GameOverFlow), the in-game menu, the HUD it shows on (BoardHud),
+// game over and revive (GameOverFlow), the level run's end (LevelRun), the in-game menu, the HUD it shows on (BoardHud),
 // its effects and sounds, its store of coins, tool uses and saves, and the tutorial's
 // presets. The rules live in plain classes beside them (PieceDeal, Snap, PlacementMove,
 // ToolRules, ReviveRules); the owners play out what those decided.
@@ -97,6 +98,7 @@ class TileMap : public BoardTileLayer {
   ToolBar& tool_bar() { return tool_bar_; }
   EndlessToolShop& endless_tool_shop() { return endless_tool_shop_; }
   GameOverFlow& game_over_flow() { return game_over_flow_; }
+  LevelRun& level_run() { return level_run_; }
   InGameMenu& menu() { return menu_; }
   BoardHud& hud() { return *hud_; }
   BoardEffects& effects() { return effects_; }
@@ -120,6 +122,7 @@ class TileMap : public BoardTileLayer {
  protected:
   void ready() override;
   void process(double delta) override;
+  void exit_tree() override;
   void input(engine::InputEvent& event) override;
   uint64_t content_version() const override { return board_version_; }
 
@@ -136,6 +139,7 @@ class TileMap : public BoardTileLayer {
   friend class BoardMove;
   friend class BoardHud;
   friend class EndlessHud;
+  friend class LevelRun;
 
   // Scale of piece pictures that move in screen space, for a game area drawn at the same
   // scale. The game screen's area may be drawn larger; view_scale() carries the ratio.
@@ -182,7 +186,8 @@ class TileMap : public BoardTileLayer {
   EndlessToolShop endless_tool_shop_{*this};
   InGameMenu menu_{*this};
   GameOverFlow game_over_flow_{*this};
-  std::unique_ptr<BoardHud> hud_ = std::make_unique<EndlessHud>(*this);
+  LevelRun level_run_{*this};
+  BoardHudSlot hud_{std::make_unique<EndlessHud>(*this)};
 };
 
 }  // namespace wobbin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,14 @@ class LevelSelection {
   int current_level_number = 0;
   // The level the game screen is to start; empty means an endless run.
   std::optional<LevelRecord> current_level_data;
+
+  // What a level's end records and what the next level is; the level-progress service
+  // answers them. Without it, no level has stars, nothing is recorded and no record exists.
+  virtual int get_stars(int /*level_number*/) const { return 0; }
+  // Keeps the best stars and score; true exactly when this call opened the next level.
+  virtual bool complete_level(int /*level_number*/, int /*stars*/, int64_t /*score*/) { return false; }
+  // The catalogue's record of a level; empty outside the catalogue.
+  virtual std::optional<LevelRecord> level_record(int /*level_number*/) const { return std::nullopt; }
 };
 
 }  // namespace wobbin

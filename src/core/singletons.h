@@ -19,6 +19,8 @@ inline constexpr const char* LEVELMANAGER_NAME = "LEVELMANAGER";
 inline constexpr const char* ACHIEVEMENTS_NAME = "ACHIEVEMENTS";
 inline constexpr const char* SOUNDAUTOLOAD_NAME = "SOUNDAUTOLOAD";
 inline constexpr const char* WOBBIN_ONBOARDING_NAME = "WobbinOnboarding";
+inline constexpr const char* PARTICLES_NAME = "Particles";
+inline constexpr const char* FX_NAME = "fx";
 
 // A singleton by name, or null when it is absent (callers skip their call then).
 template <class T>

@@ -189,6 +189,10 @@ bool LevelManager::is_level_unlocked(int level_number) const {
   return it != progress.end() && it->second.unlocked;
 }
 
+std::optional<LevelRecord> LevelManager::level_record(int level_number) const {
+  return LevelData::get_level(level_number);
+}
+
 int LevelManager::get_stars(int level_number) const {
   const auto it = progress.find(level_number);
   return it == progress.end() ? 0 : it->second.stars;

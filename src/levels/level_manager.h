@@ -45,10 +45,11 @@ class LevelManager : public engine::Node, public LevelSelection {
   // one-time reward and opens the next level on a win, saves the file, and on a win
   // raises and saves the core state's current level. True exactly when this call opened
   // the next level. A level outside 1..100 changes nothing and gives false.
-  bool complete_level(int level_number, int stars, int64_t score);
+  bool complete_level(int level_number, int stars, int64_t score) override;
   // Level 1 is always open.
   bool is_level_unlocked(int level_number) const;
-  int get_stars(int level_number) const;
+  int get_stars(int level_number) const override;
+  std::optional<LevelRecord> level_record(int level_number) const override;
   // The largest of the core state's current level and every level that is open, has
   // stars or a score; 0 when there is none.
   int get_highest_reached_level() const;

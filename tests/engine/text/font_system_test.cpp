@@ -1,6 +1,7 @@
 #include "engine/text/font_system.h"
 
 #include <cairo.h>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/render/picture.h"
 #include "engine/text/text_layout.h"
 
 namespace engine {
@@ -33,15 +35,17 @@ class LogCapture {
 TEST(TextFontSystem, HoldsOnlyOurFonts) {
   FontSystem& fonts = FontSystem::shared();
   ASSERT_TRUE(fonts.ok()) << fonts.error();
-  EXPECT_EQ(fonts.families(), (std::vector<std::string>{"Noto Sans", "Noto Sans Arabic UI"}));
+  EXPECT_EQ(fonts.families(), (std::vector<std::string>{"Noto Color Emoji", "Noto Sans", "Noto Sans Arabic UI", "Noto Sans Symbols2"}));
 }
 
-// Every character the game writes has a glyph in our two families: the Latin letters
-// and ( ) / + % come from Noto Sans, the rest from Noto Sans Arabic UI.
+// Every character the game writes has a glyph in our families: the Latin letters and
+// ( ) / + % come from Noto Sans, the stars, clock and lightning from Noto Sans Symbols2,
+// the ticks, crosses and party popper from Noto Color Emoji, the rest from Noto Sans
+// Arabic UI.
 TEST(TextFontSystem, OurFontsCoverTheGamesText) {
   const std::vector<std::string> texts = {
       "سلام دنیا", "پژوهش گچ ژاله", "۰۱۲۳۴۵۶۷۸۹ ٠١٢٣٤٥٦٧٨٩", "Level 12", "(۳/۱۰) +۵ ۹۸٪ 98%",
-      "«نقل» ، ؛ ؟", "می‌خواهم", "…", "\u2068۹۸٪\u2069",
+      "«نقل» ، ؛ ؟", "می‌خواهم", "…", "\u2068۹۸٪\u2069", "★ ☆ ⏱ ⚡", "✅ ❌ 🎉",
   };
   for (const std::string& text : texts) {
     for (bool bold : {false, true}) {
@@ -108,7 +112,7 @@ TEST(TextFontSystem, MissingFileLeavesTheOthersWorking) {
   files.push_back({"/nonexistent/NotoSansExtra-Regular.ttf", "fonts-noto-extra"});
   FontSystem fonts(files);
   EXPECT_FALSE(fonts.ok());
-  EXPECT_EQ(fonts.families(), (std::vector<std::string>{"Noto Sans", "Noto Sans Arabic UI"}));
+  EXPECT_EQ(fonts.families(), (std::vector<std::string>{"Noto Color Emoji", "Noto Sans", "Noto Sans Arabic UI", "Noto Sans Symbols2"}));
   TextLayout layout(fonts, "سلام Hi", TextStyle{});
   EXPECT_EQ(layout.unknown_glyphs(), 0);
   EXPECT_GT(layout.size().x, 0.0);
@@ -135,6 +139,49 @@ TEST(TextFontSystem, LayoutsFromSeveralThreadsAgree) {
   for (bool& s : same) threads.emplace_back(work, &s);
   for (std::thread& t : threads) t.join();
   for (bool s : same) EXPECT_TRUE(s);
+}
+
+// The level texts' symbols are drawn, not left as boxes: the stars, clock and lightning in
+// the text colour, the emoji in their own colours. The picture is kept for looking.
+TEST(TextFontSystem, SymbolsAndEmojiAreDrawn) {
+  struct Case {
+    const char* text;
+    bool coloured;
+  };
+  const Case cases[] = {{"★", false}, {"☆", false}, {"⏱", false}, {"⚡", false},
+                        {"✅", true},  {"❌", true},  {"🎉", true}};
+  Picture sheet(Vec2(7 * 64, 64));
+  cairo_set_source_rgb(sheet.cr(), 0.2, 0.1, 0.35);
+  cairo_paint(sheet.cr());
+  int column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextStyle style;
+    style.size = 40;
+    style.color = Color(1, 1, 1, 1);
+    TextLayout layout(c.text, style);
+    EXPECT_EQ(layout.unknown_glyphs(), 0);
+    Picture one(Vec2(64, 64));
+    layout.draw(one.cr(), Vec2(8, 4));
+    layout.draw(sheet.cr(), Vec2(column++ * 64 + 8, 4));
+    EXPECT_LE(layout.size().x, 64.0);
+    EXPECT_LE(layout.size().y, 72.0);
+    const Image image = one.to_image();
+    int drawn = 0, coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const Color p = image.get_pixel(x, y);
+        if (p.a < 0.5) continue;
+        ++drawn;
+        if (std::abs(p.r - p.g) > 0.2 || std::abs(p.g - p.b) > 0.2) ++coloured;
+      }
+    }
+    EXPECT_GT(drawn, 40);
+    EXPECT_EQ(coloured > 20, c.coloured);
+  }
+  const std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "text";
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(sheet.to_image().save_png((dir / "symbols_and_emoji.png").string()), Error::OK);
 }
 
 }  // namespace

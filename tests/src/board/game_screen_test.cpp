@@ -315,9 +315,14 @@ TEST_F(GameScreenTest, ARestartDuringARunStartsDarkeningLeavesTheNewRunReady) {
   TileMap* b = board();
   auto* bridge = singleton<WobbinOnboarding>(tree, WOBBIN_ONBOARDING_NAME);
   ASSERT_NE(bridge, nullptr);
-  bridge->intro_finished(b);
+  // The screen's intro plays out and lets the run go.
+  ASSERT_TRUE(test::step_until(tree, [b] { return static_cast<bool>(b->run().game_running); }));
   const int ready = bridge->play_ready_count();
-  game->hudl()->set_name("HUDL_unused");
+  // The screen's level HUD goes; the board falls back to its own HUD, which asks the fake.
+  engine::CanvasLayer* level_hud = game->hudl();
+  level_hud->set_name("HUDL_unused");
+  level_hud->queue_free();
+  tree.step(0.0);
   auto* hud = game->add_child(std::make_unique<BoardFillingLevelHud>(b));
 
   b->_on_restart_button_pressed();
@@ -389,10 +394,10 @@ TEST_F(GameScreenTest, ALevelRunShowsTheLevelHudAndLaysItsStonesAndIce) {
   EXPECT_EQ(b->grid().ice_durability()[4][4], 0);
   EXPECT_EQ(b->get_cell_source_id({0, 4}), BoardGrid::ice_tile_id);
   EXPECT_EQ(b->grid().filled_count(), 2);
-  // The level HUD has no tray slots yet: the pieces are dealt without pictures.
-  EXPECT_EQ(probe().tray_slot_count(), 0);
+  // The level HUD has its own tray slots, with the deal's pictures in them.
+  EXPECT_EQ(probe().tray_slot_count(), 3);
   EXPECT_TRUE(b->run().tray.has_piece(0));
-  EXPECT_EQ(probe().tray_picture(0), nullptr);
+  EXPECT_NE(probe().tray_picture(0), nullptr);
 }
 
 TEST_F(GameScreenTest, TheBoardIsCentredOnTheVisibleWidth) {

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace wobbin {
+
+inline constexpr const char* LEVEL_SELECT_SEASON_NAV = "LevelSelectSeasonNav";
+inline constexpr const char* PENDING_NEXT_SEASON = "PendingNextSeason";
+
+// LevelSelectSeasonNav: the season change the map plays after a season's last level is
+// first won. The board reserves it; the maps carry it out. Absent until the maps come.
+class SeasonTransitions {
+ public:
+  virtual ~SeasonTransitions() = default;
+  // After the last season it reserves nothing.
+  virtual void reserve_season_transition(int finished_season) = 0;
+};
+
+// PendingNextSeason: whether a season change waits to be shown on the map.
+class PendingSeason {
+ public:
+  virtual ~PendingSeason() = default;
+  virtual bool is_pending() const = 0;
+};
+
+}  // namespace wobbin
