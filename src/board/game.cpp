@@ -85,6 +85,11 @@ engine::Task<void> Game::_start_sequence() {
       co_await b->_start_endless();
     } else {
       b->events.intro_pending.emit();
+      // A HUD with an intro holds the run from before its start: no move gets in before the
+      // intro shows. Only the intro lifts it (or, when it cannot show, the lines below).
+      if (LevelHudHooks* level_hud = b->hud().level_hooks(); level_hud && level_hud->intro_end()) {
+        b->run().game_running.pause(RunPause::intro);
+      }
       co_await b->_start_level(*levels->current_level_data);
       if ((b = board())) {
         b->tool_bar()._apply_tool_button_animations();
@@ -96,6 +101,7 @@ engine::Task<void> Game::_start_sequence() {
         if (end) tutorial = end->connect(b, [b] { b->maybe_start_tutorial(); }, engine::CONNECT_ONE_SHOT);
         if (!end || !level_hud->start_intro(*levels->current_level_data)) {
           tutorial.disconnect();
+          b->run().game_running.resume(RunPause::intro);
           b->maybe_start_tutorial();
         }
       }

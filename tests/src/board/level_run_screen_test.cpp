@@ -84,6 +84,31 @@ TEST_F(LevelRunScreenTest, LevelOneFromItsIntroToAThreeStarWinAndOnToLevelTwo) {
   EXPECT_TRUE(visible("IntroPanel"));
 }
 
+// The intro holds the run from before its start: when the new run's board is ready, no
+// move can get in before the intro shows.
+TEST_F(LevelRunScreenTest, TheIntroHoldsTheRunFromItsStart) {
+  auto* levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
+  levels->current_level_number = 1;
+  levels->current_level_data = LevelData::get_level(1);
+  levels->game_mode = GameMode::level;
+  auto* game = dynamic_cast<Game*>(test::open_screen(tree, Game::SCENE_PATH));
+  ASSERT_NE(game, nullptr);
+  TileMap* b = game->board();
+  ASSERT_NE(b, nullptr);
+  int ready = 0;
+  bool running_when_ready = true;
+  b->events.board_ready.connect(b, [&] {
+    ++ready;
+    running_when_ready = static_cast<bool>(b->run().game_running);
+  });
+  ASSERT_TRUE(test::step_until(tree, [game] { return game->is_started(); }));
+  EXPECT_EQ(ready, 1);
+  EXPECT_FALSE(running_when_ready);
+  EXPECT_TRUE(b->run().game_running.is_paused(RunPause::intro));
+  play_through_intro();
+  EXPECT_FALSE(b->run().game_running.is_paused(RunPause::intro));
+}
+
 class TimedLevelScreenTest : public LevelRunScreenTest {
  protected:
   void SetUp() override {
