@@ -11,6 +11,8 @@
 #include "src/effects/fx.h"
 #include "src/effects/particles.h"
 #include "src/levels/level_manager.h"
+#include "src/levels/level_select_season_nav.h"
+#include "src/levels/pending_next_season.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
 #include "src/online/api.h"
@@ -66,6 +68,8 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);
   tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);
   tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
+  tree.add_singleton(std::make_unique<PendingNextSeason>(), PENDING_NEXT_SEASON_NAME);
+  tree.add_singleton(std::make_unique<LevelSelectSeasonNav>(), LEVEL_SELECT_SEASON_NAV_NAME);
   tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
   tree.add_singleton(std::make_unique<Sounds>(services.audio_backend), SOUNDAUTOLOAD_NAME);
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);

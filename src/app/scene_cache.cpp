@@ -7,6 +7,8 @@
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
+#include "src/levels/level_select_season_nav.h"
+#include "src/levels/pending_next_season.h"
 
 namespace wobbin {
 
@@ -48,8 +50,9 @@ void SceneCache::go_to_leaderboard() {
 }
 
 int SceneCache::choose_season() const {
-  // A pending season transition would decide first; PendingNextSeason comes with the
-  // season maps, and until it exists no transition is ever pending.
+  auto* pending = singleton<PendingNextSeason>(this, PENDING_NEXT_SEASON_NAME);
+  auto* nav = singleton<LevelSelectSeasonNav>(this, LEVEL_SELECT_SEASON_NAV_NAME);
+  if (pending && nav && pending->is_pending()) return nav->pending_season();
   int level = 1;
   if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) level = levels->get_highest_reached_level();
   if (level <= 0) {

@@ -11,6 +11,7 @@
 #include "src/board/game.h"
 #include "src/board/revive_popup.h"
 #include "src/levels/hud_level.h"
+#include "src/levels/level_select.h"
 #include "src/menu/boot_screen.h"
 #include "src/menu/main_menu.h"
 #include "src/ui/busy_overlay.h"
@@ -47,6 +48,7 @@ void register_scenes() {
       [](const engine::SceneTemplates::Progress& progress) {
         return engine::TextureLibrary::shared().prepare(menu_art::menu_paths(), progress);
       });
+  LevelSelect::register_templates();
   register_placeholder_scenes();
 }
 

@@ -55,6 +55,9 @@ class Sounds : public engine::Node {
   // The win panel: one slam per star, its pitch rising with the star's index, and the pop of a three-star win.
   virtual void play_star_slam_sound(int /*index*/) {}
   virtual void play_confetti_pop_sound() {}
+  // The season portals.
+  virtual void play_bubble_next() {}
+  virtual void play_bubble_previous() {}
 
   // Music of the game screen and its ducking; silent so far.
   virtual void play_game_music(double /*duration*/ = 0.5) {}

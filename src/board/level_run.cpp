@@ -128,7 +128,7 @@ void LevelRun::_record_progress(int n, int stars) {
   levels->current_level_data = board_.run().current_level_data;
   if (opened_next) board_.events.level_unlocked.emit(n + 1, n);
   if (LevelRunRules::reserves_season(n, first_win)) {
-    if (auto* nav = singleton<SeasonTransitions>(&board_, LEVEL_SELECT_SEASON_NAV)) {
+    if (auto* nav = singleton<SeasonTransitions>(&board_, LEVEL_SELECT_SEASON_NAV_NAME)) {
       nav->reserve_season_transition(Global::season_of_level(n));
     }
   }
@@ -285,7 +285,7 @@ void LevelRun::_on_next_level_pressed() {
   LevelSelection* levels = levels_of(board_);
   if (!levels) return;
   const int c = levels->current_level_number;
-  const auto* pending = singleton<PendingSeason>(&board_, PENDING_NEXT_SEASON);
+  const auto* pending = singleton<PendingSeason>(&board_, PENDING_NEXT_SEASON_NAME);
   switch (LevelRunRules::next_level_route(c, pending && pending->is_pending())) {
     case LevelRunRules::NextLevel::none:
       return;

@@ -2,11 +2,9 @@
 
 namespace wobbin {
 
-inline constexpr const char* LEVEL_SELECT_SEASON_NAV = "LevelSelectSeasonNav";
-inline constexpr const char* PENDING_NEXT_SEASON = "PendingNextSeason";
-
-// LevelSelectSeasonNav: the season change the map plays after a season's last level is
-// first won. The board reserves it; the maps carry it out. Absent until the maps come.
+// What the board and the win panel need of LevelSelectSeasonNav: the season change the map
+// plays after a season's last level is first won. The board reserves it; the maps carry
+// it out.
 class SeasonTransitions {
  public:
   virtual ~SeasonTransitions() = default;
@@ -14,7 +12,7 @@ class SeasonTransitions {
   virtual void reserve_season_transition(int finished_season) = 0;
 };
 
-// PendingNextSeason: whether a season change waits to be shown on the map.
+// What they need of PendingNextSeason: whether a season change waits to be shown on the map.
 class PendingSeason {
  public:
   virtual ~PendingSeason() = default;

@@ -21,6 +21,8 @@ inline constexpr const char* SOUNDAUTOLOAD_NAME = "SOUNDAUTOLOAD";
 inline constexpr const char* WOBBIN_ONBOARDING_NAME = "WobbinOnboarding";
 inline constexpr const char* PARTICLES_NAME = "Particles";
 inline constexpr const char* FX_NAME = "fx";
+inline constexpr const char* PENDING_NEXT_SEASON_NAME = "PendingNextSeason";
+inline constexpr const char* LEVEL_SELECT_SEASON_NAV_NAME = "LevelSelectSeasonNav";
 
 // A singleton by name, or null when it is absent (callers skip their call then).
 template <class T>

@@ -13,6 +13,7 @@
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_data.h"
+#include "src/levels/pending_next_season.h"
 
 namespace wobbin {
 
@@ -229,6 +230,8 @@ void LevelManager::reset_all_progress() {
   current_level_data.reset();
   game_mode = GameMode::none;
   save_progress();
+  // A season change of the old progress must not outlive it.
+  if (auto* pending = singleton<PendingNextSeason>(this, PENDING_NEXT_SEASON_NAME)) pending->clear_pending();
 }
 
 void LevelManager::apply_server_progress(const nlohmann::json& levels, bool replace_local) {

@@ -46,7 +46,7 @@ bool next_level(engine::Node& from) {
   if (!levels) return false;
   const int current = levels->current_level_number;
   // Absent until the season maps come: then no change is ever pending.
-  const auto* pending = singleton<PendingSeason>(&from, PENDING_NEXT_SEASON);
+  const auto* pending = singleton<PendingSeason>(&from, PENDING_NEXT_SEASON_NAME);
   const bool season_change_pending = pending && pending->is_pending();
   const auto record = current + 1 <= LevelData::TOTAL_LEVELS ? LevelData::get_level(current + 1) : std::nullopt;
   switch (next_route(current, season_change_pending, record.has_value())) {

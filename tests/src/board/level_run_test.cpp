@@ -241,8 +241,8 @@ class LevelRunBoardTest : public ::testing::Test {
   void SetUp() override {
     levels = tree.add_singleton(std::make_unique<FakeLevels>(&journal), LEVELMANAGER_NAME);
     levels->game_mode = GameMode::level;
-    nav = tree.add_singleton(std::make_unique<FakeSeasonNav>(&journal), LEVEL_SELECT_SEASON_NAV);
-    tree.add_singleton(std::make_unique<FakePendingSeason>(nav), PENDING_NEXT_SEASON);
+    nav = tree.add_singleton(std::make_unique<FakeSeasonNav>(&journal), LEVEL_SELECT_SEASON_NAV_NAME);
+    tree.add_singleton(std::make_unique<FakePendingSeason>(nav), PENDING_NEXT_SEASON_NAME);
     analytics = tree.add_singleton(std::make_unique<RecordingAnalytics>(&journal), ANALYTICS_NAME);
     tree.add_singleton(std::make_unique<RecordingAchievements>(&journal), ACHIEVEMENTS_NAME);
     tree.add_singleton(std::make_unique<RecordingSounds>(&journal), SOUNDAUTOLOAD_NAME);

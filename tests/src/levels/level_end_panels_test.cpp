@@ -65,7 +65,9 @@ TEST_F(LevelPanelsTest, WinStarsSlamOnTimeAndOnlyThreeRainConfetti) {
     EXPECT_EQ(particles->rains, c.rains);
     const std::vector<double> pops = times_of("confetti_pop");
     ASSERT_EQ(pops.size(), static_cast<size_t>(c.rains));
-    if (c.rains) EXPECT_NEAR(pops[0] - start, 1.38, 0.02);
+    if (c.rains) {
+      EXPECT_NEAR(pops[0] - start, 1.38, 0.02);
+    }
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(button("WinPanel", ("Star" + std::to_string(i + 1)).c_str())->is_disabled(), i >= c.stars) << i;
     }

@@ -4,6 +4,7 @@
 
 #include "level_panels_fixture.h"
 #include "src/core/season_nav.h"
+#include "src/core/singletons.h"
 
 namespace wobbin::testing_levels {
 namespace {
@@ -36,7 +37,7 @@ class PendingChange : public engine::Node, public PendingSeason {
 };
 
 TEST_F(LevelPanelsTest, NextAfterLevel50WithAPendingChangeOpensTheMap) {
-  tree.add_singleton(std::make_unique<PendingChange>(), PENDING_NEXT_SEASON);
+  tree.add_singleton(std::make_unique<PendingChange>(), PENDING_NEXT_SEASON_NAME);
   HUDLevel* hud = open_level(50);
   ASSERT_NE(hud, nullptr);
   hud->show_win(600, 50, 3);

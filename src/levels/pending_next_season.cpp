@@ -1,0 +1,51 @@
+#include "src/levels/pending_next_season.h"
+
+#include "engine/core/log.h"
+#include "engine/io/config_file.h"
+#include "src/core/save_config.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+
+namespace wobbin {
+
+void PendingNextSeason::ready() {
+  engine::ConfigFile cfg;
+  if (SaveConfig::load(cfg) != engine::Error::OK) return;
+  enabled_ = cfg.get_value(SECTION, "enabled", false).to_bool();
+  const auto season = cfg.get_value(SECTION, "season");
+  season_ = season && season->as_int() ? static_cast<int>(*season->as_int()) : 0;
+  if (!enabled_) season_ = 0;
+}
+
+bool PendingNextSeason::is_pending() const {
+  if (!enabled_ || season_ <= 0) return false;
+  // The season is only finished while its last level has a star.
+  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) return levels->get_stars(season_ * 50) > 0;
+  return true;
+}
+
+int PendingNextSeason::pending_season() const { return is_pending() ? season_ : 0; }
+
+void PendingNextSeason::set_pending(int season) {
+  enabled_ = true;
+  season_ = season;
+  save();
+}
+
+void PendingNextSeason::clear_pending() {
+  enabled_ = false;
+  season_ = 0;
+  save();
+}
+
+void PendingNextSeason::save() {
+  engine::ConfigFile cfg;
+  SaveConfig::load(cfg);  // an unreadable file counts as empty; save refuses to replace it
+  cfg.set_value(SECTION, "enabled", enabled_);
+  cfg.set_value(SECTION, "season", static_cast<int64_t>(season_));
+  if (SaveConfig::save(cfg) != engine::Error::OK) {
+    engine::log::warnf("[PendingNextSeason] %s not written; the change stays for this run", SaveConfig::path().c_str());
+  }
+}
+
+}  // namespace wobbin

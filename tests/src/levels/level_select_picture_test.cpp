@@ -1,0 +1,114 @@
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_templates.h"
+#include "engine/render/camera_2d.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/gui_router.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scenes.h"
+#include "src/core/singletons.h"
+#include "src/levels/level_manager.h"
+#include "src/levels/level_select.h"
+#include "src/levels/pending_next_season.h"
+#include "support/game_harness.h"
+
+namespace wobbin {
+namespace {
+
+// Pictures of both season maps at their top, middle and bottom, in portrait and landscape,
+// and of the season intro, saved as test artefacts to be looked at.
+struct Shot {
+  int season;
+  int width, height;
+};
+
+class LevelMapPicture : public ::testing::TestWithParam<Shot> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("map", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr);
+    renderer = engine::Renderer::create_sdl(window_, false);
+    ASSERT_NE(renderer, nullptr);
+    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
+    engine::SceneTemplates::shared().clear();
+    register_scenes();
+    tree = std::make_unique<engine::SceneTree>();
+    engine::GuiRouter::of(*tree).follow(*renderer);
+    register_singletons(*tree);
+    tree->step(0.0);
+  }
+  void TearDown() override {
+    tree.reset();
+    renderer.reset();
+    engine::SceneTemplates::shared().clear();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::TextureLibrary::shared().set_scale(1.0);
+  }
+  void save(const std::string& name) {
+    renderer->draw_tree(*tree);
+    auto shot = renderer->read_back();
+    ASSERT_TRUE(shot.has_value());
+    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "levels";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(shot->save_png((dir / name).string()), engine::Error::OK);
+  }
+  std::string tag() const {
+    return "s" + std::to_string(GetParam().season) + "_" + std::to_string(GetParam().width) + "x" +
+           std::to_string(GetParam().height);
+  }
+
+  test::DataFolder data;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::SceneTree> tree;
+
+ private:
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_P(LevelMapPicture, TopMiddleAndBottom) {
+  auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
+  // A player part-way: season 1 won to 50 with mixed stars, season 2 open to 63.
+  for (int n = 1; n <= 62; ++n) levels->complete_level(n, 1 + n % 3, 1000);
+  const char* path = GetParam().season == 1 ? "scenes/LevelSelectScene" : LevelSelect::PATH_SEASON_2;
+  auto* map = dynamic_cast<LevelSelect*>(test::open_screen(*tree, path));
+  ASSERT_NE(map, nullptr);
+  // Past the bar and its cup celebrations.
+  tree->advance(6.0);
+  auto* camera = map->find_child_as<engine::Camera2D>("Camera2D");
+  ASSERT_TRUE(map->camera_limits().has_value());
+  const auto limits = *map->camera_limits();
+  const struct {
+    const char* where;
+    double y;
+  } views[] = {{"top", limits.min_y}, {"middle", (limits.min_y + limits.max_y) / 2}, {"bottom", limits.max_y}};
+  for (const auto& v : views) {
+    camera->set_position({camera->position().x, v.y});
+    tree->step(1.0 / 60);
+    save("map_" + tag() + "_" + v.where + ".png");
+  }
+}
+
+TEST_P(LevelMapPicture, IntroPanel) {
+  if (GetParam().season != 1) GTEST_SKIP();
+  auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
+  for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
+  singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
+  ASSERT_NE(test::open_screen(*tree, "scenes/LevelSelectScene"), nullptr);
+  tree->advance(2.0);
+  save("intro_" + tag() + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, LevelMapPicture,
+                         ::testing::Values(Shot{1, 1080, 1920}, Shot{1, 1920, 1080}, Shot{2, 1080, 1920},
+                                           Shot{2, 1920, 1080}));
+
+}  // namespace
+}  // namespace wobbin

@@ -1,0 +1,268 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_templates.h"
+#include "engine/render/camera_2d.h"
+#include "engine/ui/texture_button.h"
+#include "src/achievements/achievement_manager.h"
+#include "src/analytics/analytics.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scene_cache.h"
+#include "src/app/scenes.h"
+#include "src/audio/sounds.h"
+#include "src/core/season_nav.h"
+#include "src/core/singletons.h"
+#include "src/levels/dragon_portal.h"
+#include "src/levels/level_data.h"
+#include "src/levels/level_manager.h"
+#include "src/levels/level_select.h"
+#include "src/levels/level_select_season_nav.h"
+#include "src/levels/level_ways_on.h"
+#include "src/levels/pending_next_season.h"
+#include "src/levels/season_intro_panel.h"
+#include "support/game_harness.h"
+
+namespace wobbin {
+namespace {
+
+struct HeardSounds : Sounds {
+  std::vector<std::string> heard;
+  void play_button_press_sound() override { heard.push_back("press"); }
+  void play_win_sound() override { heard.push_back("win"); }
+  void play_menu_close_sound() override { heard.push_back("close"); }
+};
+struct HeardAnalytics : Analytics {
+  std::vector<nlohmann::json> events;
+  std::vector<std::string> screens;
+  void track(const std::string& name, const nlohmann::json& params) override {
+    events.push_back({{"name", name}, {"params", params}});
+  }
+  void enter_screen(const std::string& s) override { screens.push_back(s); }
+};
+
+class LevelSelectScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SceneTemplates::shared().clear();
+    register_scenes();
+    register_singletons(tree);
+    tree.step(0.0);
+    sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME, std::make_unique<HeardSounds>());
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<HeardAnalytics>());
+    levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
+    pending = singleton<PendingNextSeason>(tree, PENDING_NEXT_SEASON_NAME);
+    nav = singleton<LevelSelectSeasonNav>(tree, LEVEL_SELECT_SEASON_NAV_NAME);
+    cache = singleton<SceneCache>(tree, SCENE_CACHE);
+  }
+  void TearDown() override { engine::SceneTemplates::shared().clear(); }
+
+  LevelSelect* map() const { return dynamic_cast<LevelSelect*>(tree.current_scene()); }
+  LevelSelect* open_map(int season = 0) {
+    cache->go_to_level_select(season);
+    tree.step(1.0 / 60);
+    tree.step(1.0 / 60);
+    return map();
+  }
+  // The first win of level 50, as the board makes it.
+  void win_level_50() {
+    for (int n = 1; n <= 49; ++n) levels->complete_level(n, 1, 100);
+    const bool first = levels->get_stars(50) == 0;
+    levels->complete_level(50, 2, 100);
+    if (first) nav->reserve_season_transition(1);
+  }
+  SeasonIntroPanel* intro() const { return map()->find_child_as<SeasonIntroPanel>("IntroPanel"); }
+  engine::TextureButton* button(int k) const {
+    return map()->find_child("Level" + std::to_string(k))->find_child_as<engine::TextureButton>("Btn");
+  }
+  double camera_y() const { return map()->find_child_as<engine::Camera2D>("Camera2D")->position().y; }
+
+  test::DataFolder data;
+  engine::SceneTree tree;
+  test::Pointer pointer{tree};
+  HeardSounds* sounds = nullptr;
+  HeardAnalytics* analytics = nullptr;
+  LevelManager* levels = nullptr;
+  PendingNextSeason* pending = nullptr;
+  LevelSelectSeasonNav* nav = nullptr;
+  SceneCache* cache = nullptr;
+};
+
+TEST_F(LevelSelectScreen, SeasonChangeFlow) {
+  win_level_50();
+  EXPECT_TRUE(pending->is_pending());
+  EXPECT_EQ(nav->pending_season(), 1);
+  ASSERT_NE(open_map(), nullptr);
+  EXPECT_EQ(map()->season, 1);
+  EXPECT_TRUE(intro()->is_shown());
+  tree.advance(1.5);
+  auto* next = intro()->find_child_as<engine::TextureButton>("NextButton");
+  ASSERT_NE(next, nullptr);
+  sounds->heard.clear();
+  next->pressed.emit();
+  next->pressed.emit();  // only the first counts
+  EXPECT_EQ(sounds->heard, std::vector<std::string>{"win"});
+  tree.step(0.1);
+  EXPECT_EQ(map()->season, 1);
+  tree.step(0.06);
+  tree.step(1.0 / 60);
+  ASSERT_NE(map(), nullptr);
+  EXPECT_EQ(map()->season, 2);
+  EXPECT_FALSE(pending->is_pending());
+  // Back on season 2: the backward portal leads to season 1, and from there back does nothing.
+  nav->go_backward();
+  tree.step(1.0 / 60);
+  EXPECT_EQ(map()->season, 1);
+  nav->go_backward();
+  tree.step(1.0 / 60);
+  EXPECT_EQ(map()->season, 1);
+  // The forward portal after the change still opens season 2.
+  auto* forward = map()->find_child_as<DragonPortal>("DragonForward");
+  ASSERT_TRUE(forward->is_visible());
+  nav->go_forward();
+  tree.step(1.0 / 60);
+  EXPECT_EQ(map()->season, 2);
+}
+
+TEST_F(LevelSelectScreen, BackHidesTheIntroFirst) {
+  win_level_50();
+  open_map();
+  tree.step(0.1);  // mid-animation
+  pointer.key(engine::Key::Escape);
+  EXPECT_FALSE(intro()->is_visible());
+  EXPECT_DOUBLE_EQ(intro()->modulate().a, 1.0);
+  EXPECT_DOUBLE_EQ(intro()->offset(engine::Side::Top), -380);
+  tree.advance(1.0);
+  EXPECT_FALSE(intro()->is_visible());
+  EXPECT_TRUE(pending->is_pending());
+  pointer.key(engine::Key::Escape);
+  tree.step(1.0 / 60);
+  EXPECT_EQ(map(), nullptr);  // the main menu
+}
+
+TEST_F(LevelSelectScreen, RestartWhilePendingShowsTheIntroAgainAndLaterWinsReserveNothing) {
+  win_level_50();
+  // A fresh start reads the section again.
+  auto* again = test::replace_singleton(tree, PENDING_NEXT_SEASON_NAME, std::make_unique<PendingNextSeason>());
+  EXPECT_TRUE(again->is_pending());
+  open_map();
+  EXPECT_TRUE(intro()->is_shown());
+  again->clear_pending();
+  win_level_50();  // a second win of 50
+  nav->reserve_season_transition(2);  // and a win of 100
+  EXPECT_FALSE(again->is_pending());
+}
+
+// The board's season reserve and the win panel's routing reach the real map singletons:
+// Next after the first win of level 50 opens season 1's map with the change on offer.
+TEST_F(LevelSelectScreen, TheWinPanelsNextAfterLevelFiftyOpensTheMapWithTheChange) {
+  ASSERT_EQ(singleton<SeasonTransitions>(tree, LEVEL_SELECT_SEASON_NAV_NAME), nav);
+  ASSERT_EQ(singleton<PendingSeason>(tree, PENDING_NEXT_SEASON_NAME), pending);
+  win_level_50();
+  levels->current_level_number = 50;
+  levels->current_level_data = LevelData::get_level(50);
+  ASSERT_NE(open_map(), nullptr);
+  ASSERT_TRUE(level_ways_on::next_level(*map()));
+  tree.step(1.0 / 60);
+  tree.step(1.0 / 60);
+  ASSERT_NE(map(), nullptr);
+  EXPECT_EQ(map()->season, 1);
+  EXPECT_TRUE(intro()->is_shown());
+  nav->go_forward();
+  tree.advance(0.5);
+  levels->current_level_number = 50;
+  ASSERT_TRUE(level_ways_on::next_level(*tree.current_scene()));
+  tree.step(1.0 / 60);
+  // Without a pending change Next goes on to level 51's game screen.
+  EXPECT_EQ(map(), nullptr);
+  EXPECT_EQ(levels->current_level_number, 51);
+}
+
+TEST_F(LevelSelectScreen, StalePendingSeasonIsNone) {
+  win_level_50();
+  levels->reset_all_progress();  // the logout's reset clears the section
+  EXPECT_FALSE(pending->is_pending());
+  auto* reread = test::replace_singleton(tree, PENDING_NEXT_SEASON_NAME, std::make_unique<PendingNextSeason>());
+  EXPECT_FALSE(reread->is_pending());
+  // A login that replaces the progress: the section says pending, level 50 has no star.
+  reread->set_pending(1);
+  levels->apply_server_progress(nlohmann::json::object(), true);
+  EXPECT_FALSE(reread->is_pending());
+  EXPECT_EQ(nav->pending_season(), -1);
+  open_map();
+  EXPECT_FALSE(intro()->is_visible());
+}
+
+TEST_F(LevelSelectScreen, LockedTapShakesAndTracksWithoutOpeningTheGame) {
+  open_map(1);
+  auto* locked = button(5);
+  const double home = locked->position().x;
+  locked->pressed.emit();
+  EXPECT_EQ(sounds->heard.back(), "press");
+  ASSERT_EQ(analytics->events.size(), 1u);
+  EXPECT_EQ(analytics->events[0]["name"], "screen_view");
+  EXPECT_EQ(analytics->events[0]["params"],
+            (nlohmann::json{{"screen", "level_select"}, {"action", "locked_level_tap"}, {"level", 5}}));
+  std::vector<double> seen;
+  for (int i = 0; i < 5; ++i) {
+    tree.step(i < 4 ? 0.05 : 0.04);
+    seen.push_back(locked->position().x - home);
+  }
+  EXPECT_EQ(seen, (std::vector<double>{8, -8, 5, -5, 0}));
+  EXPECT_FALSE(map()->is_transitioning());
+  // A level without a record only shakes.
+  map()->_on_level_pressed(101);
+  EXPECT_EQ(analytics->events.size(), 1u);
+  tree.step(1.0 / 60);
+  EXPECT_NE(map(), nullptr);
+}
+
+TEST_F(LevelSelectScreen, OpenLevelHandsOffToTheGame) {
+  open_map(1);
+  map()->_on_level_pressed(1);
+  EXPECT_EQ(levels->game_mode, GameMode::level);
+  EXPECT_EQ(levels->current_level_number, 1);
+  ASSERT_TRUE(levels->current_level_data.has_value());
+  EXPECT_EQ(analytics->screens.back(), "game");
+  tree.step(1.0 / 60);
+  EXPECT_EQ(map(), nullptr);
+}
+
+TEST_F(LevelSelectScreen, PressOnAButtonNeverScrolls) {
+  open_map(1);
+  const double y = camera_y();
+  const engine::Vec2 at = test::Pointer::centre(*button(1), button(1)->size());
+  pointer.press(at);
+  for (int i = 0; i < 5; ++i) pointer.move(at - engine::Vec2{0, 40.0 * (i + 1)}, true);
+  pointer.release(at - engine::Vec2{0, 200});
+  tree.advance(1.0);
+  EXPECT_DOUBLE_EQ(camera_y(), y);
+  // Off the buttons a drag scrolls.
+  const engine::Vec2 free{40, 700};
+  pointer.drag(free, free + engine::Vec2{0, 60}, 6);
+  EXPECT_LT(camera_y(), y);
+}
+
+TEST_F(LevelSelectScreen, CupsAreMarkedOnceAndOnlyAfterTheirCelebration) {
+  auto* cups = singleton<AchievementManager>(tree, ACHIEVEMENTS_NAME);
+  for (int n = 1; n <= 7; ++n) levels->complete_level(n, 1, 100);  // 8 open: 16 %
+  open_map(1);
+  tree.advance(0.25 + 0.5);  // the 15 cup mid-celebration
+  EXPECT_FALSE(cups->was_milestone_celebrated("1:15"));
+  cache->go_to_main_menu();
+  tree.advance(3.0);
+  EXPECT_FALSE(cups->was_milestone_celebrated("1:15"));
+  open_map(1);
+  tree.advance(0.25 + 1.5 + 0.1);
+  EXPECT_TRUE(cups->was_milestone_celebrated("1:15"));
+  EXPECT_FALSE(cups->was_milestone_celebrated("1:65"));
+  // Next visit: no celebration, so no win sound.
+  sounds->heard.clear();
+  open_map(1);
+  tree.advance(2.0);
+  EXPECT_EQ(std::count(sounds->heard.begin(), sounds->heard.end(), "win"), 0);
+}
+
+}  // namespace
+}  // namespace wobbin
