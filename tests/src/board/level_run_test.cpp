@@ -289,9 +289,10 @@ class LevelRunBoardTest : public ::testing::Test {
   }
 
   test::DataFolder data;
+  // Before the tree: a board leaving the tree at its end still reports into it.
+  Journal journal;
   engine::SceneTree tree;
   test::LogCapture log;
-  Journal journal;
   FakeLevels* levels = nullptr;
   FakeSeasonNav* nav = nullptr;
   RecordingAnalytics* analytics = nullptr;
