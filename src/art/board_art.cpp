@@ -20,6 +20,7 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 using paint::darker;
+using paint::fill_gradient;
 using paint::lighter;
 using paint::rounded_rect;
 using paint::set_color;
@@ -37,11 +38,6 @@ const std::array<Color, 9> kBlockColors = {
     Color(0.67, 0.37, 0.95),  // purple
     Color(1.00, 0.42, 0.72),  // pink
 };
-
-void fill_gradient(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom) {
-  paint::vertical_gradient(cr, y0, y1, top, bottom);
-  cairo_fill(cr);
-}
 
 // A raised candy block in the cell at (ox, oy): a dark rim, lit bevels on the top and
 // left, shaded ones on the right and bottom, a gradient face with a gloss and a glint.
@@ -224,42 +220,15 @@ void paint_tray_slot(cairo_t* cr, Vec2 size) {
 }
 
 void paint_score_panel(cairo_t* cr, Vec2 size) {
-  const double lip = 7;
-  paint::soft_shadow(cr, 6, 6, size.x - 12, size.y - 12 - lip, 32, 6, 0.35);
-  rounded_rect(cr, 4, 4 + lip, size.x - 8, size.y - 8 - lip, 32);
-  set_color(cr, Color(0.24, 0.12, 0.55));
-  cairo_fill(cr);
-  rounded_rect(cr, 4, 4, size.x - 8, size.y - 8 - lip, 32);
-  fill_gradient(cr, 4, size.y - lip, Color(0.58, 0.42, 1.0), Color(0.38, 0.23, 0.88));
-  rounded_rect(cr, 14, 9, size.x - 28, (size.y - lip) * 0.38, 20);
-  fill_gradient(cr, 9, 9 + (size.y - lip) * 0.38, Color(1, 1, 1, 0.42), Color(1, 1, 1, 0.04));
-  rounded_rect(cr, 5, 5, size.x - 10, size.y - 10 - lip, 31);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-  cairo_stroke(cr);
+  paint::score_plaque(cr, size, 0.38, Color(1, 1, 1, 0.42), Color(1, 1, 1, 0.04));
 }
 
 // A dark pill with a gold badge at one end; the badge holds the crown or the coin.
 void pill(cairo_t* cr, Vec2 size, bool badge_right) {
-  const double h = size.y - 6, r = h / 2;
-  rounded_rect(cr, 3, 3, size.x - 6, h, r);
-  set_color(cr, Color(0.07, 0.04, 0.2, 0.55));
-  cairo_fill(cr);
-  rounded_rect(cr, 4, 4, size.x - 8, h - 2, r - 1);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
-  cairo_stroke(cr);
-  const double cx = badge_right ? size.x - 3 - r : 3 + r, cy = 3 + r;
-  cairo_arc(cr, cx, cy + 2, r - 2, 0, 2 * M_PI);
-  set_color(cr, Color(0.72, 0.42, 0.05));
-  cairo_fill(cr);
-  cairo_arc(cr, cx, cy, r - 2, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.4, 2, cx, cy, r);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.95, 0.55);
-  cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.70, 0.12);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  paint::dark_pill(cr, size);
+  const double r = (size.y - 6) / 2;
+  paint::round_badge(cr, badge_right ? size.x - 3 - r : 3 + r, 3 + r, r, Color(0.72, 0.42, 0.05),
+                     Color(1.0, 0.95, 0.55), Color(1.0, 0.70, 0.12));
 }
 
 void paint_best_pill(cairo_t* cr, Vec2 size) {
@@ -310,14 +279,7 @@ void paint_background(cairo_t* cr, Vec2 size) {
   const double stars[][3] = {{360, 34, 4}, {610, 150, 3}, {110, 170, 3}, {22, 330, 4}, {698, 560, 5},
                              {24, 900, 4}, {696, 1150, 3}, {260, 1235, 4}, {470, 1255, 3}, {40, 1180, 3}};
   for (const auto& s : stars) {
-    const double x = s[0], y = s[1], r = s[2];
-    cairo_move_to(cr, x, y - r * 2);
-    cairo_curve_to(cr, x + r * 0.3, y - r * 0.3, x + r * 0.3, y - r * 0.3, x + r * 2, y);
-    cairo_curve_to(cr, x + r * 0.3, y + r * 0.3, x + r * 0.3, y + r * 0.3, x, y + r * 2);
-    cairo_curve_to(cr, x - r * 0.3, y + r * 0.3, x - r * 0.3, y + r * 0.3, x - r * 2, y);
-    cairo_curve_to(cr, x - r * 0.3, y - r * 0.3, x - r * 0.3, y - r * 0.3, x, y - r * 2);
-    cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.55);
-    cairo_fill(cr);
+    paint::twinkle(cr, s[0], s[1], s[2], Color(1, 0.95, 0.8, 0.55));
   }
 }
 

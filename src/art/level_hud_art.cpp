@@ -14,6 +14,7 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 using paint::darker;
+using paint::fill_gradient;
 using paint::lighter;
 using paint::rounded_rect;
 using paint::set_color;
@@ -21,34 +22,12 @@ using paint::set_color;
 const Color kPurple(0.55, 0.36, 0.98);
 const Color kGold(1.0, 0.74, 0.16);
 
-void gradient_fill(cairo_t* cr, double y0, double y1, const Color& top, const Color& bottom) {
-  paint::vertical_gradient(cr, y0, y1, top, bottom);
-  cairo_fill(cr);
-}
-
 // A dark pill like the endless HUD's, with a round badge of `badge` at its right end.
 void dark_pill(cairo_t* cr, Vec2 size, const Color* badge) {
-  const double h = size.y - 6, r = h / 2;
-  rounded_rect(cr, 3, 3, size.x - 6, h, r);
-  set_color(cr, Color(0.07, 0.04, 0.2, 0.55));
-  cairo_fill(cr);
-  rounded_rect(cr, 4, 4, size.x - 8, h - 2, r - 1);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
-  cairo_stroke(cr);
+  paint::dark_pill(cr, size);
   if (!badge) return;
-  const double cx = size.x - 3 - r, cy = 3 + r;
-  cairo_arc(cr, cx, cy + 2, r - 2, 0, 2 * M_PI);
-  set_color(cr, darker(*badge, 0.35));
-  cairo_fill(cr);
-  cairo_arc(cr, cx, cy, r - 2, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.4, 2, cx, cy, r);
-  const Color hi = lighter(*badge, 0.45);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, badge->r, badge->g, badge->b);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  const double r = (size.y - 6) / 2;
+  paint::round_badge(cr, size.x - 3 - r, 3 + r, r, darker(*badge, 0.35), lighter(*badge, 0.45), *badge);
 }
 
 void paint_resource_pill(cairo_t* cr, Vec2 size) {
@@ -84,7 +63,7 @@ void paint_moves_icon(cairo_t* cr, Vec2 size) {
   for (const auto& cell : cells) {
     const double x = x0 + cell[0] * c, y = y0 + cell[1] * c;
     rounded_rect(cr, x + 1, y + 1, c - 2, c - 2, c * 0.22);
-    gradient_fill(cr, y, y + c, Color(1.0, 0.6, 0.75), Color(0.93, 0.3, 0.55));
+    fill_gradient(cr, y, y + c, Color(1.0, 0.6, 0.75), Color(0.93, 0.3, 0.55));
     rounded_rect(cr, x + c * 0.2, y + c * 0.15, c * 0.35, c * 0.2, c * 0.1);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
     cairo_fill(cr);
@@ -93,19 +72,7 @@ void paint_moves_icon(cairo_t* cr, Vec2 size) {
 
 // The glossy plaque of the score panel, wide, with a dark groove for the bar.
 void paint_plaque(cairo_t* cr, Vec2 size) {
-  const double lip = 7;
-  paint::soft_shadow(cr, 6, 6, size.x - 12, size.y - 12 - lip, 32, 6, 0.35);
-  rounded_rect(cr, 4, 4 + lip, size.x - 8, size.y - 8 - lip, 32);
-  set_color(cr, Color(0.24, 0.12, 0.55));
-  cairo_fill(cr);
-  rounded_rect(cr, 4, 4, size.x - 8, size.y - 8 - lip, 32);
-  gradient_fill(cr, 4, size.y - lip, Color(0.58, 0.42, 1.0), Color(0.38, 0.23, 0.88));
-  rounded_rect(cr, 14, 9, size.x - 28, (size.y - lip) * 0.3, 20);
-  gradient_fill(cr, 9, 9 + (size.y - lip) * 0.3, Color(1, 1, 1, 0.36), Color(1, 1, 1, 0.03));
-  rounded_rect(cr, 5, 5, size.x - 10, size.y - 10 - lip, 31);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-  cairo_stroke(cr);
+  paint::score_plaque(cr, size, 0.3, Color(1, 1, 1, 0.36), Color(1, 1, 1, 0.03));
 }
 
 void star(cairo_t* cr, Vec2 size, bool lit) {
@@ -115,9 +82,9 @@ void star(cairo_t* cr, Vec2 size, bool lit) {
   cairo_fill(cr);
   engine::star_path(cr, cx, cy, outer, inner);
   if (lit) {
-    gradient_fill(cr, cy - outer, cy + outer, Color(1.0, 0.95, 0.5), kGold);
+    fill_gradient(cr, cy - outer, cy + outer, Color(1.0, 0.95, 0.5), kGold);
   } else {
-    gradient_fill(cr, cy - outer, cy + outer, Color(0.42, 0.34, 0.66), Color(0.28, 0.2, 0.5));
+    fill_gradient(cr, cy - outer, cy + outer, Color(0.42, 0.34, 0.66), Color(0.28, 0.2, 0.5));
   }
   engine::star_path(cr, cx, cy, outer, inner);
   cairo_set_line_width(cr, 2.2);
@@ -141,7 +108,7 @@ void paint_landing(cairo_t* cr, Vec2 size) {
   set_color(cr, Color(0.72, 0.42, 0.05));
   cairo_fill(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  gradient_fill(cr, cy - r, cy + r, Color(1.0, 0.93, 0.5), Color(1.0, 0.66, 0.1));
+  fill_gradient(cr, cy - r, cy + r, Color(1.0, 0.93, 0.5), Color(1.0, 0.66, 0.1));
   for (const auto& [k, c] : {std::pair{0.66, Color(1, 1, 1)}, std::pair{0.42, Color(0.93, 0.33, 0.38)},
                              std::pair{0.2, Color(1, 1, 1)}}) {
     cairo_arc(cr, cx, cy, r * k, 0, 2 * M_PI);
@@ -160,7 +127,7 @@ void paint_intro_panel(cairo_t* cr, Vec2 size) {
   rounded_rect(cr, m, y, size.x - 2 * m, size.y - 40, 38);
   cairo_clip(cr);
   cairo_rectangle(cr, m, y, size.x - 2 * m, level_hud_art::INTRO_HEADER - y);
-  gradient_fill(cr, y, level_hud_art::INTRO_HEADER, lighter(kPurple, 0.25), kPurple);
+  fill_gradient(cr, y, level_hud_art::INTRO_HEADER, lighter(kPurple, 0.25), kPurple);
   cairo_rectangle(cr, m, level_hud_art::INTRO_HEADER - 6, size.x - 2 * m, 6);
   set_color(cr, darker(kPurple, 0.25));
   cairo_fill(cr);
@@ -190,7 +157,7 @@ void paint_level_badge(cairo_t* cr, Vec2 size) {
     cairo_fill(cr);
   }
   rounded_rect(cr, tail, y, size.x - 2 * tail, h, 16);
-  gradient_fill(cr, y, y + h, lighter(orange, 0.3), orange);
+  fill_gradient(cr, y, y + h, lighter(orange, 0.3), orange);
   rounded_rect(cr, tail + 10, y + 6, size.x - 2 * tail - 20, h * 0.35, 10);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
   cairo_fill(cr);
@@ -202,13 +169,7 @@ void paint_level_badge(cairo_t* cr, Vec2 size) {
 
 // A soft inset well for one of the intro's facts.
 void paint_intro_chip(cairo_t* cr, Vec2 size) {
-  rounded_rect(cr, 2, 2, size.x - 4, size.y - 4, 26);
-  cairo_set_source_rgba(cr, 0.47, 0.33, 0.86, 0.12);
-  cairo_fill(cr);
-  rounded_rect(cr, 3, 3, size.x - 6, size.y - 6, 25);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 0.47, 0.33, 0.86, 0.28);
-  cairo_stroke(cr);
+  paint::well(cr, 2, 2, size.x - 4, size.y - 4, 26, paint::palette::kPanelRim, 0.12, 0.28);
 }
 
 }  // namespace

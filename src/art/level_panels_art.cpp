@@ -5,14 +5,16 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "src/art/paint.h"
+#include "src/art/panel_art.h"
 
 namespace wobbin {
 namespace {
 
 using engine::Color;
-using engine::Rect2;
+using engine::star_path;
 using engine::Vec2;
 using paint::darker;
 using paint::lighter;
@@ -25,63 +27,14 @@ const Color kPurple(0.55, 0.36, 0.98);
 const Color kGold(1.0, 0.76, 0.16);
 const Color kGrey(0.62, 0.60, 0.70);
 const Color kTeal(0.16, 0.70, 0.86);
-constexpr double kHeader = 104.0;
-
-// A five-pointed star path about (cx, cy); the inner points rounded a little.
-void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in) {
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const double r = i % 2 == 0 ? r_out : r_in;
-    const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-    if (i == 0) {
-      cairo_move_to(cr, x, y);
-    } else {
-      cairo_line_to(cr, x, y);
-    }
-  }
-  cairo_close_path(cr);
-}
-
-void sparkle(cairo_t* cr, double x, double y, double r, double alpha) {
-  cairo_move_to(cr, x, y - r * 2);
-  cairo_curve_to(cr, x + r * 0.3, y - r * 0.3, x + r * 0.3, y - r * 0.3, x + r * 2, y);
-  cairo_curve_to(cr, x + r * 0.3, y + r * 0.3, x + r * 0.3, y + r * 0.3, x, y + r * 2);
-  cairo_curve_to(cr, x - r * 0.3, y + r * 0.3, x - r * 0.3, y + r * 0.3, x - r * 2, y);
-  cairo_curve_to(cr, x - r * 0.3, y - r * 0.3, x - r * 0.3, y - r * 0.3, x, y - r * 2);
-  cairo_set_source_rgba(cr, 1, 1, 1, alpha);
-  cairo_fill(cr);
-}
 
 // A light card with a candy header band, as the endless HUD's panels have.
 void header_card(cairo_t* cr, Vec2 size, const Color& band) {
-  paint::card(cr, size, 44);
-  const double m = 20, y = 14 * 0.6 + 6;
-  cairo_save(cr);
-  paint::rounded_rect(cr, m, y, size.x - 2 * m, size.y - 2 * 14 - 12, 38);
-  cairo_clip(cr);
-  cairo_rectangle(cr, m, y, size.x - 2 * m, kHeader - y);
-  paint::vertical_gradient(cr, y, kHeader, lighter(band, 0.25), band);
-  cairo_fill(cr);
-  cairo_rectangle(cr, m, kHeader - 6, size.x - 2 * m, 6);
-  set_color(cr, darker(band, 0.25));
-  cairo_fill(cr);
-  paint::rounded_rect(cr, m + 14, y + 8, size.x - 2 * m - 28, (kHeader - y) * 0.4, 18);
-  paint::vertical_gradient(cr, y + 8, y + 8 + (kHeader - y) * 0.4, Color(1, 1, 1, 0.45), Color(1, 1, 1, 0.04));
-  cairo_fill(cr);
-  cairo_restore(cr);
-  sparkle(cr, size.x * 0.1, y + (kHeader - y) * 0.55, 5, 0.7);
-  sparkle(cr, size.x * 0.88, y + (kHeader - y) * 0.38, 6, 0.7);
-  sparkle(cr, size.x * 0.8, y + (kHeader - y) * 0.72, 3.5, 0.7);
+  paint::header_card(cr, size, band, panel_art::HEADER_HEIGHT);
 }
 
 void well(cairo_t* cr, double x, double y, double w, double h, double r, const Color& tint) {
-  paint::rounded_rect(cr, x, y, w, h, r);
-  cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, 0.10);
-  cairo_fill(cr);
-  paint::rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, r - 1);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, tint.r, tint.g, tint.b, 0.22);
-  cairo_stroke(cr);
+  paint::well(cr, x, y, w, h, r, tint, 0.10, 0.22);
 }
 
 // The win card: a golden band, a burst of light behind the stars and a well for the score.
@@ -113,14 +66,7 @@ void paint_win_panel(cairo_t* cr, Vec2 size) {
   well(cr, 60, 380, size.x - 120, 150, 34, Color(0.85, 0.55, 0.05));
   const double twinkles[][3] = {{0.13, 0.22, 5}, {0.86, 0.26, 6}, {0.2, 0.43, 4}, {0.8, 0.44, 4.5}};
   for (const auto& t : twinkles) {
-    const double x = size.x * t[0], y = size.y * t[1], r = t[2];
-    cairo_move_to(cr, x, y - r * 2);
-    cairo_curve_to(cr, x + r * 0.3, y - r * 0.3, x + r * 0.3, y - r * 0.3, x + r * 2, y);
-    cairo_curve_to(cr, x + r * 0.3, y + r * 0.3, x + r * 0.3, y + r * 0.3, x, y + r * 2);
-    cairo_curve_to(cr, x - r * 0.3, y + r * 0.3, x - r * 0.3, y + r * 0.3, x - r * 2, y);
-    cairo_curve_to(cr, x - r * 0.3, y - r * 0.3, x - r * 0.3, y - r * 0.3, x, y - r * 2);
-    cairo_set_source_rgba(cr, 1.0, 0.72, 0.12, 0.8);
-    cairo_fill(cr);
+    paint::twinkle(cr, size.x * t[0], size.y * t[1], t[2], Color(1.0, 0.72, 0.12, 0.8));
   }
 }
 
@@ -157,7 +103,7 @@ void paint_star(cairo_t* cr, Vec2 size, bool lit) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_fill(cr);
     cairo_restore(cr);
-    sparkle(cr, cx - r * 0.36, cy - r * 0.28, 4, 0.95);
+    paint::twinkle(cr, cx - r * 0.36, cy - r * 0.28, 4, Color(1, 1, 1, 0.95));
   } else {
     star_path(cr, cx, cy + 3, r, ri);
     set_color(cr, Color(0.80, 0.74, 0.94));
@@ -195,26 +141,9 @@ void paint_ribbon(cairo_t* cr, Vec2 size) {
   cairo_fill(cr);
 }
 
-// Glyphs on the buttons, white with a dark rim.
-void glyph_stroke(cairo_t* cr, double width) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, width + 4);
-  cairo_set_source_rgba(cr, 0.1, 0.05, 0.25, 0.35);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, width);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_stroke(cr);
-}
-
-void glyph_fill(cairo_t* cr) {
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, 4);
-  cairo_set_source_rgba(cr, 0.1, 0.05, 0.25, 0.35);
-  cairo_stroke_preserve(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-}
+using paint::glyph_fill;
+using paint::glyph_stroke;
+using paint::replay_glyph;
 
 // Two chevrons pointing on: right to left, the way forward is to the left.
 void next_glyph(cairo_t* cr, double cx, double cy, double r) {
@@ -225,17 +154,6 @@ void next_glyph(cairo_t* cr, double cx, double cy, double r) {
     cairo_line_to(cr, x, cy + r * 0.75);
     glyph_stroke(cr, 7);
   }
-}
-
-void replay_glyph(cairo_t* cr, double cx, double cy, double r) {
-  cairo_arc(cr, cx, cy, r, -M_PI * 0.2, M_PI * 1.35);
-  glyph_stroke(cr, 6);
-  const double a = -M_PI * 0.2, hx = cx + r * std::cos(a), hy = cy + r * std::sin(a);
-  cairo_move_to(cr, hx + 9, hy - 1);
-  cairo_line_to(cr, hx - 6, hy - 9);
-  cairo_line_to(cr, hx - 2, hy + 8);
-  cairo_close_path(cr);
-  glyph_fill(cr);
 }
 
 // A folded map with a pin on it.
@@ -266,13 +184,9 @@ void map_glyph(cairo_t* cr, double cx, double cy, double r) {
   cairo_fill(cr);
 }
 
-// A candy button with a glyph on its left end and a caption in the rest.
-template <class Glyph>
-void captioned(cairo_t* cr, Vec2 size, const Color& base, std::string_view text, Glyph glyph, double caption = 34) {
-  paint::candy_button(cr, size, base);
-  const double h = size.y * 0.91;
-  glyph(cr, h * 0.62, h * 0.48, h * 0.2);
-  paint::text_centered(cr, text, paint::caption_style(caption), Rect2(h * 0.95, 0, size.x - h * 1.15, h * 0.95));
+void captioned(cairo_t* cr, Vec2 size, const Color& base, std::string_view text, paint::Glyph glyph,
+               double caption = 34) {
+  paint::captioned_button(cr, size, base, text, glyph, caption);
 }
 
 }  // namespace

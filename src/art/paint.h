@@ -32,13 +32,45 @@ engine::Color darker(const engine::Color& c, double amount);
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
 void vertical_gradient(cairo_t* cr, double y0, double y1, const engine::Color& top, const engine::Color& bottom);
+// Fills the current path with a vertical gradient.
+void fill_gradient(cairo_t* cr, double y0, double y1, const engine::Color& top, const engine::Color& bottom);
 // A soft shadow under a rounded box, made of a few widening translucent rims.
 void soft_shadow(cairo_t* cr, double x, double y, double w, double h, double r, double spread, double alpha);
 
 // A light card with a coloured rim and a soft shadow inside `size` (shadow margin kept).
 void card(cairo_t* cr, engine::Vec2 size, double radius, const engine::Color& rim = palette::kPanelRim);
+// A card whose top `header` units are a candy band of `band`, with a gloss and twinkles.
+void header_card(cairo_t* cr, engine::Vec2 size, const engine::Color& band, double header);
+// A soft inset well of `tint` on a light card, for a group of controls.
+void well(cairo_t* cr, double x, double y, double w, double h, double r, const engine::Color& tint = palette::kPanelRim,
+          double fill_alpha = 0.10, double rim_alpha = 0.2);
+// A four-pointed twinkle of arm `2 r` about (x, y).
+void twinkle(cairo_t* cr, double x, double y, double r, const engine::Color& color);
+
+// The dark translucent pill of the HUD's counters, filling `size`.
+void dark_pill(cairo_t* cr, engine::Vec2 size);
+// A raised round badge about (cx, cy) in the end of a pill of half height `r`: `shade`
+// below it, its face lit from `light` to `base`.
+void round_badge(cairo_t* cr, double cx, double cy, double r, const engine::Color& shade, const engine::Color& light,
+                 const engine::Color& base);
+// The glossy violet plaque behind a score, with its lip below; the gloss covers `gloss`
+// of its height, from `gloss_top` to `gloss_bottom`.
+void score_plaque(cairo_t* cr, engine::Vec2 size, double gloss, const engine::Color& gloss_top,
+                  const engine::Color& gloss_bottom);
+
 // A glossy candy button filling `size` with room for its lower lip.
 void candy_button(cairo_t* cr, engine::Vec2 size, const engine::Color& base, double radius = -1.0);
+// A glyph drawn about (cx, cy) at radius r.
+using Glyph = void (*)(cairo_t* cr, double cx, double cy, double r);
+// A candy button with `glyph` on its left end and the caption `text` in the rest.
+void captioned_button(cairo_t* cr, engine::Vec2 size, const engine::Color& base, std::string_view text, Glyph glyph,
+                      double caption = 34);
+// Strokes the current path as a button glyph: white with a dark rim.
+void glyph_stroke(cairo_t* cr, double width);
+// Fills the current path as a button glyph: white with a dark rim.
+void glyph_fill(cairo_t* cr);
+// A round arrow coming back to its start: play again.
+void replay_glyph(cairo_t* cr, double cx, double cy, double r);
 
 // The white caption drawn on a candy button, with its soft violet drop.
 engine::TextStyle caption_style(double size = 34.0);

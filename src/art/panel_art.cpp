@@ -28,46 +28,10 @@ const Color kSound(0.25, 0.62, 1.0);
 
 // A light card with a candy header band across its top; the title is a label on it.
 void header_card(cairo_t* cr, Vec2 size, const Color& band) {
-  paint::card(cr, size, 44);
-  const double m = 14 + 6, y = 14 * 0.6 + 6;
-  cairo_save(cr);
-  paint::rounded_rect(cr, m, y, size.x - 2 * m, size.y - 2 * 14 - 12, 38);
-  cairo_clip(cr);
-  cairo_rectangle(cr, m, y, size.x - 2 * m, panel_art::HEADER_HEIGHT - y);
-  paint::vertical_gradient(cr, y, panel_art::HEADER_HEIGHT, lighter(band, 0.25), band);
-  cairo_fill(cr);
-  cairo_rectangle(cr, m, panel_art::HEADER_HEIGHT - 6, size.x - 2 * m, 6);
-  set_color(cr, darker(band, 0.25));
-  cairo_fill(cr);
-  paint::rounded_rect(cr, m + 14, y + 8, size.x - 2 * m - 28, (panel_art::HEADER_HEIGHT - y) * 0.4, 18);
-  paint::vertical_gradient(cr, y + 8, y + 8 + (panel_art::HEADER_HEIGHT - y) * 0.4, Color(1, 1, 1, 0.45),
-                           Color(1, 1, 1, 0.04));
-  cairo_fill(cr);
-  cairo_restore(cr);
-  // A few twinkles on the band.
-  const double stars[][3] = {{0.1, 0.55, 5}, {0.88, 0.38, 6}, {0.8, 0.72, 3.5}};
-  for (const auto& s : stars) {
-    const double x = size.x * s[0], yy = y + (panel_art::HEADER_HEIGHT - y) * s[1], r = s[2];
-    cairo_move_to(cr, x, yy - r * 2);
-    cairo_curve_to(cr, x + r * 0.3, yy - r * 0.3, x + r * 0.3, yy - r * 0.3, x + r * 2, yy);
-    cairo_curve_to(cr, x + r * 0.3, yy + r * 0.3, x + r * 0.3, yy + r * 0.3, x, yy + r * 2);
-    cairo_curve_to(cr, x - r * 0.3, yy + r * 0.3, x - r * 0.3, yy + r * 0.3, x - r * 2, yy);
-    cairo_curve_to(cr, x - r * 0.3, yy - r * 0.3, x - r * 0.3, yy - r * 0.3, x, yy - r * 2);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
-    cairo_fill(cr);
-  }
+  paint::header_card(cr, size, band, panel_art::HEADER_HEIGHT);
 }
 
-// A soft inset well on a light card, for a group of controls.
-void well(cairo_t* cr, double x, double y, double w, double h, double r) {
-  paint::rounded_rect(cr, x, y, w, h, r);
-  cairo_set_source_rgba(cr, 0.47, 0.33, 0.86, 0.10);
-  cairo_fill(cr);
-  paint::rounded_rect(cr, x + 1, y + 1, w - 2, h - 2, r - 1);
-  cairo_set_line_width(cr, 2);
-  cairo_set_source_rgba(cr, 0.47, 0.33, 0.86, 0.2);
-  cairo_stroke(cr);
-}
+using paint::well;
 
 void paint_menu_panel(cairo_t* cr, Vec2 size) {
   header_card(cr, size, kPurple);
@@ -129,42 +93,14 @@ void paint_price_plate(cairo_t* cr, Vec2 size) {
   cairo_stroke(cr);
 }
 
-// Glyphs on the buttons, white with a dark rim.
-void glyph_stroke(cairo_t* cr, double width) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, width + 4);
-  cairo_set_source_rgba(cr, 0.1, 0.05, 0.25, 0.35);
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, width);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_stroke(cr);
-}
-
-void glyph_fill(cairo_t* cr) {
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, 4);
-  cairo_set_source_rgba(cr, 0.1, 0.05, 0.25, 0.35);
-  cairo_stroke_preserve(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill(cr);
-}
+using paint::glyph_fill;
+using paint::glyph_stroke;
+using paint::replay_glyph;
 
 void play_glyph(cairo_t* cr, double cx, double cy, double r) {
   cairo_move_to(cr, cx - r * 0.6, cy - r);
   cairo_line_to(cr, cx + r, cy);
   cairo_line_to(cr, cx - r * 0.6, cy + r);
-  cairo_close_path(cr);
-  glyph_fill(cr);
-}
-
-void replay_glyph(cairo_t* cr, double cx, double cy, double r) {
-  cairo_arc(cr, cx, cy, r, -M_PI * 0.2, M_PI * 1.35);
-  glyph_stroke(cr, 6);
-  const double a = -M_PI * 0.2, hx = cx + r * std::cos(a), hy = cy + r * std::sin(a);
-  cairo_move_to(cr, hx + 9, hy - 1);
-  cairo_line_to(cr, hx - 6, hy - 9);
-  cairo_line_to(cr, hx - 2, hy + 8);
   cairo_close_path(cr);
   glyph_fill(cr);
 }
@@ -193,13 +129,9 @@ void video_glyph(cairo_t* cr, double cx, double cy, double r) {
   cairo_fill(cr);
 }
 
-// A candy button with a glyph on its left end and a caption in the rest.
-template <class Glyph>
-void captioned(cairo_t* cr, Vec2 size, const Color& base, std::string_view text, Glyph glyph, double caption = 34) {
-  paint::candy_button(cr, size, base);
-  const double h = size.y * 0.91;
-  glyph(cr, h * 0.62, h * 0.48, h * 0.2);
-  paint::text_centered(cr, text, paint::caption_style(caption), Rect2(h * 0.95, 0, size.x - h * 1.15, h * 0.95));
+void captioned(cairo_t* cr, Vec2 size, const Color& base, std::string_view text, paint::Glyph glyph,
+               double caption = 34) {
+  paint::captioned_button(cr, size, base, text, glyph, caption);
 }
 
 void plain_caption(cairo_t* cr, Vec2 size, const Color& base, std::string_view text) {

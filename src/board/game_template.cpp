@@ -6,14 +6,12 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/color_rect.h"
-#include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
 #include "src/art/board_art.h"
 #include "src/art/level_hud_art.h"
-#include "src/art/paint.h"
 #include "src/art/panel_art.h"
 #include "src/art/tool_art.h"
 #include "src/board/board_tile_set.h"
@@ -31,37 +29,16 @@ using screen_kit::picture;
 using screen_kit::picture_button;
 using screen_kit::place;
 using screen_kit::place_in_design;
+using template_parts::card;
+using template_parts::header_label;
+using template_parts::number_label;
+using template_parts::text_label;
 namespace palette = screen_kit::palette;
 
 namespace {
 
 constexpr int kBackgroundLayer = -10;
 constexpr int kHudLayer = 1;
-
-engine::Label* number_label(engine::Node* parent, const std::string& name, const Rect2& r, double size,
-                            const engine::Color& outline) {
-  return screen_kit::label(parent, name, "0", r, screen_kit::number_style(size, outline));
-}
-
-engine::Label* text_label(engine::Node* parent, const std::string& name, std::string_view text, const Rect2& r,
-                          double size, const engine::Color& color, bool outlined = false) {
-  engine::TextStyle style = screen_kit::text_style(size, true, color);
-  style.align = engine::TextAlign::Center;
-  if (outlined) style = screen_kit::outlined(style, paint::darker(color, 0.6), 0.08);
-  return screen_kit::label(parent, name, text, r, style);
-}
-
-// A card picture that stops the pointer, so a tap on it never reaches the overlay below.
-engine::TextureRect* card(Control* root, const std::string& name, const char* path, const Rect2& r) {
-  auto* panel = picture(root, name, path, r);
-  panel->set_mouse_filter(engine::MouseFilter::Stop);
-  place_in_design(panel, r);
-  return panel;
-}
-
-void title(engine::Node* panel, std::string_view text, double width) {
-  text_label(panel, "Title", text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), 40, palette::kWhite, true);
-}
 
 // One tool of the bar: its box, its round button and the count on a badge at the button's
 // foot. The rotate counts sit in the box, the bomb and undo counts in their buttons, with
@@ -82,65 +59,51 @@ void tool_box(Control* bar, int index, const char* box_name, const char* button_
   count->set_text("3");
 }
 
-void sound_row(Control* panel, const char* name, double y, std::string_view heading, const char* on, const char* off) {
-  auto* row = panel->make_child<Control>(name);
-  row->set_mouse_filter(engine::MouseFilter::Ignore);
-  place(row, Rect2(40, y, 480, 118));
-  picture_button(row, "SoundIcon", on, Rect2(372, 15, 88, 88), off);
-  auto* caption = text_label(row, "Caption", heading, Rect2(24, 8, 330, 40), 30, palette::kInk);
-  engine::TextStyle style = caption->style();
-  style.align = engine::TextAlign::Start;
-  caption->set_style(style);
-  auto* slider = row->make_child<engine::HSlider>("SoundSlider");
-  slider->set_step(0.0);
-  slider->set_min(0.0);
-  slider->set_max(100.0);
-  engine::StyleBox track;
-  track.bg_color = engine::Color(0.86, 0.82, 0.96);
-  track.corner_radius = 8;
-  track.border_width = 2;
-  track.border_color = engine::Color(0.72, 0.64, 0.92);
-  slider->set_track_style(track);
-  engine::StyleBox fill;
-  fill.bg_color = engine::Color(0.55, 0.36, 0.98);
-  fill.corner_radius = 8;
-  slider->set_fill_style(fill);
-  engine::StyleBox grabber = slider->grabber_style();
-  grabber.border_color = engine::Color(0.47, 0.3, 0.92);
-  slider->set_grabber_style(grabber);
-  slider->set_track_height(16);
-  slider->set_grabber_size(42);
-  place(slider, Rect2(24, 58, 330, 48));
+// The three tray slots under the board and the tool bar under them.
+void build_tray_and_tool_bar(Control* root) {
+  auto* tray = root->make_child<Control>("Tray");
+  tray->set_mouse_filter(engine::MouseFilter::Ignore);
+  place_in_design(tray, Rect2(0, 930, 720, board_art::TRAY_SLOT_SIZE.y));
+  const Vec2 slot = board_art::TRAY_SLOT_SIZE;
+  const double gap = (720 - 3 * slot.x) / 4;
+  for (int i = 0; i < 3; ++i) {
+    picture(tray, "BlockSlot" + std::to_string(i + 1), board_art::TRAY_SLOT,
+            Rect2(gap + i * (slot.x + gap), 0, slot.x, slot.y));
+  }
+  const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
+  const Rect2 bar_rect((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y);
+  auto* bar = picture(root, "BigPanel", tool_art::TOOL_BAR, bar_rect);
+  place_in_design(bar, bar_rect);
+  tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
+  tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
+  tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);
+  tool_box(bar, 3, "Panel4", "BackB", tool_art::UNDO, "count_label_U", true);
+}
+
+// The dimming overlay the panels open over, hidden.
+void build_overlay(Control* root) {
+  auto* overlay = root->make_child<engine::ColorRect>("OverLay", engine::Color(0.05, 0.02, 0.14, 0.62));
+  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+  overlay->hide();
 }
 
 // The in-game menu: its sound rows and the resume, restart and main-menu buttons.
 void build_menu_panel(Control* root) {
-  const Vec2 size = panel_art::MENU_PANEL_SIZE;
-  auto* panel = card(root, "MenuPanel", panel_art::MENU_PANEL, Rect2((720 - size.x) / 2, 250, size.x, size.y));
-  title(panel, "بازی متوقف شد", size.x);
-  sound_row(panel, "SoundBox", 124, "موسیقی", panel_art::MUSIC_ON, panel_art::MUSIC_OFF);
-  sound_row(panel, "SoundBox2", 242, "صداها", panel_art::SFX_ON, panel_art::SFX_OFF);
-  const Vec2 b = panel_art::WIDE_BUTTON_SIZE;
-  const double x = (size.x - b.x) / 2;
-  picture_button(panel, "ResumeB", panel_art::BUTTON_RESUME, Rect2(x, 390, b.x, b.y));
-  picture_button(panel, "RestartB", panel_art::BUTTON_RESTART, Rect2(x, 505, b.x, b.y));
-  picture_button(panel, "MainB", panel_art::BUTTON_MAIN, Rect2(x, 620, b.x, b.y));
+  template_parts::menu_panel(root, {"موسیقی", panel_art::MUSIC_ON, panel_art::MUSIC_OFF},
+                             {"صداها", panel_art::SFX_ON, panel_art::SFX_OFF}, panel_art::BUTTON_MAIN);
 }
 
 // The endless game-over panel: the run's score, the record, the revive offer and the way on.
 void build_over_panel(Control* root) {
   const Vec2 size = panel_art::OVER_PANEL_SIZE;
   auto* panel = card(root, "OverPanel", panel_art::OVER_PANEL, Rect2((720 - size.x) / 2, 240, size.x, size.y));
-  text_label(panel, "GameOverLabel", "بازی تموم شد!", Rect2(0, 16, size.x, panel_art::HEADER_HEIGHT - 24), 42,
-             palette::kWhite, true);
+  header_label(panel, "GameOverLabel", "بازی تموم شد!", size.x, 42);
   text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, 136, size.x - 88, 40), 30, palette::kInk);
   number_label(panel, "MenuScoreLabel", Rect2(44, 172, size.x - 88, 96), 84, palette::kDeepInk);
   const Vec2 pill = board_art::PILL_SIZE;
   auto* best = picture(panel, "BestBox", board_art::BEST_PILL, Rect2((size.x - pill.x) / 2, 282, pill.x, pill.y));
   number_label(best, "BestScoreLabel", Rect2(14, 0, pill.x - pill.y - 14, pill.y - 6), 32, palette::kInk);
-  text_label(panel, "ContinueLabel", "", Rect2(30, 390, size.x - 60, 52), 30, palette::kInk);
-  const Vec2 c = panel_art::CONTINUE_BUTTON_SIZE;
-  picture_button(panel, "ContinueB", panel_art::BUTTON_CONTINUE, Rect2((size.x - c.x) / 2, 448, c.x, c.y));
+  template_parts::continue_offer(panel, 390, size.x);
   const Vec2 h = panel_art::HALF_BUTTON_SIZE;
   // Right to left: the way on first, on the right.
   picture_button(panel, "StartButton", panel_art::BUTTON_PLAY_AGAIN, Rect2(size.x - 40 - h.x, 596, h.x, h.y));
@@ -151,7 +114,7 @@ void build_over_panel(Control* root) {
 void build_buy_popup(Control* root) {
   const Vec2 size = panel_art::SHOP_PANEL_SIZE;
   auto* panel = card(root, "BuyToolPopup", panel_art::SHOP_PANEL, Rect2((720 - size.x) / 2, 290, size.x, size.y));
-  title(panel, "خرید ابزار", size.x);
+  header_label(panel, "Title", "خرید ابزار", size.x);
   const Vec2 close = panel_art::CLOSE_BUTTON_SIZE;
   picture_button(panel, "CloseButton", panel_art::BUTTON_CLOSE, Rect2(size.x - close.x - 18, 16, close.x, close.y));
   picture(panel, "ToolIcon", tool_art::BOMB, Rect2((size.x - 150) / 2, 131, 150, 150));
@@ -215,29 +178,9 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   const Vec2 menu = tool_art::MENU_BUTTON_SIZE;
   picture_button(top, "MenuButton", tool_art::MENU_BUTTON, Rect2(54, 92, menu.x, menu.y));
 
-  auto* tray = root->make_child<Control>("Tray");
-  tray->set_mouse_filter(engine::MouseFilter::Ignore);
-  place_in_design(tray, Rect2(0, 930, 720, board_art::TRAY_SLOT_SIZE.y));
-  const Vec2 slot = board_art::TRAY_SLOT_SIZE;
-  const double gap = (720 - 3 * slot.x) / 4;
-  for (int i = 0; i < 3; ++i) {
-    picture(tray, "BlockSlot" + std::to_string(i + 1), board_art::TRAY_SLOT,
-            Rect2(gap + i * (slot.x + gap), 0, slot.x, slot.y));
-  }
-
-  const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
-  const Rect2 bar_rect((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y);
-  auto* bar = picture(root, "BigPanel", tool_art::TOOL_BAR, bar_rect);
-  place_in_design(bar, bar_rect);
-  tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
-  tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
-  tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);
-  tool_box(bar, 3, "Panel4", "BackB", tool_art::UNDO, "count_label_U", true);
-
+  build_tray_and_tool_bar(root);
   // Above the play elements and below the panels, in drawing order.
-  auto* overlay = root->make_child<engine::ColorRect>("OverLay", engine::Color(0.05, 0.02, 0.14, 0.62));
-  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  overlay->hide();
+  build_overlay(root);
   build_buy_popup(root);
   build_over_panel(root);
   // The menu last, so it stays on top of a game-over panel that comes up under it.
@@ -345,27 +288,8 @@ void build_level_hud(engine::CanvasLayer* layer) {
   root->set_mouse_filter(engine::MouseFilter::Ignore);
   build_level_top_bar(root);
 
-  auto* tray = root->make_child<Control>("Tray");
-  tray->set_mouse_filter(engine::MouseFilter::Ignore);
-  place_in_design(tray, Rect2(0, 930, 720, board_art::TRAY_SLOT_SIZE.y));
-  const Vec2 slot = board_art::TRAY_SLOT_SIZE;
-  const double gap = (720 - 3 * slot.x) / 4;
-  for (int i = 0; i < 3; ++i) {
-    picture(tray, "BlockSlot" + std::to_string(i + 1), board_art::TRAY_SLOT,
-            Rect2(gap + i * (slot.x + gap), 0, slot.x, slot.y));
-  }
-  const Vec2 bar_size = tool_art::TOOL_BAR_SIZE;
-  const Rect2 bar_rect((720 - bar_size.x) / 2, 1140, bar_size.x, bar_size.y);
-  auto* bar = picture(root, "BigPanel", tool_art::TOOL_BAR, bar_rect);
-  place_in_design(bar, bar_rect);
-  tool_box(bar, 0, "Panel", "LeftB", tool_art::ROTATE_LEFT, "count_label_LR", false);
-  tool_box(bar, 1, "Panel2", "RightB", tool_art::ROTATE_RIGHT, "count_label_RR", false);
-  tool_box(bar, 2, "Panel3", "GranadeB", tool_art::BOMB, "count_label_B", true);
-  tool_box(bar, 3, "Panel4", "BackB", tool_art::UNDO, "count_label_U", true);
-
-  auto* overlay = root->make_child<engine::ColorRect>("OverLay", engine::Color(0.05, 0.02, 0.14, 0.62));
-  overlay->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  overlay->hide();
+  build_tray_and_tool_bar(root);
+  build_overlay(root);
   build_intro_panel(root);
   build_level_panels(root);
 }

@@ -24,7 +24,10 @@ using screen_kit::place_in_design;
 namespace palette = screen_kit::palette;
 namespace art = level_panels_art;
 
-namespace {
+using template_parts::number_label;
+using template_parts::text_label;
+
+namespace template_parts {
 
 engine::Label* number_label(engine::Node* parent, const std::string& name, const Rect2& r, double size,
                             const engine::Color& outline) {
@@ -32,86 +35,32 @@ engine::Label* number_label(engine::Node* parent, const std::string& name, const
 }
 
 engine::Label* text_label(engine::Node* parent, const std::string& name, std::string_view text, const Rect2& r,
-                          double size, const engine::Color& color, bool outlined = false) {
+                          double size, const engine::Color& color, bool outlined) {
   engine::TextStyle style = screen_kit::text_style(size, true, color);
   style.align = engine::TextAlign::Center;
   if (outlined) style = screen_kit::outlined(style, paint::darker(color, 0.6), 0.08);
   return screen_kit::label(parent, name, text, r, style);
 }
 
-// A hidden card that stops the pointer, so a tap on it never reaches the overlay below.
-Control* card(Control* root, const std::string& name, const char* path, Vec2 size, double y) {
-  const Rect2 r((720 - size.x) / 2, y, size.x, size.y);
+engine::TextureRect* card(Control* root, const std::string& name, const char* path, const Rect2& r) {
   auto* panel = picture(root, name, path, r);
   panel->set_mouse_filter(engine::MouseFilter::Stop);
   place_in_design(panel, r);
-  panel->hide();
   return panel;
 }
 
-void header(Control* panel, const char* name, std::string_view text, double width) {
-  text_label(panel, name, text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), 44, palette::kWhite, true);
+void header_label(Control* panel, const std::string& name, std::string_view text, double width, double size) {
+  text_label(panel, name, text, Rect2(0, 16, width, panel_art::HEADER_HEIGHT - 24), size, palette::kWhite, true);
 }
 
-// The level number on its ribbon under the header.
-void level_ribbon(Control* panel, const char* label_name, double width) {
-  const Vec2 size = art::RIBBON_SIZE;
-  auto* ribbon = picture(panel, "Ribbon", art::RIBBON, Rect2((width - size.x) / 2, 112, size.x, size.y));
-  text_label(ribbon, label_name, "مرحله 1", Rect2(40, 0, size.x - 80, size.y - 10), 32, palette::kWhite, true);
-}
+namespace {
 
-void score_block(Control* panel, double y, double width) {
-  text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, y, width - 88, 40), 30, palette::kInk);
-  number_label(panel, "MenuScoreLabel", Rect2(44, y + 34, width - 88, 96), 84, palette::kDeepInk);
-}
-
-// Right to left: the retry on the right, the map on the left.
-void retry_and_map(Control* panel, double y, double width) {
-  const Vec2 h = art::HALF_BUTTON_SIZE;
-  picture_button(panel, "StartButton", art::BUTTON_RETRY, Rect2(width - 40 - h.x, y, h.x, h.y));
-  picture_button(panel, "MainB", art::BUTTON_MAP, Rect2(40, y, h.x, h.y));
-}
-
-void build_win_panel(Control* root) {
-  const Vec2 size = art::WIN_PANEL_SIZE;
-  auto* panel = card(root, "WinPanel", art::WIN_PANEL, size, 262);
-  header(panel, "WinLabel", "آفرین!", size.x);
-  level_ribbon(panel, "LevelLabel", size.x);
-  // Right to left: the first star on the right; the middle one larger and raised.
-  const double cy = 278;
-  const double side = 136, middle = 170;
-  picture_button(panel, "Star1", art::WIN_STAR, Rect2(size.x / 2 + 170 - side / 2, cy - side / 2 + 14, side, side),
-                 art::WIN_STAR_EMPTY);
-  picture_button(panel, "Star2", art::WIN_STAR, Rect2(size.x / 2 - middle / 2, cy - middle / 2 - 8, middle, middle),
-                 art::WIN_STAR_EMPTY);
-  picture_button(panel, "Star3", art::WIN_STAR, Rect2(size.x / 2 - 170 - side / 2, cy - side / 2 + 14, side, side),
-                 art::WIN_STAR_EMPTY);
-  score_block(panel, 392, size.x);
-  const Vec2 next = art::NEXT_BUTTON_SIZE;
-  picture_button(panel, "NextButton", art::BUTTON_NEXT, Rect2((size.x - next.x) / 2, 552, next.x, next.y),
-                 art::BUTTON_NEXT_DISABLED);
-  retry_and_map(panel, 676, size.x);
-}
-
-void build_lose_panel(Control* root) {
-  const Vec2 size = art::LOSE_PANEL_SIZE;
-  auto* panel = card(root, "OverPanel", art::LOSE_PANEL, size, 262);
-  header(panel, "GameOverLabel", "نزدیک بود!", size.x);
-  level_ribbon(panel, "Level", size.x);
-  score_block(panel, 214, size.x);
-  // The board's continue offer.
-  text_label(panel, "ContinueLabel", "", Rect2(30, 386, size.x - 60, 52), 30, palette::kInk);
-  const Vec2 c = panel_art::CONTINUE_BUTTON_SIZE;
-  picture_button(panel, "ContinueB", panel_art::BUTTON_CONTINUE, Rect2((size.x - c.x) / 2, 444, c.x, c.y));
-  retry_and_map(panel, 640, size.x);
-}
-
-void sound_row(Control* panel, const char* name, double y, std::string_view heading, const char* on, const char* off) {
+void sound_row(Control* panel, const char* name, double y, const SoundRowArt& sound) {
   auto* row = panel->make_child<Control>(name);
   row->set_mouse_filter(engine::MouseFilter::Ignore);
   place(row, Rect2(40, y, 480, 118));
-  picture_button(row, "SoundIcon", on, Rect2(372, 15, 88, 88), off);
-  auto* caption = text_label(row, "Caption", heading, Rect2(24, 8, 330, 40), 30, palette::kInk);
+  picture_button(row, "SoundIcon", sound.on, Rect2(372, 15, 88, 88), sound.off);
+  auto* caption = text_label(row, "Caption", sound.heading, Rect2(24, 8, 330, 40), 30, palette::kInk);
   engine::TextStyle style = caption->style();
   style.align = engine::TextAlign::Start;
   caption->set_style(style);
@@ -137,27 +86,103 @@ void sound_row(Control* panel, const char* name, double y, std::string_view head
   place(slider, Rect2(24, 58, 330, 48));
 }
 
-// The in-game menu: the sound effects' row, the music's, then resume, retry and the map.
-void build_menu_panel(Control* root) {
+}  // namespace
+
+engine::TextureRect* menu_panel(Control* root, const SoundRowArt& first, const SoundRowArt& second,
+                                const char* main_button) {
   const Vec2 size = panel_art::MENU_PANEL_SIZE;
-  auto* panel = card(root, "MenuPanel", panel_art::MENU_PANEL, size, 250);
-  text_label(panel, "Title", "بازی متوقف شد", Rect2(0, 16, size.x, panel_art::HEADER_HEIGHT - 24), 40,
-             palette::kWhite, true);
-  sound_row(panel, "SoundBox", 124, "صداها", panel_art::SFX_ON, panel_art::SFX_OFF);
-  sound_row(panel, "SoundBox2", 242, "موسیقی", panel_art::MUSIC_ON, panel_art::MUSIC_OFF);
+  auto* panel = card(root, "MenuPanel", panel_art::MENU_PANEL, Rect2((720 - size.x) / 2, 250, size.x, size.y));
+  header_label(panel, "Title", "بازی متوقف شد", size.x);
+  sound_row(panel, "SoundBox", 124, first);
+  sound_row(panel, "SoundBox2", 242, second);
   const Vec2 b = panel_art::WIDE_BUTTON_SIZE;
   const double x = (size.x - b.x) / 2;
   picture_button(panel, "ResumeB", panel_art::BUTTON_RESUME, Rect2(x, 390, b.x, b.y));
   picture_button(panel, "RestartB", panel_art::BUTTON_RESTART, Rect2(x, 505, b.x, b.y));
-  picture_button(panel, "MainB", art::BUTTON_MAP_WIDE, Rect2(x, 620, b.x, b.y));
+  picture_button(panel, "MainB", main_button, Rect2(x, 620, b.x, b.y));
+  return panel;
+}
+
+void continue_offer(Control* panel, double y, double width) {
+  text_label(panel, "ContinueLabel", "", Rect2(30, y, width - 60, 52), 30, palette::kInk);
+  const Vec2 c = panel_art::CONTINUE_BUTTON_SIZE;
+  picture_button(panel, "ContinueB", panel_art::BUTTON_CONTINUE, Rect2((width - c.x) / 2, y + 58, c.x, c.y));
+}
+
+}  // namespace template_parts
+
+namespace {
+
+// A card of the level HUD, hidden until the HUD opens it.
+Control* card(Control* root, const std::string& name, const char* path, Vec2 size, double y) {
+  auto* panel = template_parts::card(root, name, path, Rect2((720 - size.x) / 2, y, size.x, size.y));
+  panel->hide();
+  return panel;
+}
+
+// The level number on its ribbon under the header.
+void level_ribbon(Control* panel, const char* label_name, double width) {
+  const Vec2 size = art::RIBBON_SIZE;
+  auto* ribbon = picture(panel, "Ribbon", art::RIBBON, Rect2((width - size.x) / 2, 112, size.x, size.y));
+  text_label(ribbon, label_name, "مرحله 1", Rect2(40, 0, size.x - 80, size.y - 10), 32, palette::kWhite, true);
+}
+
+void score_block(Control* panel, double y, double width) {
+  text_label(panel, "ScoreCaption", "امتیاز", Rect2(44, y, width - 88, 40), 30, palette::kInk);
+  number_label(panel, "MenuScoreLabel", Rect2(44, y + 34, width - 88, 96), 84, palette::kDeepInk);
+}
+
+// Right to left: the retry on the right, the map on the left.
+void retry_and_map(Control* panel, double y, double width) {
+  const Vec2 h = art::HALF_BUTTON_SIZE;
+  picture_button(panel, "StartButton", art::BUTTON_RETRY, Rect2(width - 40 - h.x, y, h.x, h.y));
+  picture_button(panel, "MainB", art::BUTTON_MAP, Rect2(40, y, h.x, h.y));
+}
+
+void build_win_panel(Control* root) {
+  const Vec2 size = art::WIN_PANEL_SIZE;
+  auto* panel = card(root, "WinPanel", art::WIN_PANEL, size, 262);
+  template_parts::header_label(panel, "WinLabel", "آفرین!", size.x, 44);
+  level_ribbon(panel, "LevelLabel", size.x);
+  // Right to left: the first star on the right; the middle one larger and raised.
+  const double cy = 278;
+  const double side = 136, middle = 170;
+  picture_button(panel, "Star1", art::WIN_STAR, Rect2(size.x / 2 + 170 - side / 2, cy - side / 2 + 14, side, side),
+                 art::WIN_STAR_EMPTY);
+  picture_button(panel, "Star2", art::WIN_STAR, Rect2(size.x / 2 - middle / 2, cy - middle / 2 - 8, middle, middle),
+                 art::WIN_STAR_EMPTY);
+  picture_button(panel, "Star3", art::WIN_STAR, Rect2(size.x / 2 - 170 - side / 2, cy - side / 2 + 14, side, side),
+                 art::WIN_STAR_EMPTY);
+  score_block(panel, 392, size.x);
+  const Vec2 next = art::NEXT_BUTTON_SIZE;
+  picture_button(panel, "NextButton", art::BUTTON_NEXT, Rect2((size.x - next.x) / 2, 552, next.x, next.y),
+                 art::BUTTON_NEXT_DISABLED);
+  retry_and_map(panel, 676, size.x);
+}
+
+void build_lose_panel(Control* root) {
+  const Vec2 size = art::LOSE_PANEL_SIZE;
+  auto* panel = card(root, "OverPanel", art::LOSE_PANEL, size, 262);
+  template_parts::header_label(panel, "GameOverLabel", "نزدیک بود!", size.x, 44);
+  level_ribbon(panel, "Level", size.x);
+  score_block(panel, 214, size.x);
+  // The board's continue offer.
+  template_parts::continue_offer(panel, 386, size.x);
+  retry_and_map(panel, 640, size.x);
+}
+
+// The in-game menu: the sound effects' row, the music's, then resume, retry and the map.
+void build_menu_panel(Control* root) {
+  template_parts::menu_panel(root, {"صداها", panel_art::SFX_ON, panel_art::SFX_OFF},
+                             {"موسیقی", panel_art::MUSIC_ON, panel_art::MUSIC_OFF}, art::BUTTON_MAP_WIDE)
+      ->hide();
 }
 
 // The tool shop: one tool, a quantity of 1 to 5 and its price in coins.
 void build_buy_popup(Control* root) {
   const Vec2 size = panel_art::SHOP_PANEL_SIZE;
   auto* panel = card(root, "BuyToolPopup", panel_art::SHOP_PANEL, size, 290);
-  text_label(panel, "Title", "خرید ابزار", Rect2(0, 16, size.x, panel_art::HEADER_HEIGHT - 24), 40, palette::kWhite,
-             true);
+  template_parts::header_label(panel, "Title", "خرید ابزار", size.x);
   const Vec2 close = panel_art::CLOSE_BUTTON_SIZE;
   picture_button(panel, "CloseButton", panel_art::BUTTON_CLOSE, Rect2(size.x - close.x - 18, 16, close.x, close.y));
   auto* top = panel->make_child<Control>("TopSection");

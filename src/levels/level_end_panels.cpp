@@ -23,13 +23,9 @@ namespace wobbin {
 using engine::Control;
 using engine::Vec2;
 namespace kit = level_panel_kit;
+using kit::below;
 
 namespace {
-
-template <class T>
-T* below(const engine::Node* parent, const char* name) {
-  return parent ? parent->find_child_as<T>(name, true) : nullptr;
-}
 
 void set_label(const engine::Node* panel, const char* name, const std::string& text) {
   if (auto* label = below<engine::Label>(panel, name)) {

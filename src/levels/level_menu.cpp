@@ -15,13 +15,9 @@ namespace wobbin {
 using engine::Control;
 using engine::Vec2;
 namespace kit = level_panel_kit;
+using kit::below;
 
 namespace {
-
-template <class T>
-T* below(const engine::Node* parent, const char* name) {
-  return parent ? parent->find_child_as<T>(name, true) : nullptr;
-}
 
 engine::HSlider* slider_in(const engine::Node* menu, const char* box) {
   return below<engine::HSlider>(below<engine::Node>(menu, box), "SoundSlider");

@@ -14,6 +14,12 @@ class TileMap;
 // elements are found below it by name, and the board on the game screen around it.
 namespace level_panel_kit {
 
+// The element `name` anywhere below `parent` when it is a T; null for a null parent.
+template <class T>
+T* below(const engine::Node* parent, const char* name) {
+  return parent ? parent->find_child_as<T>(name, true) : nullptr;
+}
+
 // The board of the game screen that holds the HUD, or null.
 TileMap* board_of(const engine::Node& hud);
 // The dimming overlay `OverLay`, or null.

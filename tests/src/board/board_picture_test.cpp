@@ -1,18 +1,14 @@
 // The game screen mid-run, drawn by the software renderer into a hidden window, saved for
 // a look by eye and checked for layout facts: where the board, its marks and the tray are.
-#include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
 #include "engine/platform/rewarded_ads.h"
 #include "game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/online/advert_manager.h"
+#include "support/picture_window.h"
 
 namespace wobbin::testing_board {
 namespace {
@@ -24,25 +20,11 @@ using engine::Vec2i;
 class BoardPictureTest : public GameScreenTest {
  protected:
   void open_window(int width, int height) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("board picture", 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::GuiRouter::of(tree).follow(*renderer);
-    tree.set_draw_callback([this] { renderer->draw_tree(tree); });
+    ASSERT_NO_FATAL_FAILURE(window_.open("board picture", width, height));
+    renderer = window_.renderer();
   }
 
-  void TearDown() override {
-    tree.set_draw_callback({});
-    if (auto* scene = tree.current_scene()) scene->queue_free();
-    tree.step(0.0);
-    renderer.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
-  }
+  void TearDown() override { window_.close(); }
 
   // A board in the middle of a run: stones, whole and cracked ice, blocks of every colour,
   // and a lifted piece held where it completes a row.
@@ -79,18 +61,9 @@ class BoardPictureTest : public GameScreenTest {
     pointer.move(over, true);
   }
 
-  engine::Image frame() {
-    renderer->draw_tree(tree);
-    std::optional<engine::Image> image = renderer->read_back();
-    EXPECT_TRUE(image.has_value());
-    return image ? std::move(*image) : engine::Image{};
-  }
+  engine::Image frame() { return window_.frame(); }
 
-  void save(const engine::Image& image, const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "board";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(image.save_png((dir / name).string()), engine::Error::OK);
-  }
+  void save(const engine::Image& image, const std::string& name) { test::save_picture(image, "board", name); }
 
   Rgba8 pixel_at_cell(const engine::Image& image, Vec2i cell, Vec2 within = {0.5, 0.5}) {
     const Vec2 local{(cell.x + within.x) * BoardGrid::CELL_SIZE, (cell.y + within.y) * BoardGrid::CELL_SIZE};
@@ -98,10 +71,10 @@ class BoardPictureTest : public GameScreenTest {
     return image.get_pixel8(static_cast<int>(p.x), static_cast<int>(p.y));
   }
 
-  std::unique_ptr<engine::Renderer> renderer;
+  engine::Renderer* renderer = nullptr;
 
  private:
-  SDL_Window* window_ = nullptr;
+  test::PictureWindow window_{tree};
 };
 
 bool greenish(Rgba8 p) { return p.g > 110 && p.g > p.r + 35 && p.g > p.b + 30; }

@@ -1,14 +1,10 @@
 // The level HUD drawn by the software renderer at 1080x1920 and saved for a look by eye:
 // the intro, and a run with two stars lit.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
 #include "src/board/game_screen_fixture.h"
 #include "src/levels/hud_level.h"
+#include "support/picture_window.h"
 
 namespace wobbin::testing_board {
 namespace {
@@ -17,24 +13,9 @@ class HudLevelPictureTest : public GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("level hud", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::GuiRouter::of(tree).follow(*renderer);
-    tree.set_draw_callback([this] { renderer->draw_tree(tree); });
+    ASSERT_NO_FATAL_FAILURE(window_.open("level hud", 1080, 1920));
   }
-  void TearDown() override {
-    tree.set_draw_callback({});
-    if (auto* scene = tree.current_scene()) scene->queue_free();
-    tree.step(0.0);
-    renderer.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
-  }
+  void TearDown() override { window_.close(); }
 
   HUDLevel* open_level() {
     LevelRecord level;
@@ -49,19 +30,10 @@ class HudLevelPictureTest : public GameScreenTest {
     return game ? dynamic_cast<HUDLevel*>(game->hudl()) : nullptr;
   }
 
-  void save(const std::string& name) {
-    renderer->draw_tree(tree);
-    std::optional<engine::Image> image = renderer->read_back();
-    ASSERT_TRUE(image.has_value());
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "levels";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(image->save_png((dir / name).string()), engine::Error::OK);
-  }
-
-  std::unique_ptr<engine::Renderer> renderer;
+  void save(const std::string& name) { test::save_picture(window_.frame(), "levels", name); }
 
  private:
-  SDL_Window* window_ = nullptr;
+  test::PictureWindow window_{tree};
 };
 
 TEST_F(HudLevelPictureTest, TheIntroAt1080x1920) {

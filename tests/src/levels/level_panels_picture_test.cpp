@@ -1,13 +1,9 @@
 // The level HUD's win and lost panels drawn by the software renderer at 1080x1920, saved
 // for a look by eye and checked for layout facts.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
 #include "level_panels_fixture.h"
+#include "support/picture_window.h"
 
 namespace wobbin::testing_levels {
 namespace {
@@ -15,49 +11,26 @@ namespace {
 class LevelPanelsPictureTest : public LevelPanelsTest {
  protected:
   void open_window(int width, int height) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("level panels", 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::GuiRouter::of(tree).follow(*renderer);
-    tree.set_draw_callback([this] { renderer->draw_tree(tree); });
+    ASSERT_NO_FATAL_FAILURE(window_.open("level panels", width, height));
+    renderer = window_.renderer();
   }
 
-  void TearDown() override {
-    tree.set_draw_callback({});
-    if (auto* scene = tree.current_scene()) scene->queue_free();
-    tree.step(0.0);
-    renderer.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
-  }
+  void TearDown() override { window_.close(); }
 
-  engine::Image frame() {
-    renderer->draw_tree(tree);
-    std::optional<engine::Image> image = renderer->read_back();
-    EXPECT_TRUE(image.has_value());
-    return image ? std::move(*image) : engine::Image{};
-  }
+  engine::Image frame() { return window_.frame(); }
 
-  void save(const engine::Image& image, const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "levels";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(image.save_png((dir / name).string()), engine::Error::OK);
-  }
+  void save(const engine::Image& image, const std::string& name) { test::save_picture(image, "levels", name); }
 
   engine::Rgba8 pixel_at(const engine::Control& c, engine::Vec2 within) {
     const engine::Vec2 p = renderer->viewport().to_pixel(c.screen_transform().xform(c.size() * within));
     return frame_.get_pixel8(static_cast<int>(p.x), static_cast<int>(p.y));
   }
 
-  std::unique_ptr<engine::Renderer> renderer;
+  engine::Renderer* renderer = nullptr;
   engine::Image frame_;
 
  private:
-  SDL_Window* window_ = nullptr;
+  test::PictureWindow window_{tree};
 };
 
 bool golden(engine::Rgba8 p) { return p.r > 200 && p.g > 120 && p.b < 120; }

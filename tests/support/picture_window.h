@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_tree.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+
+namespace wobbin::test {
+
+// A hidden window whose software renderer draws `tree`: the tree's GUI follows the
+// window's viewport, the tree draws itself each frame and the texture library paints at
+// the window's pixel scale. close() undoes all of it, freeing the tree's scene first.
+class PictureWindow {
+ public:
+  explicit PictureWindow(engine::SceneTree& tree) : tree_(tree) {}
+  ~PictureWindow();
+  PictureWindow(const PictureWindow&) = delete;
+  PictureWindow& operator=(const PictureWindow&) = delete;
+
+  // Fails the test fatally when the window or its renderer cannot be made.
+  void open(const char* title, int width, int height);
+  void close();
+
+  engine::Renderer* renderer() const { return renderer_.get(); }
+  // The tree drawn now and read back; empty, and a failure, when it cannot be read.
+  engine::Image frame();
+
+ private:
+  engine::SceneTree& tree_;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+// Saves `image` as <test output>/<folder>/<name> for a look by eye; a failed write fails
+// the test.
+void save_picture(const engine::Image& image, const std::string& folder, const std::string& name);
+
+}  // namespace wobbin::test
