@@ -120,14 +120,21 @@ void DrawContext::emit(const Texture* texture, Rect2 dest, Rect2 uv, Color color
     double l = luminance(c);
     c = {lerp(c.r, l, grey), lerp(c.g, l, grey), lerp(c.b, l, grey), c.a};
   }
+  const BlendMode blend = material_ ? material_->blend_mode() : BlendMode::Blend;
+  // The software renderer blends plain fills whatever their mode: an added fill goes
+  // through the white texture, as the shine band does.
+  if (!texture && blend == BlendMode::Add && white_) {
+    texture = white_;
+    uv = {0, 0, 1, 1};
+  }
   if (texture && grey >= 1.0) {
-    push(&texture->greyscale(), BlendMode::Blend, dest, uv, c, c);
+    push(&texture->greyscale(), blend, dest, uv, c, c);
   } else {
-    push(texture, BlendMode::Blend, dest, uv, c, c);
+    push(texture, blend, dest, uv, c, c);
     // A partial greyscale as the grey copy over the original: exact for opaque pixels.
     if (texture && grey > 0.0) {
       Color g = c.with_alpha(c.a * grey);
-      push(&texture->greyscale(), BlendMode::Blend, dest, uv, g, g);
+      push(&texture->greyscale(), blend, dest, uv, g, g);
     }
   }
   if (material_ && material_->has_shine()) shine(texture, dest, uv, c);

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ using MaterialParam = std::variant<double, Color, Vec2>;
 //   "shine_progress"  float         0..1 sweeps a bright band left to right across the
 //   "shine_width"     float, 0.25   item's rect (width as a share of it); drawn as an extra
 //   "shine_color"     Color         additive quad; on once a progress is set
+// The blend mode draws the item's quads with ordinary alpha blending (Blend, the default)
+// or adds their light to what lies below (Add: glows, sparks).
 // A material may be shared by many items.
 class Material {
  public:
@@ -31,6 +34,9 @@ class Material {
   // So a whole number (set_param("opacity", 1)) is taken as a real.
   bool set_param(std::string_view name, double value) { return set_param(name, MaterialParam(value)); }
   std::optional<MaterialParam> get_param(std::string_view name) const;
+
+  BlendMode blend_mode() const { return blend_mode_; }
+  void set_blend_mode(BlendMode mode) { blend_mode_ = mode; }
 
   double opacity() const { return opacity_; }
   const Color& tint() const { return tint_; }
@@ -43,6 +49,7 @@ class Material {
   const Color& shine_color() const { return shine_color_; }
 
  private:
+  BlendMode blend_mode_ = BlendMode::Blend;
   double opacity_ = 1.0;
   Color tint_;
   double greyscale_ = 0.0;

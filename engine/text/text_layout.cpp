@@ -234,12 +234,20 @@ void TextLayout::measure() {
   ink_ = painted;
 }
 
-void TextLayout::draw(cairo_t* cr, Vec2 origin) const {
+int TextLayout::character_count() const {
+  if (!layout_) return 0;
+  auto lock = fonts_->lock();
+  return static_cast<int>(g_utf8_strlen(pango_layout_get_text(layout_), -1));
+}
+
+void TextLayout::draw(cairo_t* cr, Vec2 origin, int visible_characters) const {
   if (!cr || !layout_) return;
+  if (visible_characters == 0) return;
   auto lock = fonts_->lock();
   double x = (origin.x + text_origin_.x) * scale_ - layout_offset_.x;
   double y = (origin.y + text_origin_.y) * scale_ - layout_offset_.y;
   cairo_save(cr);
+  if (visible_characters > 0) clip_to_characters(cr, x, y, visible_characters);
   if (style_.shadow) {
     // Drawn opaque into a group and faded as one, so where the rim and the fill
     // overlap the shadow is not darker.
@@ -271,6 +279,28 @@ void TextLayout::paint(cairo_t* cr, double x, double y, const Color& fill, const
   set_source(cr, fill);
   pango_cairo_show_layout(cr, layout_);
   cairo_new_path(cr);
+}
+
+// The whole text stays shaped; a clip keeps the cells of the first `count` characters
+// (their on-screen boxes, wherever bidi put them), widened by the outline and shadow.
+void TextLayout::clip_to_characters(cairo_t* cr, double x, double y, int count) const {
+  const char* text = pango_layout_get_text(layout_);
+  const char* end = text;
+  for (int i = 0; i < count && *end; ++i) end = g_utf8_next_char(end);
+  if (!*end) return;
+  Vec2 shadow = style_.shadow ? style_.shadow->offset : Vec2{};
+  double outline = std::max(0.0, style_.outline.width);
+  double side = (outline + std::abs(shadow.x)) * scale_ + 1.0, up = (outline + std::abs(shadow.y)) * scale_ + 1.0;
+  cairo_new_path(cr);
+  for (const char* p = text; p < end; p = g_utf8_next_char(p)) {
+    PangoRectangle cell;
+    pango_layout_index_to_pos(layout_, static_cast<int>(p - text), &cell);
+    if (cell.width == 0) continue;
+    double left = px(std::min(cell.x, cell.x + cell.width)), width = px(std::abs(cell.width));
+    cairo_rectangle(cr, x + left - side, y + px(cell.y) - up, width + 2.0 * side, px(cell.height) + 2.0 * up);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_clip(cr);
 }
 
 Vec2 TextLayout::measure_line(std::string_view text, double size, bool bold) {

@@ -48,8 +48,13 @@ class TextLayout {
 
   // Draws the box with its top-left corner at origin (logical px). The user space of
   // cr is taken to be the picture's pixels, pixel_scale per logical px; the caller's
-  // transform, clip and operator are kept.
-  void draw(cairo_t* cr, Vec2 origin) const;
+  // transform, clip and operator are kept. With visible_characters >= 0 only the first
+  // that many characters (code points, logical order) show, each in its shaped form, so a
+  // joined Persian word appears letter by letter without its letters changing shape.
+  void draw(cairo_t* cr, Vec2 origin, int visible_characters = -1) const;
+
+  // Code points of the laid-out text (after any cut to max_lines).
+  int character_count() const;
 
   // The box of a one-line text in the default style at a size, at scale 1.
   static Vec2 measure_line(std::string_view text, double size, bool bold = false);
@@ -59,6 +64,7 @@ class TextLayout {
   void measure();
   void cut_to_max_lines(const std::string& text);
   void paint(cairo_t* cr, double x, double y, const Color& fill, const Color& rim) const;
+  void clip_to_characters(cairo_t* cr, double x, double y, int count) const;
   void release();
 
   FontSystem* fonts_ = nullptr;

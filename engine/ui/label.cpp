@@ -1,5 +1,8 @@
 #include "engine/ui/label.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 Label::Label(std::string name, std::string_view text) : Control(std::move(name)) {
@@ -10,6 +13,20 @@ Label::Label(std::string name, std::string_view text) : Control(std::move(name))
 
 void Label::set_text(std::string_view text) {
   if (text_.set_text(text)) update_minimum_size();
+  set_visible_ratio(visible_ratio_);
+}
+
+int Label::character_count() const {
+  int n = 0;
+  for (unsigned char c : text_.text()) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+void Label::set_visible_ratio(double ratio) {
+  visible_ratio_ = std::isfinite(ratio) ? std::clamp(ratio, 0.0, 1.0) : 1.0;
+  const int total = character_count();
+  const int shown = visible_ratio_ >= 1.0 ? -1 : static_cast<int>(std::floor(visible_ratio_ * total + 1e-9));
+  text_.set_visible_characters(shown >= total ? -1 : shown);
 }
 
 void Label::set_style(const TextStyle& style) {

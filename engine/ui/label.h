@@ -30,6 +30,13 @@ class Label : public Control {
   bool autowrap() const { return autowrap_; }
   void set_autowrap(bool autowrap);
 
+  // The share of the text's characters shown, 0 to 1, in logical order and shaped as in
+  // the whole text (a typewriter); the size and layout do not change with it.
+  double visible_ratio() const { return visible_ratio_; }
+  void set_visible_ratio(double ratio);
+  // Code points of the text, not bytes.
+  int character_count() const;
+
   // The box of the lines as laid out now, and their count.
   Vec2 text_size() const { return text_.size(); }
   int line_count() const { return text_.line_count(); }
@@ -48,6 +55,7 @@ class Label : public Control {
   TextPicture text_;
   VerticalAlignment vertical_ = VerticalAlignment::Top;
   bool autowrap_ = false;
+  double visible_ratio_ = 1.0;
 };
 
 }  // namespace engine

@@ -44,6 +44,14 @@ bool TextPicture::set_wrap_width(double width) {
   return true;
 }
 
+bool TextPicture::set_visible_characters(int count) {
+  count = std::max(-1, count);
+  if (count == visible_characters_) return false;
+  visible_characters_ = count;
+  dirty_ = true;
+  return true;
+}
+
 TextStyle TextPicture::effective_style() const {
   TextStyle s = style_;
   // A wrap narrower than a pixel would break after every letter: treat it as none yet.
@@ -100,7 +108,7 @@ void TextPicture::rebuild(double scale) {
     return;
   }
   cairo_identity_matrix(picture.cr());
-  layout.draw(picture.cr(), Vec2{-x0, -y0} / scale);
+  layout.draw(picture.cr(), Vec2{-x0, -y0} / scale, visible_characters_);
   ink_ = Rect2{Vec2{x0, y0} / scale, Vec2{x1 - x0, y1 - y0} / scale};
   if (texture_) {
     texture_->set_picture(picture);

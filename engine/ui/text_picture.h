@@ -26,6 +26,9 @@ class TextPicture {
   bool set_style(const TextStyle& style);
   // 0 keeps each paragraph on one line.
   bool set_wrap_width(double width);
+  // How many characters show (see TextLayout::draw); -1 shows all.
+  bool set_visible_characters(int count);
+  int visible_characters() const { return visible_characters_; }
 
   const std::string& text() const { return text_; }
   const TextStyle& style() const { return style_; }
@@ -53,6 +56,7 @@ class TextPicture {
   std::string text_;
   TextStyle style_;
   double wrap_width_ = 0.0;
+  int visible_characters_ = -1;
   mutable std::optional<TextLayout> measure_;
 
   std::shared_ptr<Texture> texture_;

@@ -115,15 +115,16 @@ void BoardEffects::set_up() {
   _ice_break_player = make_player("IceBreakPlayer", ICE_BREAK_SOUND);
 }
 
-void BoardEffects::_play_ice_hit_sound() {
-  auto* player = _ice_hit_player.get();
-  if (player && player->stream()) player->play();
+// The ice players sound at the effects volume, which the buses do not carry.
+static void play_at_sfx_volume(engine::Node& board, engine::AudioStreamPlayer* player) {
+  if (!player || !player->stream()) return;
+  if (auto* sounds = singleton<Sounds>(&board, SOUNDAUTOLOAD_NAME)) player->set_volume_db(sounds->get_sfx_volume_db());
+  player->play();
 }
 
-void BoardEffects::_play_ice_break_sound() {
-  auto* player = _ice_break_player.get();
-  if (player && player->stream()) player->play();
-}
+void BoardEffects::_play_ice_hit_sound() { play_at_sfx_volume(board_, _ice_hit_player.get()); }
+
+void BoardEffects::_play_ice_break_sound() { play_at_sfx_volume(board_, _ice_break_player.get()); }
 
 void BoardEffects::_show_fade_pictures(const std::vector<FadeCell>& fades) {
   for (const FadeCell& f : fades) {

@@ -22,6 +22,7 @@
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
+#include "src/effects/particles.h"
 #include "src/levels/dragon_portal.h"
 #include "src/levels/level_data.h"
 #include "src/levels/level_manager.h"
@@ -233,7 +234,7 @@ engine::Task<void> LevelSelect::_celebrate(int milestone) {
   copy->set_pivot_offset(size * 0.5);
   copy->set_position(home);
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_win_sound();
-  // The star burst comes with the particle effects.
+  if (auto* particles = singleton<Particles>(this, PARTICLES_NAME)) particles->stars({-1, -1}, 18, 1.2);
 
   const Vec2 centre = view.position + view.size * 0.5 - size * 0.5;
   auto tween = copy->create_tween();

@@ -112,6 +112,26 @@ TEST_F(MaterialDrawTest, ShineBrightensABandWithinTheItemsShape) {
   EXPECT_TRUE(test::near(at(image, 100, 50), Rgba8{128, 128, 128, 255}));
 }
 
+TEST_F(MaterialDrawTest, AddBlendAddsLightToWhatLiesBelow) {
+  // Dark red below; a half-transparent green on top, drawn both ways.
+  auto* below = add<RectItem>("Below", Vec2{400, 100}, Color(0.5, 0, 0));
+  below->set_position({0, 0});
+  add<RectItem>("Mixed", Vec2{100, 100}, Color(0, 1, 0, 0.5));
+  auto* added = add<RectItem>("Added", Vec2{100, 100}, Color(0, 1, 0, 0.5));
+  added->set_position({200, 0});
+  auto additive = Material::make();
+  additive->set_blend_mode(BlendMode::Add);
+  added->set_material(additive);
+  // A texture quad takes the same mode.
+  auto* sprite_added = sprite(solid(100, 100, Color(0, 0, 1)), {300, 0});
+  sprite_added->set_material(additive);
+
+  Image image = frame();
+  EXPECT_TRUE(test::near(at(image, 50, 50), Rgba8{64, 128, 0, 255}));
+  EXPECT_TRUE(test::near(at(image, 250, 50), Rgba8{128, 128, 0, 255}));
+  EXPECT_TRUE(test::near(at(image, 350, 50), Rgba8{128, 0, 255, 255}));
+}
+
 TEST(MaterialParamTest, NamesAndTypesAreChecked) {
   test::LogLines log;
   Material m;

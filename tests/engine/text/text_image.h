@@ -19,7 +19,8 @@ namespace engine::text_test {
 class TextImage {
  public:
   // margin (pixels) on every side leaves room for ink that reaches past the box.
-  explicit TextImage(const TextLayout& layout, int margin = 8) {
+  // visible_characters as TextLayout::draw takes it.
+  explicit TextImage(const TextLayout& layout, int margin = 8, int visible_characters = -1) {
     double s = layout.pixel_scale();
     Rect2 ink = layout.ink_rect();
     double right = std::max(layout.size().x, ink.end().x);
@@ -28,7 +29,7 @@ class TextImage {
     height_ = static_cast<int>(std::ceil(bottom * s)) + 2 * margin;
     surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
     cairo_t* cr = cairo_create(surface_.get());
-    layout.draw(cr, Vec2{margin / s, margin / s});
+    layout.draw(cr, Vec2{margin / s, margin / s}, visible_characters);
     cairo_destroy(cr);
     cairo_surface_flush(surface_.get());
   }

@@ -71,10 +71,14 @@ TEST(HudLevelTexts, ThresholdsShowTheAwardedScores) {
 // The effects the HUD asks for, in order.
 class RecordingFx : public Fx {
  public:
-  void heartbeat(engine::CanvasItem*, double duration, int loops) override {
+  FxDone heartbeat(engine::CanvasItem*, double duration, int loops) override {
     calls.push_back("heartbeat " + std::to_string(loops) + (duration < 0.55 ? " short" : ""));
+    return {};
   }
-  void wiggle(engine::CanvasItem*, double) override { calls.push_back("wiggle"); }
+  FxDone wiggle(engine::CanvasItem*, double, double) override {
+    calls.push_back("wiggle");
+    return {};
+  }
   std::vector<std::string> calls;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_stream_player.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/core/scene_templates.h"
 #include "engine/io/config_file.h"
@@ -73,9 +74,12 @@ class AudioRun {
   engine::TextureButton* toggle(const char* row) const {
     return tree.current_scene()->find_child(row)->find_child_as<engine::TextureButton>("Toggle");
   }
+  // The level the bus's players sound at: the service keeps the volumes on its players.
   double bus_db(const char* bus) const {
     engine::AudioServer* server = sounds->audio_server();
-    return server->get_bus_volume_db(server->get_bus_index(bus));
+    const bool music = std::string(bus) == "Music";
+    const double player = music ? sounds->music_player()->volume_db() : sounds->all_sfx_players().front()->volume_db();
+    return player + server->bus_gain_db(server->get_bus_index(bus));
   }
   void open_settings() {
     auto* button = tree.current_scene()->find_child_as<engine::Control>("SettingsButton");
