@@ -141,56 +141,46 @@ void sky(cairo_t* cr, Vec2 size) {
 
 // The menu's backdrop: the sky, candy blocks drifting at its edges and the round stage
 // on which the mascot stands.
-void menu_background(cairo_t* cr, Vec2 size) {
-  sky(cr, size);
-  struct Block {
-    double x, y, s, angle;
-    Color c;
-    double alpha;
-  };
-  const Block blocks[] = {
-      {62, 470, 58, 0.32, kRed, 1.0},       {660, 448, 50, -0.28, kYellow, 1.0}, {28, 790, 40, 0.55, kTeal, 0.9},
-      {694, 845, 60, 0.18, kPurple, 0.95},  {92, 1230, 52, -0.4, kBlue, 0.85},   {640, 1250, 46, 0.5, kPink, 0.85},
-      {200, 500, 30, -0.2, kGreen, 0.75},   {526, 492, 26, 0.4, kOrange, 0.75},
-  };
-  for (const Block& b : blocks) candy_block(cr, b.x, b.y, b.s, b.angle, b.c, b.alpha);
+// Only the sky fills the window; the stage and the tiles are pictures of their own, laid
+// out with the menu so a wide window does not blow them up behind the buttons.
+void menu_background(cairo_t* cr, Vec2 size) { sky(cr, size); }
 
-  // The stage: a round platform with a glow of light falling on it.
-  const double cx = 360, cy = 792;
-  glow(cr, cx, cy - 140, 260, Color(1, 0.9, 1, 1), 0.22);
+// The round platform Wobbin stands on, with a few blocks resting at its edges; his feet at
+// (size.x / 2, 62).
+void menu_stage(cairo_t* cr, Vec2 size) {
+  const double cx = size.x / 2, cy = 62;
   cairo_save(cr);
   cairo_translate(cr, cx, cy + 22);
   cairo_scale(cr, 1.0, 0.28);
-  circle(cr, 0, 0, 250);
+  circle(cr, 0, 0, 205);
   cairo_set_source_rgba(cr, 0.06, 0.02, 0.16, 0.35);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, cx, cy + 10);
   cairo_scale(cr, 1.0, 0.3);
-  circle(cr, 0, 0, 230);
+  circle(cr, 0, 0, 190);
   fill_rgba(cr, Color::hex(0x5B3BB5));
   cairo_restore(cr);
   cairo_save(cr);
   cairo_translate(cr, cx, cy - 6);
   cairo_scale(cr, 1.0, 0.3);
-  circle(cr, 0, 0, 230);
-  cairo_pattern_t* top = cairo_pattern_create_radial(0, -60, 20, 0, 0, 240);
+  circle(cr, 0, 0, 190);
+  cairo_pattern_t* top = cairo_pattern_create_radial(0, -50, 16, 0, 0, 200);
   cairo_pattern_add_color_stop_rgb(top, 0, 0.86, 0.78, 1.0);
   cairo_pattern_add_color_stop_rgb(top, 1, 0.60, 0.46, 0.95);
   cairo_set_source(cr, top);
   cairo_fill(cr);
   cairo_pattern_destroy(top);
-  circle(cr, 0, 0, 196);
-  cairo_set_line_width(cr, 10);
+  circle(cr, 0, 0, 162);
+  cairo_set_line_width(cr, 9);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
   cairo_stroke(cr);
   cairo_restore(cr);
-  // A few blocks resting at the stage's edges.
-  candy_block(cr, cx - 170, cy - 26, 56, -0.08, kOrange);
-  candy_block(cr, cx - 116, cy - 14, 44, 0.1, kGreen);
-  candy_block(cr, cx + 160, cy - 24, 58, 0.06, kBlue);
-  candy_block(cr, cx + 106, cy - 12, 40, -0.14, kPink);
+  candy_block(cr, cx - 150, cy - 20, 46, -0.08, kOrange);
+  candy_block(cr, cx - 104, cy - 10, 36, 0.1, kGreen);
+  candy_block(cr, cx + 142, cy - 18, 48, 0.06, kBlue);
+  candy_block(cr, cx + 96, cy - 8, 34, -0.14, kPink);
 }
 
 void boot_background(cairo_t* cr, Vec2 size) {
@@ -668,10 +658,14 @@ void overlay(cairo_t* cr, Vec2 size) {
 }  // namespace
 
 std::vector<std::string> menu_art::menu_paths() {
-  return {BACKGROUND, LOGO,          PLAY_LEVELS,   PLAY_ENDLESS, SETTINGS, ACCOUNT,   ACHIEVEMENTS,
+  std::vector<std::string> paths(std::begin(TILES), std::end(TILES));
+  paths.insert(paths.begin(), STAGE);
+  const std::vector<std::string> rest{BACKGROUND, LOGO,          PLAY_LEVELS,   PLAY_ENDLESS, SETTINGS, ACCOUNT,   ACHIEVEMENTS,
           LEADERBOARD, BEST_PILL,    COIN_PILL,     OVERLAY,      SETTINGS_PANEL, ACCOUNT_PANEL,
           EXIT_PANEL, CLOSE,         MUSIC_ON,      MUSIC_OFF,    SFX_ON,   SFX_OFF,   BUTTON_STAY,
           BUTTON_EXIT, BUTTON_MANAGE, BUTTON_REFERRAL, AVATAR_FRAME};
+  paths.insert(paths.begin(), rest.begin(), rest.end());
+  return paths;
 }
 
 std::vector<std::string> menu_art::boot_paths() { return {BOOT_BACKGROUND, LOGO, BAR_BACK}; }
@@ -680,6 +674,16 @@ void register_menu_art() {
   using namespace menu_art;
   auto& lib = engine::TextureLibrary::shared();
   lib.register_picture(BACKGROUND, SCREEN_SIZE, menu_background);
+  lib.register_picture(STAGE, STAGE_SIZE, menu_stage);
+  {
+    const Color colours[] = {kRed, kYellow, kTeal, kPurple, kBlue, kPink, kGreen, kOrange};
+    for (size_t i = 0; i < std::size(TILES); ++i) {
+      const Color c = colours[i];
+      lib.register_picture(TILES[i], TILE_SIZE, [c](cairo_t* cr, Vec2 size) {
+        candy_block(cr, size.x / 2, size.y / 2, size.x * 0.62, 0.0, c);
+      });
+    }
+  }
   lib.register_picture(BOOT_BACKGROUND, SCREEN_SIZE, boot_background);
   lib.register_picture(LOGO, LOGO_SIZE, logo);
   lib.register_picture(PLAY_LEVELS, PLAY_LEVELS_SIZE, [](cairo_t* cr, Vec2 size) {

@@ -33,6 +33,10 @@ inline constexpr const char* BUTTON_EXIT = "assets/Menu/ButtonExit.png";
 inline constexpr const char* BUTTON_MANAGE = "assets/Menu/ButtonManage.png";
 inline constexpr const char* BUTTON_REFERRAL = "assets/Menu/ButtonReferral.png";
 inline constexpr const char* AVATAR_FRAME = "assets/Menu/AvatarFrame.png";
+inline constexpr const char* STAGE = "assets/Menu/Stage.png";
+inline constexpr const char* TILES[] = {"assets/Menu/TileRed.png",  "assets/Menu/TileYellow.png", "assets/Menu/TileTeal.png",
+                                        "assets/Menu/TilePurple.png", "assets/Menu/TileBlue.png", "assets/Menu/TilePink.png",
+                                        "assets/Menu/TileGreen.png", "assets/Menu/TileOrange.png"};
 inline constexpr const char* BOOT_BACKGROUND = "assets/Loading/Background.png";
 inline constexpr const char* BAR_BACK = "assets/Loading/BarBack.png";
 
@@ -52,6 +56,8 @@ inline const engine::Vec2 DIALOG_BUTTON_SIZE{240, 100};
 inline const engine::Vec2 ACCOUNT_BUTTON_SIZE{340, 100};
 inline const engine::Vec2 AVATAR_FRAME_SIZE{150, 150};
 inline const engine::Vec2 BAR_SIZE{560, 60};
+inline const engine::Vec2 STAGE_SIZE{440, 146};
+inline const engine::Vec2 TILE_SIZE{80, 80};
 
 // The pictures of the main menu and of the boot screen, for each screen's preparation.
 std::vector<std::string> menu_paths();

@@ -18,6 +18,7 @@
 #include "src/board/game.h"
 #include "src/board/level_panels_template.h"
 #include "src/board/tile_map.h"
+#include "src/mascot/wobbin_holders.h"
 #include "src/ui/screen_kit.h"
 
 namespace wobbin {
@@ -39,6 +40,7 @@ namespace {
 
 constexpr int kBackgroundLayer = -10;
 constexpr int kHudLayer = 1;
+constexpr double kLevelPlaqueScale = 0.84;
 
 // One tool of the bar: its box, its round button and the count on a badge at the button's
 // foot. The rotate counts sit in the box, the bomb and undo counts in their buttons, with
@@ -177,6 +179,8 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
 
   const Vec2 menu = tool_art::MENU_BUTTON_SIZE;
   picture_button(top, "MenuButton", tool_art::MENU_BUTTON, Rect2(54, 92, menu.x, menu.y));
+  // The mascot right of the score, under the record.
+  wobbin_holders::build_hud(top, Rect2(524, 76, 176, 128));
 
   build_tray_and_tool_bar(root);
   // Above the play elements and below the panels, in drawing order.
@@ -212,6 +216,8 @@ void build_level_top_bar(Control* root) {
 
   const Vec2 plaque = level_hud_art::PLAQUE_SIZE;
   auto* box = picture(top, "ProgressBox", level_hud_art::PROGRESS_PLAQUE, Rect2(136, 84, plaque.x, plaque.y));
+  // A little smaller, so the mascot stands beside it.
+  box->set_scale({kLevelPlaqueScale, kLevelPlaqueScale});
   const double bar_x = 92, bar_w = 410, bar_y = 38, bar_h = 26;
   auto* bar = box->make_child<engine::ProgressBar>("FSlider");
   bar->set_min(0);
@@ -245,6 +251,9 @@ void build_level_top_bar(Control* root) {
                    Rect2(cx - star.x / 2, bar_y + bar_h / 2 - star.y / 2, star.x, star.y), level_hud_art::STAR_OFF);
     text_label(box, threshold_names[i], "", Rect2(cx - 60, 74, 120, 32), 22, ink, true);
   }
+  // Beside the plaque; his tail and right wing stay on the screen.
+  const double plaque_end = 136 + plaque.x * kLevelPlaqueScale;
+  wobbin_holders::build_hud(top, Rect2(plaque_end + 4, 80, 88, 128));
 }
 
 // The level intro: the level's ribbon, its goal and its moves or time, and a sentence.

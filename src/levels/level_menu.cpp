@@ -9,6 +9,7 @@
 #include "src/core/singletons.h"
 #include "src/levels/level_panel_kit.h"
 #include "src/levels/level_ways_on.h"
+#include "src/mascot/wobbin_holders.h"
 
 namespace wobbin {
 
@@ -47,6 +48,8 @@ void LevelMenu::_on_menu_pressed() {
   Control* menu = menu_panel.get();
   if (!menu || is_open() || _left) return;
   if (auto* sounds = singleton<Sounds>(&hud_, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
+  // He dozes while the menu is open, and stays so until it closes.
+  wobbin_holders::react_in_hud(hud_.get_node_as<engine::Node>("Control"), true, {{"sleepy", 0.3, 0.0}}, 5, "");
   if (TileMap* board = kit::board_of(hud_)) {
     board->run().game_running.pause(RunPause::menu);
     board->run().countdown_active = false;
@@ -65,6 +68,7 @@ void LevelMenu::_on_resume_pressed() {
   if (!is_open() || closing_ || _left) return;
   closing_ = true;
   if (auto* sounds = singleton<Sounds>(&hud_, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
+  wobbin_holders::react_in_hud(hud_.get_node_as<engine::Node>("Control"), true, {{"happy", 0.2, 0.8}}, 5);
   if (auto* analytics = singleton<Analytics>(&hud_, ANALYTICS_NAME)) analytics->close_panel("in_game_menu", "resumed");
   kit::uncover_play(hud_);
   // The shrink's tween lives below the HUD, so the HUD is still there at its end.

@@ -27,6 +27,7 @@
 #include "src/levels/level_data.h"
 #include "src/levels/level_manager.h"
 #include "src/levels/season_intro_panel.h"
+#include "src/mascot/wobbin.h"
 
 namespace wobbin {
 
@@ -155,11 +156,21 @@ void LevelSelect::_setup_portals() {
   auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME);
   if (forward_) {
     const bool next = season < Global::season_count() && levels && levels->get_stars(level_offset() + 50) > 0;
-    forward_->visibility_changed.connect(this, [this] { _update_marker(); });
+    forward_->visibility_changed.connect(this, [this] {
+      _update_marker();
+      _cheer_portal_mascot();
+    });
     forward_->set_has_next_season(next);
-    // The portal's mascot plays "excited" while shown; it comes with the mascot.
+    _cheer_portal_mascot();
   }
   if (backward_) backward_->set_visible(season > 1);
+}
+
+void LevelSelect::_cheer_portal_mascot() {
+  if (!forward_ || !forward_->is_visible()) return;
+  if (auto* mascot = forward_->find_child_as<Wobbin>("Wobbin"); mascot && mascot->is_visible_in_tree()) {
+    mascot->play_emotion("excited");
+  }
 }
 
 void LevelSelect::_update_marker() {
@@ -403,7 +414,8 @@ void LevelSelect::_shake(engine::TextureButton* button) {
 engine::Task<void> LevelSelect::_start_level(int) {
   // The portal's mascot cheers the choice first, when there is one to see.
   if (forward_) {
-    if (auto* mascot = forward_->find_child_as<engine::CanvasItem>("Wobbin"); mascot && mascot->is_visible_in_tree()) {
+    if (auto* mascot = forward_->find_child_as<Wobbin>("Wobbin"); mascot && mascot->is_visible_in_tree()) {
+      mascot->play_emotion("happy", 0.2);
       co_await engine::wait_seconds(HAPPY_WAIT);
     }
   }

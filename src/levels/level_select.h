@@ -69,6 +69,8 @@ class LevelSelect : public engine::CanvasItem {
   void _setup_level_nodes();
   void _setup_portals();
   void _update_marker();
+  // The portal's mascot cheers while the portal shows.
+  void _cheer_portal_mascot();
   void _start_marker();
   engine::Task<void> _season_bar_sequence();
   engine::Task<void> _celebrate(int milestone);

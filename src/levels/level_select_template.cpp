@@ -16,6 +16,7 @@
 #include "src/levels/dragon_portal.h"
 #include "src/levels/level_select.h"
 #include "src/levels/season_intro_panel.h"
+#include "src/mascot/wobbin_holders.h"
 #include "src/ui/screen_kit.h"
 
 namespace wobbin {
@@ -149,6 +150,8 @@ std::unique_ptr<LevelSelect> LevelSelect::build(int season) {
   forward->set_texture(art(PORTAL_FORWARD));
   forward->set_position({DESIGN_WIDTH / 2, PORTAL_Y});
   forward->forward = true;
+  // The mascot waits beside the portal, on the grass at its lower left.
+  wobbin_holders::build_portal(forward, {-128, 136}, 170);
   auto* backward = background->make_child<DragonPortal>("DragonBackward");
   backward->set_texture(art(PORTAL_BACKWARD));
   backward->set_position({DESIGN_WIDTH / 2, FIRST_STOP_Y + 210});

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_props.h"
 #include "engine/ui/gui_router.h"
@@ -20,6 +22,8 @@
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
+#include "src/mascot/wobbin.h"
+#include "src/menu/menu_ambience.h"
 #include "src/levels/level_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/game_manager.h"
@@ -129,6 +133,24 @@ T* first_child_of(engine::Node* node) {
   return nullptr;
 }
 
+// Wobbin's feet on the stage, and his size there: his 660 by 810 fits between the side
+// buttons and under the logo.
+constexpr Vec2 kWobbinFeet{360, 796};
+constexpr double kWobbinScale = 0.42;
+
+struct FloatingTile {
+  Vec2 centre;
+  double size;  // share of TILE_SIZE
+  double angle;
+  size_t art;
+};
+// Each in a gap of the design: beside the stage, beside the logo's lower ends, below the
+// endless button.
+constexpr FloatingTile kFloatingTiles[] = {
+    {{74, 812}, 0.8, 0.32, 0},  {{648, 804}, 0.7, -0.28, 1}, {{60, 470}, 0.6, 0.55, 2},   {{664, 476}, 0.7, 0.18, 3},
+    {{96, 1244}, 0.65, -0.4, 4}, {{630, 1246}, 0.6, 0.5, 5},
+};
+
 void set_opacity(engine::CanvasItem* item, double a) { item->set_modulate(item->modulate().with_alpha(a)); }
 
 }  // namespace
@@ -148,8 +170,18 @@ std::unique_ptr<mainmenu> mainmenu::build() {
   place_centred(content, SCREEN_SIZE);
   content->set_mouse_filter(MouseFilter::Ignore);
   picture(content, "Logo", LOGO, {{(720 - LOGO_SIZE.x) / 2, 120}, LOGO_SIZE});
+  // The stage and the tiles keep the design's size and place whatever the window's shape,
+  // in the gaps between the buttons, the labels and Wobbin.
+  picture(content, "Stage", STAGE, {{360 - STAGE_SIZE.x / 2, kWobbinFeet.y - 62}, STAGE_SIZE});
+  for (const FloatingTile& t : kFloatingTiles) {
+    auto* tile = picture(content, "Tile", TILES[t.art], {t.centre - TILE_SIZE * (t.size / 2), TILE_SIZE * t.size});
+    tile->set_pivot_offset(TILE_SIZE * (t.size / 2));
+    tile->set_rotation(t.angle);
+  }
   auto* anchor = content->make_child<engine::CanvasItem>("WobbinAnchor");
-  anchor->set_position({360, 792});
+  anchor->set_position(kWobbinFeet);
+  anchor->set_scale({kWobbinScale, kWobbinScale});
+  anchor->make_child<Wobbin>("Wobbin");
 
   auto* sides = add<Control>(content, "MarginContainer", {{0, 0}, SCREEN_SIZE});
   sides->set_mouse_filter(MouseFilter::Ignore);
@@ -214,8 +246,10 @@ void mainmenu::ready() {
   auto* global = singleton<Global>(this, GLOBAL);
   // The account panel's profile and avatar come with the account and fill in here.
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(kScreenMainMenu);
-  // The menu ambience and the mascot's start take their turn here once they exist; so
-  // do the deep-link receiver, the profile sync and the tutorial's skip notice.
+  make_child<MenuAmbience>()->setup(this);
+  _init_wobbin();
+  // The deep-link receiver, the profile sync and the tutorial's skip notice take their turn
+  // here once they exist.
 
   // The invitation shares through it; the share service itself comes with the invitation.
   make_child<engine::Node>("Share");
@@ -246,6 +280,61 @@ void mainmenu::ready() {
 }
 
 void mainmenu::exit_tree() { _is_navigating = false; }
+
+Wobbin* mainmenu::wobbin() const {
+  // WOBBIN_PATH: the anchor sits inside the centred content, so it is found by name.
+  engine::Node* anchor = find_child("WobbinAnchor");
+  return anchor ? anchor->find_child_as<Wobbin>("Wobbin", false) : nullptr;
+}
+
+void mainmenu::_init_wobbin() {
+  Wobbin* w = wobbin();
+  if (!w) return;
+  w->idle().auto_sleep_after = WOBBIN_SLEEP_AFTER;
+  w->idle().look_at_pointer = true;
+  start(_greet_wobbin());
+}
+
+engine::Task<void> mainmenu::_greet_wobbin() {
+  co_await engine::wait_seconds(0.5);
+  Wobbin* w = wobbin();
+  if (!w || _is_navigating) co_return;
+  const std::time_t now = local_clock ? local_clock() : std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (local.tm_hour < 6) {
+    w->play_sequence({{"sleepy", 0.3, 1.6}, {"wave", 0.2, 1.4}});
+  } else {
+    w->play_sequence({{"wave", 0.2, 2.0}});
+  }
+}
+
+void mainmenu::_on_wobbin_clicked() {
+  Wobbin* w = wobbin();
+  if (!w) return;
+  if (w->is_sleeping()) {
+    w->wake_up();
+    return;
+  }
+  if (w->was_just_woken()) return;
+  w->notify_interaction();
+  const int64_t now = w->now_ms();
+  _wobbin_tap_times.push_back(now);
+  std::erase_if(_wobbin_tap_times, [now](int64_t t) { return now - t > WOBBIN_TEASE_WINDOW_MS; });
+  if (static_cast<int>(_wobbin_tap_times.size()) >= WOBBIN_TEASE_TAPS) {
+    _wobbin_tap_times.clear();
+    w->play_sequence({{"surprised", 0.1, 0.6}, {"angry", 0.25, 1.4}, {"sad", 0.3, 0.8}});
+    wobbin_clicked.emit();
+    return;
+  }
+  static const ReactionStep kReactions[] = {{"jump", 0.2, 1.15}, {"happy", 0.2, 1.3}, {"laugh", 0.2, 1.4},
+                                            {"love", 0.3, 1.4},  {"wave", 0.2, 1.6},  {"surprised", 0.15, 0.9}};
+  int i = static_cast<int>(engine::rng().randi_range(0, 5));
+  if (i == _wobbin_last_reaction) i = (i + 1) % 6;
+  _wobbin_last_reaction = i;
+  w->play_sequence({kReactions[i]});
+  wobbin_clicked.emit();
+}
 
 void mainmenu::setup_exit_menu() {
   _exit_menu = find_child_as<Control>("ExitMenu");
@@ -411,8 +500,17 @@ engine::Task<void> mainmenu::_leave_for(GameMode mode) {
 }
 
 engine::Task<void> mainmenu::_wobbin_jump_before_leave() {
-  // The mascot's jump comes with the mascot; until then there is nothing to wait for.
-  co_return;
+  Wobbin* w = wobbin();
+  if (!w) co_return;
+  engine::Ref<engine::Node> ref = w->handle();
+  if (w->is_sleeping()) {
+    w->wake_up();
+    co_await engine::wait_seconds(0.25);
+    // He may have gone in the wait.
+    w = dynamic_cast<Wobbin*>(ref.get());
+    if (!w) co_return;
+  }
+  co_await w->play_and_wait("jump", WOBBIN_LEAVE_SPEED, 0.15);
 }
 
 void mainmenu::_on_achievements_pressed() {
@@ -599,9 +697,7 @@ void mainmenu::_handle_back_in_menu() {
 
 void mainmenu::input(engine::InputEvent& event) {
   if (_is_navigating || !event.is_pointer_press()) return;
-  // WOBBIN_PATH: the anchor sits inside the centred content, so it is found by name.
-  engine::Node* anchor = find_child("WobbinAnchor");
-  auto* wobbin = anchor ? anchor->find_child_as<engine::CanvasItem>("Wobbin", false) : nullptr;
+  Wobbin* wobbin = this->wobbin();
   if (!wobbin || !wobbin->is_visible_in_tree() || _is_any_menu_panel_open()) return;
   if (auto* router = engine::GuiRouter::find(*tree())) {
     if (dynamic_cast<engine::BaseButton*>(router->control_at(event.position))) return;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@ class Tween;
 }  // namespace engine
 
 namespace wobbin {
+
+class Wobbin;
 
 // The main menu (the root of "scenes/MainMenu"): the best score and coins, the two play
 // buttons, the trophy and leaderboard buttons, the settings panel with its volume
@@ -59,8 +64,16 @@ class mainmenu : public engine::Control {
 
   bool is_navigating() const { return _is_navigating; }
 
-  // A tap landed on the mascot; its reactions come with the mascot.
+  static constexpr double WOBBIN_SLEEP_AFTER = 10.0;
+  static constexpr double WOBBIN_LEAVE_SPEED = 1.6;
+  static constexpr int WOBBIN_TEASE_TAPS = 5;
+  static constexpr int64_t WOBBIN_TEASE_WINDOW_MS = 2500;
+
+  // A tap landed on the mascot (after his reaction was chosen).
   engine::Signal<> wobbin_clicked;
+  Wobbin* wobbin() const;
+  // The local clock the greeting reads; tests set it.
+  std::function<std::time_t()> local_clock;
 
  protected:
   void ready() override;
@@ -70,7 +83,9 @@ class mainmenu : public engine::Control {
  private:
   engine::Task<void> _leave_for(GameMode mode);
   engine::Task<void> _wobbin_jump_before_leave();
-  void _on_wobbin_clicked() { wobbin_clicked.emit(); }
+  void _init_wobbin();
+  void _on_wobbin_clicked();
+  engine::Task<void> _greet_wobbin();
   void _on_exit_pressed();
   void _on_overlay_clicked();
   void _on_music_slider_changed(double value);
@@ -91,6 +106,8 @@ class mainmenu : public engine::Control {
   void set_background_enabled(bool enabled);
 
   bool _is_navigating = false;
+  std::vector<int64_t> _wobbin_tap_times;
+  int _wobbin_last_reaction = -1;
   engine::Control* _settings_panel = nullptr;
   engine::Control* _account_panel = nullptr;
   engine::Control* _overlay = nullptr;

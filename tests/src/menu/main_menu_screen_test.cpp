@@ -177,7 +177,8 @@ TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
     tree.step(1.0 / 60);
     EXPECT_TRUE(menu->is_navigating());
     EXPECT_EQ(levels->game_mode, c.mode);
-    tree.advance(0.2);
+    // The mascot's jump before leaving comes first.
+    tree.advance(1.5);
     EXPECT_EQ(sounds->presses, 2) << "each press clicks";
     EXPECT_EQ(cups->grants, 1);
     EXPECT_EQ(count(c.screen), 1);
