@@ -412,10 +412,17 @@ void AnimationPlayer::apply() {
   }
 }
 
+void AnimationPlayer::set_ambient(bool ambient) {
+  if (ambient_ == ambient) return;
+  ambient_ = ambient;
+  update_awake();
+}
+
 void AnimationPlayer::update_awake() {
   bool moving = playing_ && speed_ > 0.0 && current_.animation && tree() != nullptr;
-  if (moving && !awake_.held()) {
-    awake_ = tree()->keep_awake();
+  if (moving && (!awake_.held() || awake_ambient_ != ambient_)) {
+    awake_ = ambient_ ? tree()->keep_awake_ambient() : tree()->keep_awake();
+    awake_ambient_ = ambient_;
   } else if (!moving) {
     awake_.release();
   }

@@ -54,6 +54,12 @@ class AnimationPlayer : public Node {
   // Stops, keeping the values shown; the position goes back to 0 and crossfades are dropped.
   void stop();
   bool is_playing() const { return playing_; }
+  // Ambient playback holds the loop awake at its lower rate (see KeepAwake); the owner says
+  // when what plays is ambient (a looping idle) and not a reaction.
+  void set_ambient(bool ambient);
+  bool is_ambient() const { return ambient_; }
+  // True while an earlier animation is still fading out.
+  bool is_blending() const { return !fading_.empty(); }
   // The current (or last played) animation's name; empty before any play.
   const std::string& current_animation() const { return current_name_; }
   double current_position() const { return current_.position; }
@@ -131,6 +137,8 @@ class AnimationPlayer : public Node {
   double speed_ = 1.0;
   bool playing_ = false;
   std::map<SlotKey, Slot> slots_;
+  bool ambient_ = false;
+  bool awake_ambient_ = false;  // the kind of the hold taken
   KeepAwake awake_;
 };
 

@@ -72,6 +72,7 @@ void SceneTree::advance(double seconds, double frame_dt) {
 
 void SceneTree::run_frame(double delta, double tween_delta) {
   ++frame_;
+  frame_request_ = std::numeric_limits<double>::infinity();
   std::vector<InputEvent> events;
   events.swap(input_queue_);
   for (InputEvent& e : events) dispatch_input(e);
@@ -85,11 +86,12 @@ void SceneTree::run_frame(double delta, double tween_delta) {
   if (draw_) draw_();
 }
 
-bool SceneTree::wants_frames() const { return *awake_count_ > 0 || tweens_->moving_count(paused_) > 0; }
+bool SceneTree::wants_frames() const { return *ambient_count_ > 0 || wants_full_rate(); }
+bool SceneTree::wants_full_rate() const { return *awake_count_ > 0 || tweens_->moving_count(paused_) > 0; }
 
 double SceneTree::next_deadline() const {
   if (!input_queue_.empty() || !deferred_.empty() || !delete_queue_.empty() || pending_scene_) return time_;
-  double earliest = tasks_->next_deadline();
+  double earliest = std::min(tasks_->next_deadline(), frame_request_);
   for (const Ref<Timer>& ref : timers_) {
     const Timer* t = ref.get();
     if (t && t->is_inside_tree() && !t->is_stopped() && t->can_process()) {

@@ -44,7 +44,8 @@ class SceneTreeTimer {
 // Held by whatever moves the picture every frame (a drag, a fade, a per-frame mover) for as
 // long as it moves, so the frame loop runs at the display rate instead of sleeping until
 // the next event. Releasing it (or destroying it) lets the loop fall asleep again; it may
-// outlive its tree.
+// outlive its tree. An ambient hold (a looping idle, a slow float) keeps the loop awake at a
+// lower rate, as long as nothing else wants frames.
 class KeepAwake {
  public:
   KeepAwake() = default;
@@ -171,10 +172,17 @@ class SceneTree {
 
   // The frame loop's sleep: a hold keeps it at the display rate (see KeepAwake).
   [[nodiscard]] KeepAwake keep_awake() { return KeepAwake(awake_count_); }
-  // True while a hold is taken or a tween moves.
+  // A hold for ambient motion: the loop stays awake at the pacer's ambient rate.
+  [[nodiscard]] KeepAwake keep_awake_ambient() { return KeepAwake(ambient_count_); }
+  // True while a hold of either kind is taken or a tween moves.
   bool wants_frames() const;
+  // True while something other than ambient motion wants frames: the display rate.
+  bool wants_full_rate() const;
+  // A node that counts down in its process names the time its count runs out, so a sleeping
+  // loop wakes for it. Asked again every frame: the requests are cleared as a frame begins.
+  void request_frame_at(double tree_time) { frame_request_ = std::min(frame_request_, tree_time); }
   // The tree time at which the next frame has work to do whether or not anything is drawn:
-  // the earliest deadline of tasks, running timers and tree timers; time() or earlier when
+  // the earliest deadline of tasks, running timers, tree timers and frame requests; time() or earlier when
   // input, a deferred call, a freed node or an ended wait is already waiting; +inf if none.
   double next_deadline() const;
 
@@ -238,6 +246,8 @@ class SceneTree {
   std::unique_ptr<TweenManager> tweens_;
   std::function<void()> draw_;
   std::shared_ptr<int> awake_count_ = std::make_shared<int>(0);
+  std::shared_ptr<int> ambient_count_ = std::make_shared<int>(0);
+  double frame_request_ = std::numeric_limits<double>::infinity();
   // Last, so it goes first and after the nodes (it holds only weak handles on them).
   std::unique_ptr<InputPhase> gui_phase_;
 };

@@ -43,6 +43,17 @@ void FramePacer::run_once() {
 
   const bool awake = last_presented_ || redraw_ || tree_.wants_frames() || !skip_unchanged_;
   last_wait_idle_ = !awake;
+  const bool ambient = awake && skip_unchanged_ && !redraw_ && ambient_interval_ > interval_ &&
+                       tree_.wants_frames() && !tree_.wants_full_rate();
+  last_turn_ambient_ = ambient;
+  if (ambient) {
+    // A pacing wait: input waits for the next ambient frame at most, and raises the rate
+    // from there if it starts anything. A deadline due sooner cuts the wait short.
+    const double until = tree_.next_deadline() - tree_.time() - spent;
+    const double wait = std::min(ambient_interval_ - spent, until);
+    if (wait > 0.0) wait_(wait, false);
+    return;
+  }
   if (awake) {
     // A vsync present already waited for the display; a skipped one did not.
     if (vsync_ && last_presented_) return;

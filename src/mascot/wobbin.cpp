@@ -305,10 +305,21 @@ void Wobbin::process(double delta) {
   }
   idle_.process_after_blush(delta);
   update_awake();
+  // The countdowns are deadlines: a sleeping loop wakes for them, not every frame.
+  if (auto* t = tree()) {
+    const double due = idle_.next_due();
+    if (due < std::numeric_limits<double>::infinity()) t->request_frame_at(t->time() + due);
+  }
 }
 
 // The emotion players hold the loop awake while they play; he adds the blush and the idle life.
+// His looping idle and his sleep are ambient (the loop's lower rate); a reaction, a blend into
+// or out of them, the blush and the idle life's moves are not.
 void Wobbin::update_awake() {
+  if (auto* player = emotion_player()) {
+    const bool ambient = (current_emotion_ == "idle" || idle_.is_sleeping()) && !player->is_blending();
+    player->set_ambient(ambient);
+  }
   const bool moving = _flush_level > 0.0 || (flush_tween_ && flush_tween_->is_running()) || idle_.is_moving();
   if (moving && !awake_.held() && tree()) awake_ = tree()->keep_awake();
   if (!moving && awake_.held()) awake_.release();

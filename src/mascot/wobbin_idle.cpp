@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "engine/anim/animation_player.h"
@@ -168,6 +169,16 @@ bool WobbinIdle::is_moving() const {
   auto running = [](const std::shared_ptr<engine::Tween>& t) { return t && t->is_running(); };
   return running(_fidget_tween) || running(_flap_tween) || running(rest_tween_) || _eye_offset != Vec2{} ||
          _eye_target != Vec2{};
+}
+
+double WobbinIdle::next_due() const {
+  double due = std::numeric_limits<double>::infinity();
+  if (auto_blink) due = std::min(due, _blink_left);
+  if (idle_wing_flaps && flap_l_ && flap_r_ && w_.current_emotion() == "idle") due = std::min(due, _flap_left);
+  if (fidgets_enabled && in_awake_idle() && !fidget_running()) due = std::min(due, _fidget_left);
+  if (auto_sleep_after > 0.0 && !_sleeping && w_.current_emotion() == "idle")
+    due = std::min(due, auto_sleep_after - _idle_elapsed);
+  return std::max(due, 0.0);
 }
 
 bool WobbinIdle::fidget_running() const { return _fidget_tween && _fidget_tween->is_running(); }

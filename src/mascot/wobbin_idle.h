@@ -92,6 +92,9 @@ class WobbinIdle {
   void on_emotion_played(std::string_view emotion);
   // True while a fidget, a flap or the eyes move: the frame loop must stay awake.
   bool is_moving() const;
+  // Seconds until the first running countdown (blink, flap, fidget, auto sleep) runs out:
+  // the loop wakes for it; +inf if none runs.
+  double next_due() const;
 
   // ---- operations ----
   void blink();

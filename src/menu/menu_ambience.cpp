@@ -24,8 +24,8 @@ void MenuAmbience::setup(Control* menu) {
   if (ENABLE_BUTTON_SHINE) setup_shine(menu);
   if (ENABLE_LOGO_FLOAT) setup_logo(menu);
   if (ENABLE_ENTRANCE) start(entrance(menu->handle()));
-  // The logo floats every frame for as long as the menu shows.
-  if (tree()) awake_ = tree()->keep_awake();
+  // The logo floats every frame for as long as the menu shows: ambient, at the lower rate.
+  if (tree()) awake_ = tree()->keep_awake_ambient();
   update(_t);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -136,6 +137,97 @@ TEST_F(FramePacerTest, KeepAwakeHoldsTheDisplayRateWithoutPresenting) {
   EXPECT_FALSE(tree.wants_frames());
   run_for(0.1);
   EXPECT_TRUE(pacer.last_wait_idle());
+}
+
+// Ambient motion alone runs at the ambient rate; anything else that wants frames brings the
+// display rate back at once, and the ambient rate returns when it ends.
+TEST_F(FramePacerTest, AmbientHoldPacesAtTheLowerRateUntilSomethingElseWantsFrames) {
+  run_for(0.5);
+  KeepAwake ambient = tree.keep_awake_ambient();
+  EXPECT_TRUE(tree.wants_frames());
+  EXPECT_FALSE(tree.wants_full_rate());
+  auto frames_in = [this](double seconds) {
+    const uint64_t before = pacer.frames();
+    run_for(seconds);
+    return pacer.frames() - before;
+  };
+  EXPECT_NEAR(static_cast<double>(frames_in(1.0)), 30.0, 1.0);
+  EXPECT_TRUE(pacer.last_turn_ambient());
+  EXPECT_FALSE(pacer.last_wait_idle());
+
+  struct Case {
+    const char* name;
+    std::function<std::function<void()>()> start;  // returns how to end it
+  };
+  const Case cases[] = {
+      {"display-rate hold",
+       [this] {
+         auto hold = std::make_shared<KeepAwake>(tree.keep_awake());
+         return [hold] { hold->release(); };
+       }},
+      {"tween",
+       [this] {
+         Sprite* s = sprite;
+         auto tween = sprite->create_tween();
+         tween->tween_property(s, [s] { return s->position(); }, [s](const Vec2& v) { s->set_position(v); },
+                               s->position() + Vec2{100, 0}, 5.0);
+         return [tween] { tween->kill(); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto end = c.start();
+    EXPECT_GE(frames_in(1.0), 59u);
+    EXPECT_FALSE(pacer.last_turn_ambient());
+    end();
+    run_for(0.1);
+    EXPECT_NEAR(static_cast<double>(frames_in(1.0)), 30.0, 1.0);
+  }
+
+  ambient.release();
+  run_for(0.1);
+  EXPECT_TRUE(pacer.last_wait_idle());
+  EXPECT_FALSE(pacer.last_turn_ambient());
+}
+
+TEST_F(FramePacerTest, AmbientWaitEndsForADeadline) {
+  run_for(0.5);
+  KeepAwake ambient = tree.keep_awake_ambient();
+  run_for(0.2);
+  double fired_at = -1.0;
+  const double started = tree.manual_clock()->now();
+  tree.create_timer(0.01)->timeout.connect([&] { fired_at = tree.manual_clock()->now(); });
+  run_for(0.1);
+  EXPECT_NEAR(fired_at - started, 0.01, 1.0 / 60.0);
+}
+
+// A countdown kept in a node's process names its end: the sleeping loop wakes for it.
+TEST_F(FramePacerTest, FrameRequestWakesASleepingLoopOnTime) {
+  struct Countdown : Node {
+    double left = 1.7;
+    double started = -1.0;
+    double fired_at = -1.0;
+    void process(double delta) override {
+      if (left <= 0.0) return;
+      if (started < 0.0) {
+        started = tree()->time();  // counts from its first frame
+      } else {
+        left -= delta;
+      }
+      if (left <= 1e-9) {
+        fired_at = tree()->time();
+        return;
+      }
+      tree()->request_frame_at(tree()->time() + left);
+    }
+  };
+  run_for(0.5);
+  pacer.set_max_idle_wait(30.0);
+  auto* countdown = tree.root()->make_child<Countdown>();
+  const uint64_t before = pacer.frames();
+  run_for(3.0);
+  EXPECT_NEAR(countdown->fired_at - countdown->started, 1.7, 1e-6);
+  EXPECT_LT(pacer.frames() - before, 8u);  // asleep between, not counting frames
 }
 
 TEST_F(FramePacerTest, SkippedFrameOnVsyncStillWaitsOutTheInterval) {

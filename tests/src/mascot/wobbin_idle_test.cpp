@@ -1,11 +1,18 @@
 #include "src/mascot/wobbin_idle.h"
 
+#include <cmath>
 #include <memory>
+#include <set>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
+#include "engine/render/canvas_item.h"
 #include "src/mascot/wobbin.h"
 
 namespace wobbin {
@@ -162,6 +169,171 @@ TEST_F(IdleRig, FidgetCountdownPausesInAReaction) {
   const double left = w->idle().fidget_left();
   tree.advance(2.0);
   EXPECT_DOUBLE_EQ(w->idle().fidget_left(), left);
+}
+
+// Over many timed fidgets on him (glance and look_up included), no kind comes twice running.
+TEST_F(IdleRig, NoFidgetKindTwiceInARowOnHim) {
+  engine::rng().seed(17);
+  w->idle().fidget_interval = {0.1, 0.2};
+  w->idle().auto_blink = false;
+  std::vector<Fidget> kinds;
+  bool was_running = false;
+  for (int f = 0; f < 60 * 900 && kinds.size() < 300; ++f) {
+    tree.advance(1.0 / 60);
+    const bool running = w->idle().fidget_running();
+    if (running && !was_running) kinds.push_back(w->idle().last_fidget());
+    was_running = running;
+  }
+  ASSERT_GE(kinds.size(), 200u);
+  for (size_t i = 1; i < kinds.size(); ++i) {
+    EXPECT_NE(kinds[i], kinds[i - 1]) << "fidget " << i << ": " << WobbinIdle::_FIDGETS[static_cast<size_t>(kinds[i])].name;
+  }
+  EXPECT_EQ(std::set<Fidget>(kinds.begin(), kinds.end()).size(), WobbinIdle::_FIDGETS.size());
+}
+
+// The two eye fidgets: a glance to one side (held 0.9 to 1.6 s), a look-up held 1.1 s.
+TEST_F(IdleRig, GlanceAndLookUpTurnTheEyesForTheirHold) {
+  w->idle().fidgets_enabled = false;
+  struct Case {
+    const char* kind;
+    double min_hold, max_hold;
+  } cases[] = {{"glance", 0.9, 1.6}, {"look_up", 1.1, 1.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    w->idle().fidget(c.kind);
+    const Vec2 t = w->idle().eye_target();
+    if (std::string_view(c.kind) == "glance") {
+      EXPECT_DOUBLE_EQ(std::abs(t.x), 10.0);
+      EXPECT_LE(std::abs(t.y), 2.0);
+    } else {
+      EXPECT_EQ(t, (Vec2{0, -7}));
+    }
+    tree.advance(c.min_hold - 0.05);
+    EXPECT_EQ(w->idle().eye_target(), t);
+    tree.advance(c.max_hold - c.min_hold + 0.1);
+    EXPECT_EQ(w->idle().eye_target(), Vec2{});
+    tree.advance(2.0);
+  }
+}
+
+TEST_F(IdleRig, AFlapSwingsBothWingPivotsAndSettles) {
+  auto* l = w->part("Root/Body/Wing_L/WingFlap_L");
+  auto* r = w->part("Root/Body/Wing_R/WingFlap_R");
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NE(l->find_child("WingSprite_L", false), nullptr);
+  EXPECT_NE(r->find_child("WingSprite_R", false), nullptr);
+  w->idle().flap_wings(1);
+  struct Step {
+    double dt, left, right;
+  } steps[] = {{0.09, -0.42, 0.42}, {0.11, 0.08, -0.08}, {0.18, 0.0, 0.0}};
+  for (const Step& s : steps) {
+    tree.advance(s.dt, 0.005);
+    EXPECT_NEAR(l->rotation(), s.left, 0.02);
+    EXPECT_NEAR(r->rotation(), s.right, 0.02);
+  }
+}
+
+TEST_F(IdleRig, WingsFlapOnTheirOwnOnlyWhenSwitchedOnAndIdle) {
+  w->idle().fidgets_enabled = false;
+  auto* l = w->part("Root/Body/Wing_L/WingFlap_L");
+  ASSERT_NE(l, nullptr);
+  struct Case {
+    bool on;
+    const char* emotion;
+    bool flaps;
+  } cases[] = {{false, "idle", false}, {true, "happy", false}, {true, "idle", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.emotion);
+    w->idle().idle_wing_flaps = c.on;
+    w->play_emotion(c.emotion, 0.0);
+    double widest = 0.0;
+    for (int f = 0; f < 60 * 7 + 30; ++f) {
+      tree.advance(1.0 / 60);
+      widest = std::max(widest, std::abs(l->rotation()));
+    }
+    EXPECT_EQ(widest > 0.3, c.flaps) << widest;
+  }
+}
+
+// The livelier idle is idle_classic with its swings amplified around their mean (a loop's
+// closing key left out of the mean) and a root bob following the squash.
+TEST(LivelierIdle, BuiltFromTheClassicIdle) {
+  using engine::Animation;
+  using engine::TrackProperty;
+  engine::SceneTree tree;
+  auto owned = std::make_unique<Wobbin>("Wobbin");
+  owned->idle().enhanced_idle = true;
+  Wobbin* w = owned.get();
+  tree.root()->add_child_node(std::move(owned));
+  Wobbin* plain = tree.root()->make_child<Wobbin>("Plain");
+  tree.advance(0.02);
+
+  const Animation* classic = w->emotion_player()->animation("idle_classic");
+  const Animation* idle = w->emotion_player()->animation("idle");
+  const Animation* authored = plain->emotion_player()->animation("idle");
+  ASSERT_NE(classic, nullptr);
+  ASSERT_NE(idle, nullptr);
+  ASSERT_NE(authored, nullptr);
+
+  struct Case {
+    const char* path;
+    TrackProperty prop;
+    double factor;
+  } cases[] = {{"Root/Body/BodySquash", TrackProperty::Scale, 2.6}, {"Root/Body/Wing_L", TrackProperty::Rotation, 2.34},
+               {"Root/Body/Wing_R", TrackProperty::Rotation, 2.34}, {"Root/Tail", TrackProperty::Rotation, 2.08},
+               {"Root/Body/Wing_L", TrackProperty::Position, 1.56}, {"Root/Body/Wing_R", TrackProperty::Position, 1.56}};
+  auto as_vec = [](const engine::TrackValue& v) {
+    return std::holds_alternative<double>(v) ? Vec2{std::get<double>(v), 0} : std::get<Vec2>(v);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int tc = classic->find_track(c.path, c.prop);
+    const int ti = idle->find_track(c.path, c.prop);
+    const int ta = authored->find_track(c.path, c.prop);
+    ASSERT_GE(tc, 0);
+    ASSERT_GE(ti, 0);
+    ASSERT_GE(ta, 0);
+    const int n = classic->key_count(tc);
+    ASSERT_EQ(idle->key_count(ti), n);
+    ASSERT_GE(n, 2);
+    const int counted = n > 2 ? n - 1 : n;
+    Vec2 m{};
+    for (int k = 0; k < counted; ++k) m = m + as_vec(classic->key_value(tc, k));
+    m = m * (1.0 / counted);
+    for (int k = 0; k < n; ++k) {
+      const Vec2 v = as_vec(classic->key_value(tc, k));
+      EXPECT_EQ(v, as_vec(authored->key_value(ta, k))) << "idle_classic is the authored idle";
+      const Vec2 want = m + (v - m) * c.factor;
+      const Vec2 got = as_vec(idle->key_value(ti, k));
+      EXPECT_NEAR(got.x, want.x, 1e-9) << k;
+      EXPECT_NEAR(got.y, want.y, 1e-9) << k;
+    }
+  }
+  // The authored squash at 1.2 s is (1.016, 0.984) over a mean of (1.008, 0.992).
+  const int squash = idle->find_track("Root/Body/BodySquash", TrackProperty::Scale);
+  EXPECT_NEAR(idle->key_as<Vec2>(squash, 1).y, 0.9712, 1e-9);
+
+  // Bob: a root key at each squash key, lifting up to 9 px as he stretches, sinking as he squashes.
+  const int root = idle->find_track("Root", TrackProperty::Position);
+  ASSERT_GE(root, 0);
+  const Vec2 base = classic->key_as<Vec2>(classic->find_track("Root", TrackProperty::Position), 0);
+  ASSERT_EQ(idle->key_count(root), idle->key_count(squash));
+  for (int k = 0; k < idle->key_count(squash); ++k) {
+    EXPECT_DOUBLE_EQ(idle->key_time(root, k), idle->key_time(squash, k));
+    const double lift = std::clamp((idle->key_as<Vec2>(squash, k).y - 1.0) / (0.016 * 2.6), -1.0, 1.0);
+    EXPECT_NEAR(idle->key_as<Vec2>(root, k).x, base.x, 1e-9);
+    EXPECT_NEAR(idle->key_as<Vec2>(root, k).y, base.y - 9.0 * lift, 1e-9);
+  }
+  EXPECT_NEAR(idle->key_as<Vec2>(root, 1).y, base.y + 9.0 * 0.0288 / 0.0416, 1e-9);
+  EXPECT_EQ(idle->track(root).update, engine::UpdateMode::Continuous);
+  for (int t = 0; t < idle->track_count(); ++t) {
+    if (idle->track(t).update == engine::UpdateMode::Continuous && !idle->is_switch_track(t)) {
+      EXPECT_EQ(idle->track(t).interpolation, engine::Interpolation::Cubic) << idle->track(t).path;
+    }
+  }
+  // Left off, idle stays as authored.
+  EXPECT_EQ(plain->emotion_player()->animation("idle_classic")->key_as<Vec2>(squash, 1).y, 0.984);
 }
 
 }  // namespace

@@ -100,6 +100,33 @@ TEST_F(WobbinVoiceTest, WhatEachEmotionSays) {
   }
 }
 
+// Falling asleep is sleepy played from inside: it yawns at the voice level, once.
+TEST_F(WobbinVoiceTest, FallingAsleepYawns) {
+  const double base = sounds->get_sfx_volume_db();
+  w->go_to_sleep();
+  ASSERT_EQ(voices().size(), 1u);
+  EXPECT_EQ(voices()[0].stream, std::string(kDir) + "yawn.wav");
+  EXPECT_DOUBLE_EQ(w->voice_players()[0]->volume_db(), -4.0 + base);
+  w->go_to_sleep();  // already asleep
+  tree.advance(0.5);
+  EXPECT_EQ(voices().size(), 1u);
+}
+
+// The hop's landing sounds once, when he touches down (squash 0.1, rise 0.16, fall 0.16),
+// 12 dB under his voice.
+TEST_F(WobbinVoiceTest, TheHopLandsTwelveDecibelsDown) {
+  const double base = sounds->get_sfx_volume_db();
+  w->idle().fidget("hop");
+  tree.advance(0.40);
+  EXPECT_TRUE(voices().empty()) << "still in the air";
+  tree.advance(0.05);
+  ASSERT_EQ(voices().size(), 1u);
+  EXPECT_EQ(voices()[0].stream, std::string(kDir) + "land.wav");
+  EXPECT_DOUBLE_EQ(w->voice_players()[0]->volume_db(), -4.0 - 12.0 + base);
+  tree.advance(0.5);
+  EXPECT_EQ(voices().size(), 1u);
+}
+
 TEST_F(WobbinVoiceTest, MutedIsSilent) {
   sounds->sfx_muted = true;
   for (const char* e : {"happy", "sad", "angry", "sleepy"}) w->play_emotion(e);

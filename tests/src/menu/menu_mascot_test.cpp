@@ -136,5 +136,22 @@ TEST_F(MenuMascot, LeavingAsleepWakesWaitsAndJumpsAt16) {
   EXPECT_NE(tree.current_scene(), menu);
 }
 
+// Freed in the 0.25 s wait after the wake-up: the leave finds him gone, plays no jump on
+// him and still switches screens.
+TEST_F(MenuMascot, FreedBeforeTheLeavingJumpTheScreenStillLeaves) {
+  open_at(9);
+  w->go_to_sleep();
+  auto* button = menu->find_child_as<engine::BaseButton>("StartGameButton");
+  ASSERT_NE(button, nullptr);
+  button->pressed.emit();
+  ASSERT_FALSE(w->is_sleeping());
+  w->queue_free();
+  tree.advance(0.1);
+  EXPECT_EQ(menu->wobbin(), nullptr);
+  EXPECT_EQ(tree.current_scene(), menu);
+  tree.advance(0.3);  // no jump to wait for
+  EXPECT_NE(tree.current_scene(), menu);
+}
+
 }  // namespace
 }  // namespace wobbin
