@@ -10,7 +10,7 @@
 #include "engine/io/json.h"
 #include "engine/io/user_data.h"
 #include "src/core/counts.h"
-#include "src/levels/level_manager.h"
+#include "src/core/level_selection.h"
 
 namespace wobbin {
 
@@ -77,7 +77,7 @@ bool AchievementFile::apply(const nlohmann::json& file, AchievementState& state)
   if (const nlohmann::json* levels = member(file, "completed_levels"); levels && levels->is_object()) {
     int dropped = 0;
     for (const auto& [key, value] : levels->items()) {
-      const auto level = LevelManager::level_key(key);
+      const auto level = LevelSelection::level_key(key);
       const auto stars = whole_number(value);
       if (!level || !stars || !state.completed_levels.record(*level, static_cast<int>(*stars))) {
         ++dropped;

@@ -5,8 +5,8 @@
 #include "src/achievements/achievement_reconcile.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/level_selection.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
 
 namespace wobbin {
 
@@ -154,7 +154,7 @@ void AchievementManager::report_level_completed(int level_number, int stars, int
 void AchievementManager::sync_completed_levels(const nlohmann::json& levels_stars, int total_levels) {
   if (levels_stars.is_object()) {
     for (const auto& [key, value] : levels_stars.items()) {
-      const auto level = LevelManager::level_key(key);
+      const auto level = LevelSelection::level_key(key);
       const auto stars = AchievementFile::whole_number(value);
       if (level && stars && *stars > 0) state_.completed_levels.record(*level, static_cast<int>(*stars));
     }
@@ -204,10 +204,8 @@ void AchievementManager::grant_score_coin_cups_silent() {
 void AchievementManager::reconcile_now() {
   revoke_tiers();
   grant_score_coin_cups_silent();
-  if (auto* levels = singleton<LevelManager>(this, LEVELMANAGER_NAME)) {
-    std::map<int, int> stars;
-    for (const auto& [level, entry] : levels->progress) stars[level] = entry.stars;
-    AchievementReconcile::merge_level_stars(state_.completed_levels, stars);
+  if (auto* levels = singleton<LevelSelection>(this, LEVELMANAGER_NAME)) {
+    AchievementReconcile::merge_level_stars(state_.completed_levels, levels->level_stars());
   }
   if (AchievementReconcile::seed_level_cups(state_.catalogue, state_.completed_levels)) _save();
   state_.catalogue._refresh_score_desc();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "src/core/game_types.h"
 #include "src/core/level_record.h"
@@ -13,7 +15,12 @@ namespace wobbin {
 // The board reads it through this without knowing the level catalogue above it.
 class LevelSelection {
  public:
+  static constexpr int TOTAL_LEVELS = 100;
+
   virtual ~LevelSelection() = default;
+
+  // "1".."100" to the number; anything else (other numbers, "07", " 7", "7.0") is empty.
+  static std::optional<int> level_key(std::string_view key);
 
   // GameMode::none while in the menu.
   GameMode game_mode = GameMode::none;
@@ -29,6 +36,8 @@ class LevelSelection {
   virtual bool complete_level(int /*level_number*/, int /*stars*/, int64_t /*score*/) { return false; }
   // The catalogue's record of a level; empty outside the catalogue.
   virtual std::optional<LevelRecord> level_record(int /*level_number*/) const { return std::nullopt; }
+  // The stars of every level with progress, by level number.
+  virtual std::map<int, int> level_stars() const { return {}; }
 };
 
 }  // namespace wobbin

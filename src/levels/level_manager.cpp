@@ -32,14 +32,6 @@ void warn_skipped(int skipped, const char* source) {
 
 void LevelManager::ready() { load_progress(); }
 
-std::optional<int> LevelManager::level_key(std::string_view key) {
-  if (key.empty() || key.front() == '0') return std::nullopt;
-  int number = 0;
-  const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-  if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
-  if (number < 1 || number > LevelData::TOTAL_LEVELS) return std::nullopt;
-  return number;
-}
 
 int LevelManager::level_reward(int level_number) {
   if (level_number < 1 || level_number > LevelData::TOTAL_LEVELS) return 0;
@@ -188,6 +180,14 @@ bool LevelManager::is_level_unlocked(int level_number) const {
   if (level_number == 1) return true;
   const auto it = progress.find(level_number);
   return it != progress.end() && it->second.unlocked;
+}
+
+static_assert(LevelData::TOTAL_LEVELS == LevelSelection::TOTAL_LEVELS);
+
+std::map<int, int> LevelManager::level_stars() const {
+  std::map<int, int> stars;
+  for (const auto& [level, entry] : progress) stars[level] = entry.stars;
+  return stars;
 }
 
 std::optional<LevelRecord> LevelManager::level_record(int level_number) const {

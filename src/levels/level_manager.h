@@ -50,6 +50,7 @@ class LevelManager : public engine::Node, public LevelSelection {
   bool is_level_unlocked(int level_number) const;
   int get_stars(int level_number) const override;
   std::optional<LevelRecord> level_record(int level_number) const override;
+  std::map<int, int> level_stars() const override;
   // The largest of the core state's current level and every level that is open, has
   // stars or a score; 0 when there is none.
   int get_highest_reached_level() const;
@@ -64,8 +65,6 @@ class LevelManager : public engine::Node, public LevelSelection {
 
   // The coins a level's first win pays; 0 outside 1..100.
   static int level_reward(int level_number);
-  // "1".."100" to the number; anything else (other numbers, "07", " 7", "7.0") is empty.
-  static std::optional<int> level_key(std::string_view key);
   // The progress file's text to its table: the entries of levels 1..100 whose value is an
   // object, normalised, with `skipped` set to the number of the others. Empty for a text
   // that is not a JSON object, and for an object none of whose entries could be taken,
