@@ -6,13 +6,21 @@ namespace engine::synth_sounds {
 
 namespace {
 
-Tone tone_of(Waveform wave, double hz, double seconds, Envelope env, double amplitude) {
+
+
+double hz(int midi) { return Synth::midi_to_hz(midi); }
+
+
+}  // namespace
+
+Tone tone_of(Waveform wave, double hz, double seconds, Envelope env, double amplitude, double sweep_semitones) {
   Tone t;
   t.wave = wave;
   t.frequency = hz;
   t.duration = seconds;
   t.envelope = env;
   t.amplitude = amplitude;
+  t.sweep_semitones = sweep_semitones;
   return t;
 }
 
@@ -22,9 +30,6 @@ Tone noise_of(double seconds, Envelope env, double amplitude, uint32_t seed) {
   return t;
 }
 
-double hz(int midi) { return Synth::midi_to_hz(midi); }
-
-// A struck bell: inharmonic sine partials, the higher ones dying sooner.
 Samples bell(const Synth& s, double base_hz, double seconds, double amplitude) {
   constexpr std::array<double, 4> ratio{1.0, 2.76, 5.40, 8.93};
   constexpr std::array<double, 4> level{0.6, 0.25, 0.12, 0.06};
@@ -35,8 +40,6 @@ Samples bell(const Synth& s, double base_hz, double seconds, double amplitude) {
   }
   return out;
 }
-
-}  // namespace
 
 Samples click(const Synth& s) {
   Tone body = tone_of(Waveform::Sine, 1700, 0.012, {0.001, 0.01, 0.3, 0.025}, 0.6);

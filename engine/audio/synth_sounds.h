@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@ namespace engine::synth_sounds {
 // The game's made sounds: short cheerful effects, two music loops and the mascot's
 // syllables. Each is mono, peaks at or below 0.8 and is the same on every run. The
 // game registers them under its own asset paths.
+
+// Building blocks of the made sounds.
+Tone tone_of(Waveform wave, double hz, double seconds, Envelope env, double amplitude, double sweep_semitones = 0.0);
+Tone noise_of(double seconds, Envelope env, double amplitude, uint32_t seed);
+// A struck bell or glass: inharmonic sine partials, the higher ones dying sooner.
+Samples bell(const Synth& s, double base_hz, double seconds, double amplitude);
 
 Samples click(const Synth& s);        // a button press
 Samples pop(const Synth& s);          // a bubbly pop: pick up, appear

@@ -20,36 +20,11 @@ namespace made = engine::synth_sounds;
 
 namespace {
 
-Tone tone_of(Waveform wave, double hz, double seconds, Envelope env, double amplitude, double sweep = 0.0) {
-  Tone t;
-  t.wave = wave;
-  t.frequency = hz;
-  t.duration = seconds;
-  t.envelope = env;
-  t.amplitude = amplitude;
-  t.sweep_semitones = sweep;
-  return t;
-}
-
-Tone noise_of(double seconds, Envelope env, double amplitude, uint32_t seed) {
-  Tone t = tone_of(Waveform::Noise, 0.0, seconds, env, amplitude);
-  t.seed = seed;
-  return t;
-}
+using engine::synth_sounds::bell;
+using engine::synth_sounds::noise_of;
+using engine::synth_sounds::tone_of;
 
 double hz(double midi) { return Synth::midi_to_hz(midi); }
-
-// A struck bell or glass: inharmonic partials, the higher ones dying sooner.
-Samples bell(const Synth& s, double base_hz, double seconds, double amplitude) {
-  constexpr std::array<double, 4> ratio{1.0, 2.76, 5.40, 8.93};
-  constexpr std::array<double, 4> level{0.6, 0.25, 0.12, 0.06};
-  Samples out;
-  for (size_t k = 0; k < ratio.size(); ++k) {
-    const double decay = seconds / (1.0 + k * 0.8);
-    Synth::mix(out, s.tone(tone_of(Waveform::Sine, base_hz * ratio[k], decay, {0.002, decay, 0.0, 0.1}, amplitude * level[k])), 0);
-  }
-  return out;
-}
 
 // A warm mallet note: a sine with a soft octave and a quick knock.
 Samples mallet(const Synth& s, double f, double seconds, double amplitude) {
