@@ -20,6 +20,8 @@ void FramePacer::draw() {
   uint64_t fp = renderer_.prepare_tree(tree_);
   last_presented_ = !skip_unchanged_ || redraw_ || !has_shown_ || fp != shown_;
   if (!last_presented_) return;
+  // A forced redraw is one the window may have lost: drawn whole.
+  if (redraw_) renderer_.invalidate_frame();
   renderer_.submit_prepared();
   renderer_.present();
   shown_ = fp;

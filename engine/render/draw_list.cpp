@@ -59,31 +59,41 @@ struct Hasher {
     add(bits);
   }
 };
+
+void add_command(Hasher& hash, const DrawCommand& c, const std::vector<PixelRect>& clips,
+                 const std::vector<Vertex>& vertices) {
+  hash.add(c.texture ? c.texture->id() : 0);
+  hash.add(c.texture ? c.texture->version() : 0);
+  hash.add(static_cast<uint64_t>(c.blend));
+  if (c.clip >= 0) {
+    const PixelRect& r = clips[c.clip];
+    hash.add((uint64_t{static_cast<uint32_t>(r.x)} << 32) | static_cast<uint32_t>(r.y));
+    hash.add((uint64_t{static_cast<uint32_t>(r.w)} << 32) | static_cast<uint32_t>(r.h));
+  } else {
+    hash.add(~uint64_t{0});
+  }
+  for (uint32_t i = c.first_vertex; i < c.first_vertex + 4; ++i) {
+    const Vertex& v = vertices[i];
+    hash.add_bits(v.x);
+    hash.add_bits(v.y);
+    hash.add((uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a);
+    hash.add_bits(v.u);
+    hash.add_bits(v.v);
+  }
+}
+
 }  // namespace
 
 uint64_t DrawList::fingerprint() const {
   Hasher hash;
   hash.add(commands_.size());
-  for (const DrawCommand& c : commands_) {
-    hash.add(c.texture ? c.texture->id() : 0);
-    hash.add(c.texture ? c.texture->version() : 0);
-    hash.add(static_cast<uint64_t>(c.blend));
-    if (c.clip >= 0) {
-      const PixelRect& r = clips_[c.clip];
-      hash.add((uint64_t{static_cast<uint32_t>(r.x)} << 32) | static_cast<uint32_t>(r.y));
-      hash.add((uint64_t{static_cast<uint32_t>(r.w)} << 32) | static_cast<uint32_t>(r.h));
-    } else {
-      hash.add(~uint64_t{0});
-    }
-    for (uint32_t i = c.first_vertex; i < c.first_vertex + 4; ++i) {
-      const Vertex& v = vertices_[i];
-      hash.add_bits(v.x);
-      hash.add_bits(v.y);
-      hash.add((uint32_t{v.r} << 24) | (uint32_t{v.g} << 16) | (uint32_t{v.b} << 8) | v.a);
-      hash.add_bits(v.u);
-      hash.add_bits(v.v);
-    }
-  }
+  for (const DrawCommand& c : commands_) add_command(hash, c, clips_, vertices_);
+  return hash.h;
+}
+
+uint64_t DrawList::hash_of(const DrawCommand& command) const {
+  Hasher hash;
+  add_command(hash, command, clips_, vertices_);
   return hash.h;
 }
 

@@ -41,6 +41,8 @@ class DrawList {
   // blend, clip rectangle and vertices (which carry the materials' effects). Two lists
   // with one fingerprint draw the same picture.
   uint64_t fingerprint() const;
+  // The same hash for one quad alone.
+  uint64_t hash_of(const DrawCommand& command) const;
 
  private:
   std::vector<DrawCommand> commands_;

@@ -17,6 +17,7 @@ class HeadlessBackend : public RenderBackend {
   Vec2i output_pixels() const override { return size_; }
   Vec2 window_size() const override { return Vec2(size_.x, size_.y); }
   void begin(const Color&) override {}
+  void begin_partial(const Color&, std::span<const PixelRect>) override {}
   void set_clip(const PixelRect*) override {}
   void draw(const Texture* texture, BlendMode, std::span<const Vertex>, std::span<const int>) override;
   void present() override {}

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/camera_2d.h"
@@ -59,7 +61,7 @@ void Renderer::collect(Node& root, const Viewport& view, const Camera2D* camera,
   stats_.items = walker.items();
 }
 
-void Renderer::submit(FrameStats& stats) {
+void Renderer::submit(FrameStats& stats, std::span<const QuadCut> cuts) {
   const auto commands = list_.commands();
   const auto vertices = list_.vertices();
   stats.quads = static_cast<int>(commands.size());
@@ -71,14 +73,24 @@ void Renderer::submit(FrameStats& stats) {
   while (i < commands.size()) {
     const DrawCommand& first = commands[i];
     size_t j = i + 1;
-    while (j < commands.size() && commands[j].texture == first.texture && commands[j].blend == first.blend &&
-           same_clip(commands[j].clip, first.clip)) {
-      ++j;
+    // A scaled copy drawn through its resampled texture goes alone, as a partial frame draws it.
+    auto resampled = [&](size_t k) { return !cuts.empty() && cuts[k] == QuadCut::Resampled; };
+    if (!resampled(i)) {
+      while (j < commands.size() && commands[j].texture == first.texture && commands[j].blend == first.blend &&
+             same_clip(commands[j].clip, first.clip) && !resampled(j)) {
+        ++j;
+      }
     }
     if (!same_clip(first.clip, applied_clip)) {
       backend_->set_clip(first.clip >= 0 ? &list_.clip(first.clip) : nullptr);
       applied_clip = first.clip;
       ++stats.clips;
+    }
+    if (resampled(i)) {
+      backend_->draw_resampled(*first.texture, first.blend, vertices, static_cast<int>(first.first_vertex));
+      ++stats.batches;
+      i = j;
+      continue;
     }
     indices_.clear();
     for (size_t k = i; k < j; ++k) {
@@ -114,11 +126,116 @@ uint64_t Renderer::prepare_tree(SceneTree& tree) {
 }
 
 void Renderer::submit_prepared() {
+  uint64_t clear = 0;
+  for (double c : {clear_color_.r, clear_color_.g, clear_color_.b, clear_color_.a}) {
+    clear = (clear << 16) | static_cast<uint64_t>(std::clamp(c, 0.0, 1.0) * 65535.0 + 0.5);
+  }
+  const bool resampling = partial_ && backend_->resamples();
+  damage_.update(list_, viewport_.pixels, clear, resampling);
+  const int64_t area = int64_t{viewport_.pixels.x} * viewport_.pixels.y;
+  stats_.changed_pixels = damage_.damaged_pixels();
+  // Past about half the screen, the many clipped pieces cost more than one whole redraw.
+  if (partial_ && backend_->keeps_frame() && !damage_.all_damaged() && stats_.changed_pixels * 2 < area) {
+    submit_partial(stats_);
+    stats_.redrawn_pixels = stats_.changed_pixels;
+    last_partial_ = true;
+    return;
+  }
+  last_partial_ = false;
   backend_->begin(clear_color_);
-  submit(stats_);
+  submit(stats_, resampling ? damage_.cuts() : std::span<const QuadCut>{});
+  stats_.redrawn_pixels = area;
 }
 
-void Renderer::present() { backend_->present(); }
+void Renderer::submit_partial(FrameStats& stats) {
+  const auto rects = damage_.rects();
+  const auto reaches = damage_.reaches();
+  const auto cuts = damage_.cuts();
+  const auto commands = list_.commands();
+  const auto vertices = list_.vertices();
+  backend_->begin_partial(clear_color_, rects);
+  stats.quads = static_cast<int>(commands.size());
+  stats.batches = 0;
+  stats.clips = 0;
+
+  // The pending draw call: quads of one texture and blend under one clip (none: nullopt).
+  const Texture* texture = nullptr;
+  BlendMode blend = BlendMode::Blend;
+  std::optional<PixelRect> clip, applied;
+  bool applied_once = false;
+  indices_.clear();
+  auto apply = [&](const std::optional<PixelRect>& want) {
+    if (applied_once && want == applied) return;
+    backend_->set_clip(want ? &*want : nullptr);
+    applied = want;
+    applied_once = true;
+    ++stats.clips;
+  };
+  auto flush = [&] {
+    if (indices_.empty()) return;
+    apply(clip);
+    backend_->draw(texture, blend, vertices, indices_);
+    ++stats.batches;
+    indices_.clear();
+  };
+  auto add = [&](const DrawCommand& c, const std::optional<PixelRect>& under) {
+    if (cuts[&c - commands.data()] == QuadCut::Resampled) {
+      flush();
+      apply(under);
+      backend_->draw_resampled(*c.texture, c.blend, vertices, static_cast<int>(c.first_vertex));
+      ++stats.batches;
+      return;
+    }
+    if (indices_.empty() || c.texture != texture || c.blend != blend || under != clip) {
+      flush();
+      texture = c.texture;
+      blend = c.blend;
+      clip = under;
+    }
+    int v = static_cast<int>(c.first_vertex);
+    indices_.insert(indices_.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+  };
+  auto own_clip = [this](const DrawCommand& c) {
+    return c.clip >= 0 ? std::optional<PixelRect>(list_.clip(c.clip)) : std::nullopt;
+  };
+  auto touches = [&](const PixelRect& reach, const PixelRect& r) { return !r.intersection(reach).empty(); };
+
+  // The rects are disjoint, so a run of quads that clip exactly is drawn rect by rect (one
+  // clip for many quads); a quad drawn whole lies inside the damage once it touches it, and
+  // goes between the runs before and after it.
+  size_t i = 0;
+  while (i < commands.size()) {
+    if (cuts[i] == QuadCut::Whole) {
+      for (const PixelRect& r : rects) {
+        if (!touches(reaches[i], r)) continue;
+        add(commands[i], own_clip(commands[i]));
+        break;
+      }
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < commands.size() && cuts[end] != QuadCut::Whole) ++end;
+    for (const PixelRect& r : rects) {
+      for (size_t k = i; k < end; ++k) {
+        if (!touches(reaches[k], r)) continue;
+        std::optional<PixelRect> own = own_clip(commands[k]);
+        add(commands[k], own ? r.intersection(*own) : r);
+      }
+    }
+    i = end;
+  }
+  flush();
+  stats.uploads = backend_->take_uploads();
+}
+
+void Renderer::present() {
+  if (last_partial_) {
+    backend_->present_rects(damage_.rects());
+  } else {
+    backend_->present();
+  }
+}
 
 std::optional<Image> Renderer::read_back() { return backend_->read_pixels(); }
 
@@ -130,7 +247,7 @@ std::optional<Image> Renderer::render_off_screen(Node& root, const Viewport& vie
   collect(root, view, camera, root_parent);
   backend_->begin(background);
   FrameStats off;
-  submit(off);
+  submit(off, {});
   stats_ = kept;
   return backend_->end_target();
 }

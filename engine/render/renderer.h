@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
+#include "engine/render/damage_grid.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -29,6 +30,9 @@ struct FrameStats {
   int batches = 0;   // draw calls: consecutive quads of one texture, blend and clip
   int clips = 0;     // clip rect changes
   int uploads = 0;   // textures uploaded (first use or changed content)
+  int64_t changed_pixels = 0;  // the area whose picture changed since the last frame drawn (in tiles)
+  int64_t redrawn_pixels = 0;  // the area drawn: all of it, or the changed part where the backend
+                               // keeps its last frame (the software renderer; not headless)
 };
 
 // Which SDL renderer to make. Auto takes SDL's default (GL on the desktop), except that a GL
@@ -57,8 +61,15 @@ class Renderer {
   // The walk alone: the frame's sorted quads, and their fingerprint with the clear colour and
   // output size, so a frame loop can skip a picture it already shows.
   uint64_t prepare_tree(SceneTree& tree);
-  // Sends the prepared quads to the back buffer.
+  // Sends the prepared quads to the back buffer. Where the backend keeps the last frame, only
+  // the part that changed is redrawn (the same pixels as a whole redraw), unless it is most
+  // of the screen.
   void submit_prepared();
+  // The next frame is drawn whole (the window was exposed, or partial redraws are unwanted).
+  void invalidate_frame() { damage_.invalidate(); }
+  // Off: every frame is drawn whole and scaled copies are left to the backend, as before
+  // partial redraws (for measuring them).
+  void set_partial_redraws(bool on) { partial_ = on; }
   void present();
   // The frame drawn last, read before present() (after it, a GL back buffer is undefined).
   std::optional<Image> read_back();
@@ -97,7 +108,9 @@ class Renderer {
  private:
   Renderer(std::unique_ptr<RenderBackend> backend, bool headless);
   void collect(Node& root, const Viewport& view, const Camera2D* camera, const CanvasItem* root_parent = nullptr);
-  void submit(FrameStats& stats);
+  // `cuts`: per quad, or empty when no quad is resampled.
+  void submit(FrameStats& stats, std::span<const QuadCut> cuts);
+  void submit_partial(FrameStats& stats);
   std::optional<Image> render_off_screen(Node& root, const Viewport& view, const Camera2D* camera,
                                          const CanvasItem* root_parent, const Color& background);
 
@@ -109,6 +122,9 @@ class Renderer {
   Viewport viewport_;
   Color clear_color_{0.0, 0.0, 0.0, 1.0};
   FrameStats stats_;
+  DamageGrid damage_;
+  bool partial_ = true;
+  bool last_partial_ = false;
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync, R
   auto backend = std::unique_ptr<SdlBackend>(new SdlBackend(window, renderer));
   // The software renderer does not wait for a display, so the caller must pace it.
   backend->vsync_ = vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+  backend->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   log::infof("[Render] renderer '%s'%s (%s)", info.name, backend->vsync_ ? " with vsync" : "", why.c_str());
   return backend;
 }
@@ -95,6 +96,7 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(win
 
 SdlBackend::~SdlBackend() {
   free_released();
+  for (const Resampled& r : resampled_) SDL_DestroyTexture(r.handle);
   if (target_) SDL_DestroyTexture(target_);
   // Frees every texture still uploaded; their owners see the releaser gone and skip them.
   releaser_.reset();
@@ -121,12 +123,27 @@ Vec2 SdlBackend::window_size() const {
   return Vec2(w, h);
 }
 
+namespace {
+Uint8 byte_of(double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0 + 0.5); }
+}  // namespace
+
 void SdlBackend::begin(const Color& c) {
   free_released();
+  drop_stale_resampled();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  auto byte = [](double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0 + 0.5); };
-  SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  SDL_SetRenderDrawColor(renderer_, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a));
   SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::begin_partial(const Color& c, std::span<const PixelRect> rects) {
+  free_released();
+  drop_stale_resampled();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Written as they are, as the clear writes them.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a));
+  static_assert(sizeof(PixelRect) == sizeof(SDL_Rect), "PixelRect must match SDL_Rect");
+  SDL_RenderFillRects(renderer_, reinterpret_cast<const SDL_Rect*>(rects.data()), static_cast<int>(rects.size()));
 }
 
 void SdlBackend::set_clip(const PixelRect* clip) {
@@ -136,6 +153,16 @@ void SdlBackend::set_clip(const PixelRect* clip) {
   }
   SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
   SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlBackend::to_argb(const Image& image) {
+  // Straight-alpha RGBA bytes to native ARGB words; the pixels stay unpremultiplied.
+  const size_t n = static_cast<size_t>(image.width()) * image.height();
+  scratch_.resize(n);
+  const uint8_t* p = image.data();
+  for (size_t i = 0; i < n; ++i, p += 4) {
+    scratch_[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
 }
 
 SDL_Texture* SdlBackend::upload(const Texture& texture) {
@@ -169,13 +196,7 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
       u = &texture.add_upload(releaser_, handle);
     }
   }
-  // Straight-alpha RGBA bytes to native ARGB words; the pixels stay unpremultiplied.
-  const size_t n = static_cast<size_t>(image.width()) * image.height();
-  scratch_.resize(n);
-  const uint8_t* p = image.data();
-  for (size_t i = 0; i < n; ++i, p += 4) {
-    scratch_[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
+  to_argb(image);
   SDL_UpdateTexture(handle, nullptr, scratch_.data(), image.width() * 4);
   u->version = texture.version();
   ++uploads_;
@@ -197,6 +218,97 @@ void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const V
   }
   SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                      static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlBackend::drop_stale_resampled() {
+  ++frame_;
+  // Kept a few seconds unused: a picture that breathes comes back to its sizes.
+  constexpr uint64_t KEEP_FRAMES = 90;
+  constexpr size_t MOST = 48;
+  auto stale = [this](const Resampled& r) { return frame_ - r.used > KEEP_FRAMES; };
+  for (const Resampled& r : resampled_) {
+    if (stale(r)) SDL_DestroyTexture(r.handle);
+  }
+  std::erase_if(resampled_, stale);
+  if (resampled_.size() > MOST) {
+    std::sort(resampled_.begin(), resampled_.end(), [](const Resampled& a, const Resampled& b) { return a.used > b.used; });
+    for (size_t i = MOST; i < resampled_.size(); ++i) SDL_DestroyTexture(resampled_[i].handle);
+    resampled_.resize(MOST);
+  }
+}
+
+SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h) {
+  for (Resampled& r : resampled_) {
+    if (r.id == texture.id() && r.version == texture.version() && r.sx == sx && r.sy == sy && r.sw == sw &&
+        r.sh == sh && r.w == w && r.h == h) {
+      r.used = frame_;
+      return r.handle;
+    }
+  }
+  const Image& image = texture.image();
+  if (image.empty() || w > 0xffff || h > 0xffff) return nullptr;
+  to_argb(image);
+  // As the renderer scales a blended copy: a linear stretch into a picture of the copy's
+  // size, then that picture copied 1:1 with the blend and the colour.
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), image.width(), image.height(), 32,
+                                                        image.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* handle = nullptr;
+  SDL_Rect from{sx, sy, sw, sh};
+  if (src && dst && SDL_SoftStretchLinear(src, &from, dst, nullptr) == 0) {
+    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (handle) {
+      SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+      SDL_UpdateTexture(handle, nullptr, dst->pixels, dst->pitch);
+    }
+  }
+  if (!handle && !warned_upload_) {
+    log::warnf("[Render] cannot resample a %dx%d texture to %dx%d: %s", image.width(), image.height(), w, h, SDL_GetError());
+    warned_upload_ = true;
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+  if (!handle) return nullptr;
+  ++uploads_;
+  resampled_.push_back({texture.id(), texture.version(), sx, sy, sw, sh, w, h, handle, frame_});
+  return handle;
+}
+
+void SdlBackend::draw_resampled(const Texture& texture, BlendMode blend, std::span<const Vertex> vertices,
+                                int first_vertex) {
+  const Vertex* q = vertices.data() + first_vertex;
+  const Vec2i ts = texture.pixel_size();
+  const float tw = static_cast<float>(ts.x), th = static_cast<float>(ts.y);
+  const int sx = static_cast<int>(q[0].u * tw), sy = static_cast<int>(q[0].v * th);
+  const int sw = static_cast<int>(q[2].u * tw) - sx, sh = static_cast<int>(q[2].v * th) - sy;
+  const int w = static_cast<int>(q[2].x - q[0].x), h = static_cast<int>(q[2].y - q[0].y);
+  SDL_Texture* handle = software_ && sw > 0 && sh > 0 && w > 0 && h > 0 ? resample(texture, sx, sy, sw, sh, w, h) : nullptr;
+  if (!handle) {
+    RenderBackend::draw_resampled(texture, blend, vertices, first_vertex);
+    return;
+  }
+  Vertex quad[4] = {q[0], q[1], q[2], q[3]};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].u = uv[i][0];
+    quad[i].v = uv[i][1];
+  }
+  static const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureBlendMode(handle, blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(quad), 4, indices, 6);
+}
+
+void SdlBackend::present_rects(std::span<const PixelRect> rects) {
+  // Only the software renderer's window surface can be sent in part; a hidden window shows
+  // nothing, as SDL's own present skips it.
+  const Uint32 hidden = SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED;
+  if (!software_ || target_ || (SDL_GetWindowFlags(window_) & hidden)) {
+    present();
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  if (rects.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()), static_cast<int>(rects.size()));
 }
 
 void SdlBackend::present() { SDL_RenderPresent(renderer_); }

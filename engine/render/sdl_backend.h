@@ -24,15 +24,23 @@ class SdlBackend : public RenderBackend {
   Vec2i output_pixels() const override;
   Vec2 window_size() const override;
   void begin(const Color& clear) override;
+  void begin_partial(const Color& clear, std::span<const PixelRect> rects) override;
   void set_clip(const PixelRect* clip) override;
   void draw(const Texture* texture, BlendMode blend, std::span<const Vertex> vertices,
             std::span<const int> indices) override;
+  void draw_resampled(const Texture& texture, BlendMode blend, std::span<const Vertex> vertices,
+                      int first_vertex) override;
+  bool resamples() const override { return software_; }
   void present() override;
+  void present_rects(std::span<const PixelRect> rects) override;
   std::optional<Image> read_pixels() override;
   bool begin_target(Vec2i size) override;
   std::optional<Image> end_target() override;
   SDL_Renderer* sdl_renderer() const override { return renderer_; }
   bool paced_by_vsync() const override { return vsync_; }
+  // The software renderer draws straight into the window's surface, which keeps its pixels
+  // from frame to frame; a GL back buffer is undefined after a present.
+  bool keeps_frame() const override { return software_ && !target_; }
 
  private:
   // Takes textures given back from any thread; they are freed on the render thread.
@@ -46,17 +54,31 @@ class SdlBackend : public RenderBackend {
     std::vector<SDL_Texture*> pending_;
   };
 
+  // A texture's source rect scaled ahead to one size, and the frame it was last drawn in.
+  struct Resampled {
+    uint64_t id, version;
+    int sx, sy, sw, sh, w, h;
+    SDL_Texture* handle;
+    uint64_t used;
+  };
+
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
+  void to_argb(const Image& image);
+  SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
+  void drop_stale_resampled();
   void free_released();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   bool vsync_ = false;
+  bool software_ = false;
   std::shared_ptr<Releaser> releaser_ = std::make_shared<Releaser>();
   std::vector<uint32_t> scratch_;
   SDL_Texture* target_ = nullptr;
   bool warned_upload_ = false;
+  std::vector<Resampled> resampled_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -249,6 +249,20 @@ TEST_F(FramePacerTest, RedrawRequestPresentsAnUnchangedPicture) {
   EXPECT_EQ(pacer.presents(), before + 1);
 }
 
+// The window may have lost what it showed (exposed, restored): nothing of the last frame is
+// taken as on screen.
+TEST_F(FramePacerTest, ARedrawRequestCountsTheWholeWindowAsChangedAndAnEditOnlyItsPart) {
+  const int64_t area = int64_t{540} * 960;
+  run_for(1.0);
+  title->set_text("Wobbin!");
+  pacer.run_once();
+  EXPECT_GT(renderer->last_frame().changed_pixels, 0);
+  EXPECT_LT(renderer->last_frame().changed_pixels, area / 4);
+  pacer.request_redraw();
+  pacer.run_once();
+  EXPECT_EQ(renderer->last_frame().changed_pixels, area);
+}
+
 TEST_F(FramePacerTest, WithoutTheSkipEveryFramePresents) {
   pacer.set_skip_unchanged(false);
   EXPECT_GE(run_for(1.0), 59u);

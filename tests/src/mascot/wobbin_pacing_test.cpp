@@ -24,6 +24,9 @@ class PacingRig : public ::testing::Test {
 };
 
 TEST_F(PacingRig, LoopingIdleAndSleepAreAmbientAReactionIsNot) {
+  // A fidget or blink falling due in the waits below would be a reaction of its own.
+  w->idle().fidgets_enabled = false;
+  w->idle().auto_blink = false;
   ASSERT_EQ(w->current_emotion(), "idle");
   EXPECT_TRUE(tree.wants_frames());
   EXPECT_FALSE(tree.wants_full_rate());
