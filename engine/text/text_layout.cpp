@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -11,6 +12,8 @@
 
 namespace engine {
 namespace {
+
+std::atomic<uint64_t> layouts_built{0};
 
 // Far beyond any label, and inside Pango's 32-bit units.
 constexpr double kMaxPixels = 100000.0;
@@ -136,7 +139,10 @@ void TextLayout::release() {
   layout_ = nullptr;
 }
 
+uint64_t TextLayout::layouts_made() { return layouts_built.load(std::memory_order_relaxed); }
+
 void TextLayout::build(std::string text) {
+  layouts_built.fetch_add(1, std::memory_order_relaxed);
   switch (style_.direction) {
     case TextDirection::RightToLeft: right_to_left_ = true; break;
     case TextDirection::LeftToRight: right_to_left_ = false; break;

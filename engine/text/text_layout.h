@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ class TextLayout {
 
   // The box of a one-line text in the default style at a size, at scale 1.
   static Vec2 measure_line(std::string_view text, double size, bool bold = false);
+
+  // Layouts built since the start, every thread's; benchmarks count a frame's with it.
+  static uint64_t layouts_made();
 
  private:
   void build(std::string text);

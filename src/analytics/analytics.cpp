@@ -66,7 +66,7 @@ void Analytics::board_entered(TileMap& board) {
           {{"amount", c.amount}, {"source", "score_milestone"}, {"balance", c.balance}, {"at_score", c.at_score}});
     run_count("coins_earned", c.amount);
   });
-  e.drop_failed.connect(this, [this](bool on_board) { run_count(on_board ? "drops_rejected" : "drops_cancelled"); });
+  e.drop_failed.connect(this, [this](const DropFailed& d) { run_count(d.on_board ? "drops_rejected" : "drops_cancelled"); });
   e.tool_used.connect(this, [this](Tool tool) {
     run_count(tool == Tool::left || tool == Tool::right ? "tool_rotate" : "tool_" + std::string(to_text(tool)));
     run_action();

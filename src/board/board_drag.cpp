@@ -9,6 +9,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/board_drag.h"
 #include "src/board/board_nodes.h"
+#include "src/board/reject_streak.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
@@ -266,18 +267,15 @@ void BoardDrag::_on_drop() {
 }
 
 void BoardDrag::_on_drop_rejected(bool on_board) {
-  board_.events.drop_failed.emit(on_board);
   if (!on_board) {
     if (auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME)) sounds->play_piece_return_sound();
+    board_.events.drop_failed.emit({false, 0});
     return;
   }
   board_.effects()._safe_play_sound("wrong");
   const int64_t now = board_.tree() ? static_cast<int64_t>(board_.tree()->ticks_msec()) : 0;
-  if (now - _last_reject_ms > REJECT_STREAK_WINDOW_MS) board_.run()._reject_streak = 0;
-  _last_reject_ms = now;
-  ++board_.run()._reject_streak;
-  // The mascot's surprised and angry cues go out here once the mascot is on the screen.
-  if (board_.run()._reject_streak >= REJECT_ANGRY_STREAK) board_.run()._reject_streak = 0;
+  const int streak = RejectStreak::step(board_.run()._reject_streak, _last_reject_ms, now);
+  board_.events.drop_failed.emit({true, streak});
 }
 
 void BoardDrag::_cancel_drag() {

@@ -60,8 +60,6 @@ class BoardDrag {
  private:
   static constexpr double DRAG_LIFT_SCALE = 0.45;
   static constexpr double DRAG_SCALE = 0.4;
-  static constexpr int REJECT_ANGRY_STREAK = 3;
-  static constexpr int REJECT_STREAK_WINDOW_MS = 6000;
 
   // The preview drawn last, so an unmoved drag does no snap.
   struct PreviewKey {

@@ -5,6 +5,7 @@
 #include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/gui_router.h"
 #include "src/art/board_art.h"
 #include "src/art/paint.h"
@@ -28,17 +29,6 @@ constexpr const char* ICE_HIT_SOUND = "assets/Sounds/Hitice.wav";
 constexpr const char* ICE_BREAK_SOUND = "assets/Sounds/Brokingice.wav";
 
 }  // namespace
-
-void EncourageState::reset_for_run() {
-  _score_display_running = 0;
-  _record_broken_this_game = false;
-  _near_record_shown_this_game = false;
-  _last_thousand_milestone_shown = 0;
-  _plain_clear_skip_counter = 0;
-  _last_rescue_move = -999;
-  _encourage_shuffle_bags.clear();
-  _encourage_tool_priority = _encourage_score_priority = _encourage_combo_priority = 0;
-}
 
 engine::Sprite* BoardEffects::_cell_copy(Vec2i cell, Vec2i atlas, const char* name, int z) {
   auto texture = board_.tray_view_._get_texture_from_atlas(atlas);
@@ -176,7 +166,7 @@ void BoardEffects::_safe_play_sound(const std::string& sound_name) {
 void BoardEffects::_show_center_combo_text(const std::string& text, engine::Color col) {
   auto* parent = board_._screen_layer_parent();
   const engine::Rect2 visible = visible_rect_of(board_);
-  const double vs = board_.view_scale_, margin = 14 * vs;
+  const double vs = board_.view_scale_, margin = ENCOURAGE_SCREEN_MARGIN * vs;
   const Vec2 anchor = board_.screen_transform().xform(board_.map_to_local({4, 8}));
 
   engine::TextStyle style;
@@ -185,22 +175,28 @@ void BoardEffects::_show_center_combo_text(const std::string& text, engine::Colo
   style.align = engine::TextAlign::Center;
   style.outline = engine::TextOutline{5 * vs, paint::darker(col, 0.55)};
   style.shadow = engine::TextShadow{{0, 3 * vs}, engine::Color(0, 0, 0, 0.35)};
-  double size = 28 * vs;
+  // Design sizes from 28 down, one at a time, until the text fits between the margins.
+  const double design_size = encourage::fit_font_size(
+      [&style](const std::string& t, double px) {
+        engine::TextStyle s = style;
+        s.size = px;
+        return engine::TextLayout(t, s).size().x;
+      },
+      text, visible.size.x - 2 * margin, vs, 28, ENCOURAGE_FONT_MIN);
+  const double size = design_size * vs;
+  style.size = size;
   auto* label = parent->make_child<engine::Label>("CenterComboText");
   label->set_z_index(120);
   label->set_mouse_filter(engine::MouseFilter::Ignore);
-  for (;;) {
-    style.size = size;
-    label->set_style(style);
-    label->set_text(text);
-    if (label->text_size().x <= visible.size.x - 2 * margin || size <= 12 * vs) break;
-    size -= 1;
-  }
+  label->set_style(style);
+  label->set_text(text);
   const double w = std::max(1.0, label->text_size().x);
   const double left = std::clamp(anchor.x - w / 2, visible.position.x + margin,
                                  std::max(visible.position.x + margin, visible.end().x - w - margin));
+  const double top = anchor.y - 100 * vs;
   label->set_size({w, size * 1.4});
-  label->set_position(parent->to_local({left, anchor.y - 100 * vs}));
+  label->set_position(parent->to_local({left, top}));
+  _encourage_reserve(engine::Rect2(left, top, w, size * 1.4), 2.0);
 
   auto tween = label->create_tween();
   tween->set_parallel(true);
@@ -211,6 +207,33 @@ void BoardEffects::_show_center_combo_text(const std::string& text, engine::Colo
   tween->chain().tween_callback([ref = engine::Ref<engine::Label>(label)] {
     if (auto* l = ref.get()) l->queue_free();
   });
+}
+
+double BoardEffects::_encourage_now() const {
+  return board_.tree() ? static_cast<double>(board_.tree()->ticks_msec()) / 1000.0 : 0.0;
+}
+
+void BoardEffects::_encourage_reserve(const engine::Rect2& rect, double seconds) {
+  encourage_slots.reserve(rect, seconds, _encourage_now());
+}
+
+Vec2 BoardEffects::_encourage_place(Vec2 desired, Vec2 box, const engine::Rect2& bounds) {
+  encourage_slots.set_gap(ENCOURAGE_GAP_Y * board_.view_scale_);
+  return encourage_slots.place(desired, box, bounds, _encourage_now());
+}
+
+bool BoardEffects::_encourage_overlaps(Vec2 center, Vec2 box) const { return encourage_slots.overlaps(center, box); }
+
+engine::Rect2 BoardEffects::_get_safe_zone_rect() const {
+  const engine::Transform2D to_screen = board_.screen_transform();
+  return encourage::safe_zone(to_screen.xform(board_.map_to_local({0, 4})),
+                              to_screen.xform(board_.map_to_local({9, 13})),
+                              ENCOURAGE_SAFE_INSET * board_.view_scale_);
+}
+
+engine::Rect2 BoardEffects::_encourage_bounds(Vec2 vp_size) const {
+  const engine::Rect2 visible(visible_rect_of(board_).position, vp_size);
+  return encourage::bounds(visible, _get_safe_zone_rect(), ENCOURAGE_SCREEN_MARGIN * board_.view_scale_);
 }
 
 }  // namespace wobbin

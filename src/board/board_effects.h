@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,38 +12,12 @@
 #include "engine/text/text_style.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "src/board/encourage_slots.h"
 #include "src/board/move_result.h"
 
 namespace wobbin {
 
 class TileMap;
-
-// The three encouragement channels (tool, score, combo) of the HUD and what they remember
-// within a run; a new run starts them afresh.
-struct EncourageState {
-  static constexpr int SCORE_TIER1_MAX = 1500;
-  static constexpr int SCORE_TIER2_MAX = 4000;
-  static constexpr int PLAIN_CLEAR_COOLDOWN = 3;
-  static constexpr double RESCUE_FILL_RATIO = 0.7;
-  static constexpr int RESCUE_COOLDOWN_MOVES = 5;
-  static constexpr double WOBBIN_TALK_SEC = 0.9;
-
-  void reset_for_run();
-
-  bool _encourage_enabled = true;
-  engine::Ref<engine::Label> _encourage_tool_label, _encourage_score_label, _encourage_combo_label;
-  engine::Ref<engine::Control> _encourage_tool_container, _encourage_score_container, _encourage_combo_container;
-  std::shared_ptr<engine::Tween> _encourage_tool_tween, _encourage_score_tween, _encourage_combo_tween;
-  int _encourage_tool_priority = 0, _encourage_score_priority = 0, _encourage_combo_priority = 0;
-  int _encourage_score_gen = 0, _encourage_combo_gen = 0;
-  std::map<std::string, std::vector<std::string>> _encourage_shuffle_bags;
-  int _score_display_running = 0;
-  bool _record_broken_this_game = false;
-  bool _near_record_shown_this_game = false;
-  int _last_thousand_milestone_shown = 0;
-  int _plain_clear_skip_counter = 0;
-  int _last_rescue_move = -999;
-};
 
 // What the board shows and sounds around a move, a tool and the revive: cells fading out,
 // flashes, copies of a cell's tile, the rising and the centre texts, and the short sounds.
@@ -75,7 +48,17 @@ class BoardEffects {
   void _play_ice_hit_sound();
   void _play_ice_break_sound();
 
-  EncourageState encourage;
+  // Screen rectangles held by texts on screen, so new encouragement texts keep clear of them.
+  EncourageSlots encourage_slots;
+  void _encourage_reserve(const engine::Rect2& rect, double seconds);
+  engine::Vec2 _encourage_place(engine::Vec2 desired, engine::Vec2 box, const engine::Rect2& bounds);
+  bool _encourage_overlaps(engine::Vec2 center, engine::Vec2 box) const;
+  // Seconds of the tree's clock.
+  double _encourage_now() const;
+  // The board's band of the screen, inside its outer tile centres.
+  engine::Rect2 _get_safe_zone_rect() const;
+  // Where encouragement texts may go: the screen's width less the margins, the safe zone's height.
+  engine::Rect2 _encourage_bounds(engine::Vec2 vp_size) const;
 
  private:
   TileMap& board_;

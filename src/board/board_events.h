@@ -92,6 +92,14 @@ struct Purchase {
   bool bought = false;
 };
 
+// A drop that did not place. `on_board` false for one released off the board or vetoed by
+// the tutorial (cancelled), true for one onto no fit (rejected); `streak` is the reject
+// streak this drop reached (see RejectStreak), 0 off the board.
+struct DropFailed {
+  bool on_board = false;
+  int streak = 0;
+};
+
 // What the board tells others happened. Achievements, analytics, the tutorial bridge, the
 // mascot and encouragement cues and the level HUD connect in their own set-up (see
 // BoardListener); the board never names them.
@@ -99,10 +107,11 @@ struct Purchase {
 // Listeners of one signal must not rely on each other's order. Where the game fixes an
 // order across services, the board sends separate signals in that order. The move's
 // epilogue (BoardMove::_move_epilogue) sends piece_set; score_changed for a centre cross;
-// combo_raised when lines cleared; move_scored; special_clears; score_changed; with new
-// thousands coins_changed then coins_earned; run_ended when the move ends a level; then
-// move_made. The game-over test after it sends run_ended, then game_over; leaving for the
-// menu sends run_ended, then left_for_menu.
+// combo_raised when lines cleared; move_scored; special_clears; with new thousands
+// coins_changed then coins_earned; run_ended when the move ends a level; then move_made.
+// The rest of the move's score_changed come as its flying numbers land (the score label
+// counts them). The game-over test after it sends run_ended, then game_over; leaving for
+// the menu sends run_ended, then left_for_menu.
 struct BoardEvents {
   BoardEvents() = default;
   BoardEvents(const BoardEvents&) = delete;
@@ -134,6 +143,9 @@ struct BoardEvents {
   engine::Signal<const LevelEnd&> level_ended;
   // The board is left between a win and its win panel, whose report was never made.
   engine::Signal<const LevelWin&> level_win_unreported;
+  // The level's end 0.6 s after its report, as its panel is about to show: the stars it
+  // ended with (0 for a loss). Sent only while the run is still the board's.
+  engine::Signal<int /*stars*/> level_outcome;
   // The player asked for the next level; the next run_started is that level.
   engine::Signal<> next_level_requested;
 
@@ -149,8 +161,8 @@ struct BoardEvents {
   // The whole move is done, the cleared cells fading; before the new deal and the
   // game-over test.
   engine::Signal<const MoveResult&> move_made;
-  // A drop that did not place: off the board (cancelled) or onto no fit (rejected).
-  engine::Signal<bool /*on_board*/> drop_failed;
+  // A drop that did not place, sent after the reject streak has been counted.
+  engine::Signal<const DropFailed&> drop_failed;
 
   // --- Score, coins, tools ---
   engine::Signal<const ScoreChange&> score_changed;

@@ -117,13 +117,6 @@ void EndlessHud::bind() {
     button->pressed.connect(&b, [board = &b] { board->game_over_flow()._on_continue_ad_pressed(); });
   }
   _overlay = ref_of<Control>(child_named(root, "OverLay"));
-  b.effects().encourage._encourage_tool_label = ref_of<engine::Label>(child_named(root, "EncourageToolLabel"));
-  b.effects().encourage._encourage_score_label = ref_of<engine::Label>(child_named(root, "EncourageScoreLabel"));
-  b.effects().encourage._encourage_combo_label = ref_of<engine::Label>(child_named(root, "EncourageComboLabel"));
-  // Each encouragement label is its own container.
-  b.effects().encourage._encourage_tool_container = ref_of<Control>(b.effects().encourage._encourage_tool_label.get());
-  b.effects().encourage._encourage_score_container = ref_of<Control>(b.effects().encourage._encourage_score_label.get());
-  b.effects().encourage._encourage_combo_container = ref_of<Control>(b.effects().encourage._encourage_combo_label.get());
 }
 
 void EndlessHud::reset() {
@@ -135,8 +128,9 @@ void EndlessHud::reset() {
   hide_item(b.game_over_flow().over_continue_button.get());
   hide_item(b.game_over_flow().over_continue_label.get());
   hide_item(endless_intro_panel.get());
-  for (auto* label : {b.effects().encourage._encourage_tool_label.get(), b.effects().encourage._encourage_score_label.get(), b.effects().encourage._encourage_combo_label.get()}) {
-    hide_item(label);
+  // The encouragement labels are shown by the board's encouragement display.
+  for (const char* name : {"EncourageToolLabel", "EncourageScoreLabel", "EncourageComboLabel"}) {
+    hide_item(dynamic_cast<engine::CanvasItem*>(child_named(b._get_active_hud_control(), name)));
   }
   // A dim on its way out (Global.hide_overlay lets touches through it) finishes its fade:
   // a restart from the game-over panel fades the panel's dim over the new run.

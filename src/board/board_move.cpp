@@ -80,7 +80,6 @@ void BoardMove::_move_epilogue(MoveResult& r) {
   if (r.report_cross_clear || r.report_multi_row || r.report_combo || !r.same_color_lines.empty()) {
     board_.events.special_clears.emit(r);
   }
-  _play_move_feedback(r);
   // After the achievement reports, so a reward they unlock is paid before the milestones
   // and the coin total reported with them includes it.
   _pay_coin_milestones(r.coin_milestones);
@@ -161,13 +160,6 @@ void BoardMove::_lock_piece_at_grid(Vec2i pos) {
   const ShapeCells* piece = board_.run().tray.current_piece(board_.drag_.active_piece_index);
   if (!piece || !board_.run().tray.block_colors[board_.drag_.active_piece_index]) return;
   for (Vec2i offset : *piece) board_.set_cell(pos + offset, BoardGrid::block_tile(*board_.run().tray.block_colors[board_.drag_.active_piece_index]));
-}
-
-void BoardMove::_play_move_feedback(const MoveResult& r) {
-  // The flying point numbers belong to the board_.run().score feedback; until it is on the board the
-  // counter counts straight to the move's board_.run().score.
-  board_.effects_.encourage._score_display_running = r.score;
-  board_.hud().animate_score_to(r.score, 0.5);
 }
 
 bool BoardMove::_check_level_goal(const MoveResult& r) {

@@ -14,7 +14,9 @@ class TileMap;
 
 // The move: from a valid drop to the board taking input again. PlacementMove decides what
 // it does; this plays it out in the same order (tiles, sounds, reports, labels, the fade
-// of cleared cells, the new tray) and closes with the game-over test.
+// of cleared cells, the new tray) and closes with the game-over test. The score counter is
+// not counted here but by the number show that hears of the move (ScoreFeedback); only the
+// centre cross's flat bonus is counted up at once.
 class BoardMove {
  public:
   explicit BoardMove(TileMap& board) : board_(board) {}
@@ -36,7 +38,6 @@ class BoardMove {
   void _move_epilogue(MoveResult& result);
   engine::Task<void> _animate_block_placement(int s, engine::Vec2i a);
   void _lock_piece_at_grid(engine::Vec2i pos);
-  void _play_move_feedback(const MoveResult& result);
   // The level's objective after a move, while the cleared lines' tiles are still there;
   // true when it ended the level.
   bool _check_level_goal(const MoveResult& result);

@@ -15,6 +15,7 @@
 #include "src/art/panel_art.h"
 #include "src/art/tool_art.h"
 #include "src/board/board_tile_set.h"
+#include "src/board/board_feedback.h"
 #include "src/board/game.h"
 #include "src/board/level_panels_template.h"
 #include "src/board/tile_map.h"
@@ -155,6 +156,55 @@ std::unique_ptr<engine::CanvasItem> build_game_area() {
   return area;
 }
 
+// The endless intro: the record on its pill, a line of story and the mascot at the card's
+// foot. Hidden; the intro drops it in and stacks its column.
+void build_endless_intro_panel(Control* root) {
+  const Vec2 size = level_hud_art::INTRO_PANEL_SIZE;
+  auto* panel = card(root, "IntroPanel", level_hud_art::INTRO_PANEL, Rect2((720 - size.x) / 2, 300, size.x, size.y));
+  header_label(panel, "Title", "بی\u200cپایان", size.x, 44);
+  auto box = [](engine::Node* parent, const char* name, const Rect2& r) {
+    auto* c = parent->make_child<Control>(name);
+    c->set_mouse_filter(engine::MouseFilter::Ignore);
+    place(c, r);
+    return c;
+  };
+  const double inner = size.x - 80;
+  auto* margin = box(panel, "MarginContainer", Rect2(40, 124, inner, 250));
+  auto* column = box(margin, "VBoxContainer", Rect2(0, 0, inner, 250));
+  auto* row = box(column, "HBoxContainer", Rect2(0, 0, inner, 88));
+  const Vec2 pill(330, 88);
+  auto* target = picture(row, "Target", board_art::BEST_PILL, Rect2((inner - pill.x) / 2, 0, pill.x, pill.y));
+  target->set_mouse_filter(engine::MouseFilter::Stop);
+  engine::TextStyle record = screen_kit::outlined(screen_kit::text_style(34, true, palette::kWhite), palette::kDeepInk, 0.1);
+  record.align = engine::TextAlign::Center;
+  screen_kit::label(target, "TargetLabel", "", Rect2(18, 0, pill.x - pill.y - 18, pill.y - 8), record);
+  text_label(column, "StoryLabel", "", Rect2(0, 108, inner, 120), 30, palette::kInk)->set_autowrap(true);
+  // The mascot's picture: he stands on its lower edge.
+  auto* dragon = picture(panel, "Dragon", level_hud_art::INTRO_CHIP, Rect2((size.x - 250) / 2, 380, 250, 190));
+  auto* w = dragon->make_child<Wobbin>();
+  w->ignore_input = true;
+  w->set_scale({0.26, 0.26});
+  w->set_position({125, 186});
+  panel->hide();
+}
+
+// The three encouragement labels, hidden: the tool text sits between the board and the
+// tray; the score and combo texts fly from the placed piece, so where they start is moot.
+void build_encourage_labels(Control* root) {
+  engine::TextStyle style = screen_kit::text_style(38, true, engine::Color(1.0, 0.85, 0.2));
+  style.align = engine::TextAlign::Center;
+  style.outline = engine::TextOutline{7.5, palette::kWhite};
+  style.shadow = engine::TextShadow{{0, 5}, engine::Color(0, 0, 0, 0.45)};
+  const char* names[3] = {"EncourageToolLabel", "EncourageScoreLabel", "EncourageComboLabel"};
+  const Rect2 at[3] = {Rect2(260, 866, 200, 66), Rect2(260, 540, 200, 66), Rect2(260, 620, 200, 66)};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = screen_kit::label(root, names[i], "", at[i], style);
+    label->set_vertical_alignment(engine::VerticalAlignment::Center);
+    if (i == 0) place_in_design(label, at[i]);
+    label->hide();
+  }
+}
+
 // The endless HUD: the score plaque with the best score and the coins above it, and the
 // three tray slots under the board.
 std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
@@ -183,10 +233,12 @@ std::unique_ptr<engine::CanvasLayer> build_endless_hud() {
   wobbin_holders::build_hud(top, Rect2(524, 76, 176, 128));
 
   build_tray_and_tool_bar(root);
+  build_encourage_labels(root);
   // Above the play elements and below the panels, in drawing order.
   build_overlay(root);
   build_buy_popup(root);
   build_over_panel(root);
+  build_endless_intro_panel(root);
   // The menu last, so it stays on top of a game-over panel that comes up under it.
   build_menu_panel(root);
   return layer;
@@ -298,6 +350,7 @@ void build_level_hud(engine::CanvasLayer* layer) {
   build_level_top_bar(root);
 
   build_tray_and_tool_bar(root);
+  build_encourage_labels(root);
   build_overlay(root);
   build_intro_panel(root);
   build_level_panels(root);
@@ -307,6 +360,8 @@ void build_level_hud(engine::CanvasLayer* layer) {
 
 std::unique_ptr<Game> Game::build(const LevelHudMaker& make_level_hud) {
   auto game = std::make_unique<Game>();
+  // Before the board, so it is listening when the board becomes ready.
+  game->add_child(std::make_unique<BoardFeedback>());
   game->add_child(build_background());
   game->add_child(build_game_area());
   game->add_child(build_endless_hud());

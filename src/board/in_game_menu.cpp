@@ -3,6 +3,7 @@
 #include "engine/render/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
+#include "src/board/mascot_cues.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
@@ -114,6 +115,7 @@ void InGameMenu::open() {
   if (!panel) return;
   TileMap& b = board_;
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_menu_open_sound();
+  MascotCues(b).on_menu_open();
   b.run().game_running.pause(RunPause::menu);
   b.run().countdown_active = false;
   // A piece held under the menu goes back to its slot rather than following a hidden finger.
@@ -136,6 +138,7 @@ void InGameMenu::close() {
   if (!panel) return;
   TileMap& b = board_;
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
+  MascotCues(b).on_menu_close();
   b.events.menu_closed.emit();
   // Only the menu's own pause lifts: an ended run, a revive or a popup keep theirs.
   b.run().game_running.resume(RunPause::menu);

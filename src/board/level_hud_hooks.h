@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "src/core/game_types.h"
 #include "src/core/level_record.h"
@@ -28,6 +29,9 @@ class LevelHudHooks {
   }
   virtual bool update_progress(int /*score*/, int /*target*/) { return false; }
   virtual bool update_score_display(int /*score*/, int /*target*/) { return false; }
+  // Where the flying score numbers land (a screen point), and its pulse as one lands.
+  virtual bool progress_target(engine::Vec2& /*out*/) const { return false; }
+  virtual bool pulse_progress() { return false; }
   // The level's intro, started without waiting for it; false when the HUD has none. Its
   // close is announced on the signal intro_end() gives (none without an intro).
   virtual bool start_intro(const LevelRecord& /*level_data*/) { return false; }

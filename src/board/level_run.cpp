@@ -155,7 +155,7 @@ engine::Task<void> LevelRun::_show_end(int n, int stars, bool timed_out, bool st
   const uint64_t serial = board_._run_serial;
   co_await engine::wait_seconds(LevelRunRules::PANEL_DELAY);
   if (!board_._same_run(serial)) co_return;
-  // The mascot's win and lose cues come with the mascot.
+  board_.events.level_outcome.emit(stars);
 
   RunState& r = board_.run();
   auto* sounds = singleton<Sounds>(&board_, SOUNDAUTOLOAD_NAME);

@@ -196,7 +196,6 @@ engine::Task<void> TileMap::_new_game() {
   _board_changed();
   _tray_changed();
   hud_->reset_shown_score();
-  effects_.encourage.reset_for_run();
 
   tool_bar()._update_tool_buttons_state();
   tool_bar()._update_back_button_state();
@@ -315,13 +314,18 @@ void TileMap::set_achievement_popup_active(bool active) {
 }
 
 engine::Task<void> TileMap::show_endless_intro() {
-  if (!hud_->has_endless_intro()) {
-    engine::log::warn("[TileMap] Endless IntroPanel not found");
-    events.intro_finished.emit();
-    co_return;
-  }
-  // The intro's drop-in and hold come with its panel; until then play starts at once.
-  events.intro_finished.emit();
+  // The intro belongs to the board and stops with it; the caller only waits for its end.
+  struct Done {
+    bool finished = false;
+    engine::Signal<> signal;
+  };
+  auto done = std::make_shared<Done>();
+  start_task(this, [](EndlessIntro* intro, std::shared_ptr<Done> d) -> engine::Task<void> {
+    co_await intro->show_endless_intro();
+    d->finished = true;
+    d->signal.emit();
+  }(&endless_intro_, done));
+  if (!done->finished) co_await engine::wait_for(done->signal);
 }
 
 }  // namespace wobbin

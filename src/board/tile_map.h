@@ -18,6 +18,7 @@
 #include "src/board/board_presets.h"
 #include "src/board/board_store.h"
 #include "src/board/board_tile_layer.h"
+#include "src/board/endless_intro.h"
 #include "src/board/endless_tool_shop.h"
 #include "src/board/game_over_flow.h"
 #include "src/board/in_game_menu.h"
@@ -106,7 +107,9 @@ class TileMap : public BoardTileLayer {
   // The tutorial's queries and presets.
   BoardPresets& presets() { return presets_; }
 
+  // The endless intro card; the caller waits for play to start.
   engine::Task<void> show_endless_intro();
+  EndlessIntro& endless_intro() { return endless_intro_; }
   // Achievement popups pause the run while any is up; calls nest.
   void set_achievement_popup_active(bool active);
   bool _achievement_popup_up() const { return popup_pause_.ref_count > 0; }
@@ -187,6 +190,7 @@ class TileMap : public BoardTileLayer {
   InGameMenu menu_{*this};
   GameOverFlow game_over_flow_{*this};
   LevelRun level_run_{*this};
+  EndlessIntro endless_intro_{*this};
   BoardHudSlot hud_{std::make_unique<EndlessHud>(*this)};
 };
 

@@ -281,6 +281,18 @@ void HUDLevel::animate_score_to(int new_score, double duration) {
   if (board_labels_) board_labels_->animate_score_to(new_score, duration);
 }
 
+// The flying score numbers land on the bar's target, which pulses for each.
+bool HUDLevel::progress_target(engine::Vec2& out) const {
+  if (!e_->landing.get() && !e_->slider.get()) return false;
+  out = get_progress_target_global_pos();
+  return true;
+}
+
+bool HUDLevel::pulse_progress() {
+  pulse_progress_slider();
+  return true;
+}
+
 void HUDLevel::animate_coin_to(int64_t new_coins, double duration) {
   if (board_labels_) board_labels_->animate_coin_to(new_coins, duration);
 }

@@ -69,6 +69,8 @@ class HUDLevel : public engine::CanvasLayer, public BoardHud {
                              WinCondition win_condition) override;
   bool update_progress(int score, int target_score) override;
   bool update_score_display(int current, int max_score) override;
+  bool progress_target(engine::Vec2& out) const override;
+  bool pulse_progress() override;
 
   // --- Intro ---
   void _on_game_ready() {}

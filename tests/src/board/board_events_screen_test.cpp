@@ -128,7 +128,8 @@ TEST_F(BoardEventsScreenTest, AMoveReportsToAnalyticsAchievementsAndTheTutorialI
   b->run().score = 700;
   journal.clear();
 
-  drop_first_cell_at(0, {4, 8});
+  // Before the first of the move's flying numbers lands.
+  drop_first_cell_at(0, {4, 8}, 0.5);
 
   const std::vector<std::string> want{
       "analytics count pieces_placed 1",
@@ -141,7 +142,7 @@ TEST_F(BoardEventsScreenTest, AMoveReportsToAnalyticsAchievementsAndTheTutorialI
       "achievements special cross_clear",
       "achievements colour row",
       "achievements colour row",
-      "achievements score 1242",
+      // The move's points reach the achievements as its numbers land on the counter, later.
       // The achievement reports come before the coin payment.
       "achievements coins 35",
       "analytics track coins_earned",
@@ -157,7 +158,7 @@ TEST_F(BoardEventsScreenTest, TheLastMoveIsHeardBeforeTheRunEndsAndTheTutorialBe
   set_up_last_move();
   journal.clear();
 
-  drop_first_cell_at(0, LAST_MOVE_CELL);
+  drop_first_cell_at(0, LAST_MOVE_CELL, 0.5);
 
   const std::vector<std::string> want{
       "analytics count pieces_placed 1",
@@ -165,7 +166,6 @@ TEST_F(BoardEventsScreenTest, TheLastMoveIsHeardBeforeTheRunEndsAndTheTutorialBe
       "analytics count rows_cleared 0",
       "analytics count cols_cleared 0",
       "analytics max combo_max 0",
-      "achievements score 2",
       "tutorial piece_placed moves=1 cleared=0",
       "tutorial run_ended no_moves",
       "analytics end lose_no_moves",

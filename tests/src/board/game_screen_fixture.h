@@ -152,15 +152,16 @@ class GameScreenTest : public ::testing::Test {
     return cell_centre(cell) - first + b->drag().drag_offset_pixel;
   }
 
-  // Lifts slot i's piece, holds its first cell over `cell`, lets go and lets the move end.
-  void drop_first_cell_at(int slot, engine::Vec2i cell) {
+  // Lifts slot i's piece, holds its first cell over `cell`, lets go and lets the move end
+  // (`settle` seconds: by 1.0 the first of the move's flying numbers may have landed).
+  void drop_first_cell_at(int slot, engine::Vec2i cell, double settle = 1.0) {
     pointer.press(slot_centre(slot));
     tree.advance(0.25);
     const engine::Vec2 over = pointer_for_first_cell(cell);
     pointer.move(over, true);
     pointer.move(over, true);
     pointer.release(over);
-    tree.advance(1.0);
+    tree.advance(settle);
   }
 
   // Taps a control in its middle, as a finger would.

@@ -106,7 +106,6 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_FALSE(b->drag().is_preview_valid);
   for (int x = 0; x < 9; ++x) EXPECT_FALSE(b->grid().is_filled({x, 8})) << x;
   EXPECT_EQ(b->run().score, 86);
-  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
   EXPECT_EQ(b->run().move_count, 1);
   EXPECT_EQ(b->run().combo_count, 1);
   EXPECT_FALSE(b->run().tray.has_piece(0));
@@ -119,6 +118,9 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_TRUE(singleton<Global>(tree, GLOBAL)->hover_enabled);
   EXPECT_EQ(b->run().best_score, 86);
   EXPECT_EQ(probe().text("BoxContainer1/BestScoreLabel"), "86");
+  // The counter follows the move's flying numbers: the last lands about 1.2 s after its spawn.
+  tree.advance(1.5);
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
 }
 
 TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
@@ -136,13 +138,14 @@ TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   drop_first_cell_at(0, {4, 8});
   // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.
   EXPECT_EQ(b->run().score, 542);
-  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "542");
   EXPECT_EQ(b->grid().filled_count(), 0);
   auto* text = b->_get_active_hud_control()->find_child_as<engine::Label>("CenterComboText");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text(), BoardEffects::CENTER_CROSS_TEXT);
   tree.advance(2.0);
   EXPECT_EQ(b->_get_active_hud_control()->find_child("CenterComboText"), nullptr);
+  // The 300 was counted at once; the rest came with the flying numbers.
+  EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "542");
 }
 
 TEST_F(GameScreenTest, PassingAThousandPaysItsCoinsAndCountsTheCoinLabel) {
