@@ -52,6 +52,7 @@ void BoardFeedback::board_entered(TileMap& board) {
     p.encourage->reset_for_run();
   });
   e.move_made.connect(b, [b, &p](const MoveResult& r) { on_move_made(*b, p, r); });
+  e.left_for_menu.connect(b, [&p](const RunEnd&) { p.numbers->settle(); });
   e.tool_used.connect(b, [&p](Tool tool) {
     switch (tool) {
       case Tool::left: p.encourage->_encourage_on_left_rotate(); break;

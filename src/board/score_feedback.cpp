@@ -59,6 +59,12 @@ void ScoreFeedback::reset_for_run() {
   _score_display_running = 0;
 }
 
+void ScoreFeedback::settle() {
+  const int missing = board_.run().score - _score_display_running;
+  if (missing <= 0) return;
+  _bump_score_display(missing);
+}
+
 bool ScoreFeedback::_still_ours(const std::shared_ptr<bool>& alive, uint64_t generation) const {
   return *alive && generation == generation_;
 }

@@ -48,6 +48,9 @@ class ScoreFeedback {
 
   // A new run: the display from 0; numbers still flying from the last run give nothing.
   void reset_for_run();
+  // The run is left: what is still in the air is delivered at once, so the score's last
+  // points still reach those who hear the counter.
+  void settle();
 
   // The show of move `r`, started without waiting; `on_numbers_shown` runs once the last
   // number is out (the move's encouragement).

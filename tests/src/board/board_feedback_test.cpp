@@ -136,6 +136,20 @@ TEST_F(BoardFeedbackTest, OneMovesCueNumbersTextsAndChimeComeInThatOrder) {
   EXPECT_EQ(parts->numbers->_score_display_running, board()->run().score);
 }
 
+// Leaving while the numbers fly: the counter, and the achievements that hear it, still
+// get the move's last points.
+TEST_F(BoardFeedbackTest, LeavingMidShowDeliversTheRestAtOnce) {
+  int last_heard = -1;
+  board()->events.score_changed.connect(board(), [&](const ScoreChange& c) { last_heard = c.score; });
+  drop_first_cell_at(0, {4, 8}, 0.3);
+  const int score = board()->run().score;
+  ASSERT_GT(score, 0);
+  ASSERT_LT(parts->numbers->_score_display_running, score);
+  board()->_go_to_main_menu();
+  EXPECT_EQ(last_heard, score);
+  EXPECT_EQ(parts->numbers->_score_display_running, score);
+}
+
 TEST_F(BoardFeedbackTest, ToolsLossesAndALevelsEndReachTheMascot) {
   Wobbin* w = parts->cues->_get_wobbin();
   ASSERT_NE(w, nullptr);
