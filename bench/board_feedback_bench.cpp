@@ -7,7 +7,6 @@
 // of the frames in between are the score counter's digits as it counts.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,23 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/game_screen.h"
 #include "engine/core/input_event.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/user_data.h"
 #include "engine/render/renderer.h"
 #include "engine/text/text_layout.h"
-#include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
-#include "src/app/register_singletons.h"
-#include "src/app/scenes.h"
 #include "src/board/game.h"
-#include "src/board/score_feedback.h"
 #include "src/board/snap.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
 
 namespace {
 
@@ -41,39 +34,10 @@ using engine::Vec2i;
 constexpr int kColour = 3;
 constexpr int kShowFrames = 180;
 
-struct Screen {
+struct Screen : wobbin::bench::GameScreen {
   Screen() {
-    char dir[] = "/tmp/wobbin-bench-XXXXXX";
-    if (mkdtemp(dir)) setenv("WOBBIN_DATA_DIR", dir, 1);
-    engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
-    renderer = engine::Renderer::create_headless(720, 1280);
-    engine::GuiRouter::of(tree).follow(*renderer);
-    wobbin::register_scenes();
-    wobbin::register_singletons(tree);
-    wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = wobbin::GameMode::endless;
-    engine::rng().seed(11);
-    auto scene = engine::SceneTemplates::shared().load(wobbin::Game::SCENE_PATH);
-    engine::change_scene(tree, *scene);
-    frame();
-    for (int i = 0; i < 120 && !game()->is_started(); ++i) frame();
-    // The game's own show once the screen plays one; until then this one, as it would.
-    if (!game()->find_child("BoardFeedback", true)) {
-      show = std::make_unique<wobbin::ScoreFeedback>(*board());
-      board()->events.move_made.connect(board(), [this](const wobbin::MoveResult& r) {
-        show->_play_score_feedback_sequence(r, [] {});
-      });
-    }
-    for (int i = 0; i < 30; ++i) frame();
+    frames(30);
   }
-
-  wobbin::Game* game() const { return dynamic_cast<wobbin::Game*>(tree.current_scene()); }
-  wobbin::TileMap* board() const { return game()->board(); }
-
-  void frame() {
-    tree.step(1.0 / 60.0);
-    renderer->draw_tree(tree);
-  }
-  void send(const engine::InputEvent& e) { tree.push_input(e); }
 
   // Rows 0 and 1 and columns 0 and 1 full of one colour but for the 2 × 2 corner, an "o"
   // of that colour in slot 0, and a combo under way.
@@ -128,10 +92,6 @@ struct Screen {
     }
     return n;
   }
-
-  engine::SceneTree tree;
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<wobbin::ScoreFeedback> show;
 };
 
 double seconds_per_frame(Screen& screen, int frames) {

@@ -5,47 +5,28 @@
 // the board nor the tray changes, all of them must stay at zero.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/support/game_screen.h"
 #include "engine/core/input_event.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/user_data.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/gui_router.h"
-#include "src/app/register_singletons.h"
-#include "src/app/scenes.h"
 #include "src/board/game.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
-#include "src/levels/level_manager.h"
 
 namespace {
 
 using engine::Vec2;
 
 // The game screen after its start sequence, in a tree on the manual clock.
-struct Screen {
+struct Screen : wobbin::bench::GameScreen {
   Screen() {
-    char dir[] = "/tmp/wobbin-bench-XXXXXX";
-    if (mkdtemp(dir)) setenv("WOBBIN_DATA_DIR", dir, 1);
-    engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
-    renderer = engine::Renderer::create_headless(720, 1280);
-    engine::GuiRouter::of(tree).follow(*renderer);
-    wobbin::register_scenes();
-    wobbin::register_singletons(tree);
-    wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = wobbin::GameMode::endless;
-    engine::rng().seed(11);
-    auto scene = engine::SceneTemplates::shared().load(wobbin::Game::SCENE_PATH);
-    engine::change_scene(tree, *scene);
-    frame();
-    for (int i = 0; i < 120 && !game()->is_started(); ++i) frame();
     // A board a third full, so the fit tests and the shading have real work when they run.
     std::vector<engine::Vec2i> cells;
     for (int r = 0; r < 9; ++r) {
@@ -55,29 +36,18 @@ struct Screen {
     }
     board()->presets().ob_fill_cells(cells, 3);
     board()->presets().ob_set_deal({{"single", 0, 1, {}}, {"three", 0, 2, {}}, {"corner", 0, 5, {}}});
-    for (int i = 0; i < 30; ++i) frame();
+    frames(30);
   }
 
-  wobbin::Game* game() const { return dynamic_cast<wobbin::Game*>(tree.current_scene()); }
-  wobbin::TileMap* board() const { return game()->board(); }
   int layer_redraws() const {
     auto* b = board();
     return b->redraw_count() + b->drag().preview_block_layer->redraw_count() + b->drag().highlight_layer->redraw_count();
   }
 
-  void frame() {
-    tree.step(1.0 / 60.0);
-    renderer->draw_tree(tree);
-  }
-  void send(const engine::InputEvent& e) { tree.push_input(e); }
-
   Vec2 slot_centre(int i) const {
     auto* panel = board()->tray_view().block_slots[i].get();
     return panel->screen_transform().xform(panel->size() * 0.5);
   }
-
-  engine::SceneTree tree;
-  std::unique_ptr<engine::Renderer> renderer;
 };
 
 // Per-frame averages of the board's counters over the benchmark's frames.

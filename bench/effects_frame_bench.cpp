@@ -4,26 +4,20 @@
 // ("x_quiet"), so the figure holds across machines.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "bench/support/game_screen.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/io/user_data.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/color_rect.h"
-#include "engine/ui/gui_router.h"
-#include "src/app/register_singletons.h"
-#include "src/app/scenes.h"
 #include "src/board/game.h"
 #include "src/core/singletons.h"
 #include "src/effects/fx.h"
 #include "src/effects/particles.h"
-#include "src/levels/level_manager.h"
 
 namespace {
 
@@ -36,32 +30,13 @@ constexpr int kEffects = 50;
 constexpr double kBurstSeconds = 20.0;
 constexpr int kRenewFrames = 17 * 60;
 
-struct Screen {
+struct Screen : wobbin::bench::GameScreen {
   Screen() {
-    char dir[] = "/tmp/wobbin-bench-XXXXXX";
-    if (mkdtemp(dir)) setenv("WOBBIN_DATA_DIR", dir, 1);
-    engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
-    renderer = engine::Renderer::create_headless(720, 1280);
-    engine::GuiRouter::of(tree).follow(*renderer);
-    wobbin::register_scenes();
-    wobbin::register_singletons(tree);
-    wobbin::singleton<wobbin::LevelManager>(tree, wobbin::LEVELMANAGER_NAME)->game_mode = wobbin::GameMode::endless;
-    engine::rng().seed(11);
-    auto scene = engine::SceneTemplates::shared().load(wobbin::Game::SCENE_PATH);
-    engine::change_scene(tree, *scene);
-    frame();
-    for (int i = 0; i < 120 && !game()->is_started(); ++i) frame();
-    for (int i = 0; i < 30; ++i) frame();
+    frames(30);
   }
 
-  wobbin::Game* game() const { return dynamic_cast<wobbin::Game*>(tree.current_scene()); }
   wobbin::Particles* particles() const { return wobbin::singleton<wobbin::Particles>(tree, wobbin::PARTICLES_NAME); }
   wobbin::Fx* fx() const { return wobbin::singleton<wobbin::Fx>(tree, wobbin::FX_NAME); }
-
-  void frame() {
-    tree.step(1.0 / 60.0);
-    renderer->draw_tree(tree);
-  }
 
   void spawn_bursts() {
     for (int i = 0; i < kBursts; ++i) particles()->confetti({120.0 + 120.0 * i, 500.0}, kPerBurst, kBurstSeconds);
@@ -81,9 +56,6 @@ struct Screen {
       }
     }
   }
-
-  engine::SceneTree tree;
-  std::unique_ptr<engine::Renderer> renderer;
 };
 
 double seconds_per_frame(Screen& screen, int frames) {

@@ -111,7 +111,7 @@ void write(Node& node, TrackProperty property, const CustomProperty* custom, con
     }
     case TrackProperty::Opacity: {
       double a = as_double(value);
-      if (item->modulate().a != a) item->set_modulate(item->modulate().with_alpha(a));
+      if (item->modulate().a != a) item->set_opacity(a);
       break;
     }
     case TrackProperty::Visible: {

@@ -43,6 +43,9 @@ class CanvasItem : public Node {
   // Multiplied into this item and everything below it.
   const Color& modulate() const { return modulate_; }
   void set_modulate(const Color& color) { modulate_ = color; }
+  // The modulate's alpha alone, leaving its colour.
+  double opacity() const { return modulate_.a; }
+  void set_opacity(double alpha) { modulate_ = modulate_.with_alpha(alpha); }
   // Multiplied into this item's own drawing only.
   const Color& self_modulate() const { return self_modulate_; }
   void set_self_modulate(const Color& color) { self_modulate_ = color; }

@@ -55,8 +55,7 @@ inline PropertyRef<Color> self_modulate(CanvasItem& item) {
 // The modulate's alpha alone, leaving its colour.
 inline PropertyRef<double> opacity(CanvasItem& item) {
   return detail::make<double>(
-      item, [](CanvasItem& i) { return i.modulate().a; },
-      [](CanvasItem& i, const double& v) { i.set_modulate(i.modulate().with_alpha(v)); });
+      item, [](CanvasItem& i) { return i.opacity(); }, [](CanvasItem& i, const double& v) { i.set_opacity(v); });
 }
 
 }  // namespace engine::prop

@@ -23,8 +23,6 @@ void BoardEncourage::set_move_facts(const MoveResult& r) {
   _last_move_fill_ratio = r.fill_ratio;
   _last_move_perfect_clear = r.perfect_clear;
   _move_count = r.move_count;
-  // Stays up until an encouragement has heard it, like the board's own flag.
-  if (r.row_col_combo_sound) chooser_._pending_row_col_combo_sound = true;
 }
 
 void BoardEncourage::_encourage_on_score(int total_cleared, int bonus_color_rows, int combo_count_now,
@@ -42,6 +40,8 @@ void BoardEncourage::_encourage_on_score(int total_cleared, int bonus_color_rows
   m.perfect_clear = _last_move_perfect_clear;
   m.move_count = _move_count;
   m.level_run = board_.run().game_mode == GameMode::level;
+  // The board's flag stays up until an encouragement has heard it.
+  chooser_._pending_row_col_combo_sound = board_.run()._pending_row_col_combo_sound;
   const EncourageDecision d = chooser_.choose(m, display_.score_priority(), engine::rng());
   board_.run()._pending_row_col_combo_sound = false;
 

@@ -27,8 +27,9 @@ class BoardEncourage {
   // Reads the best score as it stands when the new game begins.
   void reset_for_run();
 
-  // The facts the move left for its encouragement (fill ratio, perfect clear, the cross
-  // accent, the move count); kept until the move's numbers have been shown.
+  // The facts the move left for its encouragement (fill ratio, perfect clear, the move
+  // count); kept until the move's numbers have been shown. The cross accent is read from
+  // the board's own flag.
   void set_move_facts(const MoveResult& r);
 
   void _encourage_on_score(int total_cleared, int bonus_color_rows, int combo_count_now, int move_score,

@@ -51,7 +51,7 @@ void BoardFeedback::board_entered(TileMap& board) {
     p.display->reset_for_run();
     p.encourage->reset_for_run();
   });
-  e.move_made.connect(b, [b, &p](const MoveResult& r) { on_move_made(*b, p, r); });
+  e.move_made.connect(b, [&p](const MoveResult& r) { on_move_made(p, r); });
   e.left_for_menu.connect(b, [&p](const RunEnd&) { p.numbers->settle(); });
   e.tool_used.connect(b, [&p](Tool tool) {
     switch (tool) {
@@ -77,7 +77,7 @@ void BoardFeedback::board_entered(TileMap& board) {
 
 // A move's feedback, in its order: the combo cue, the coin milestone's cheer, then the
 // number show, whose end brings the move's praise with the facts of this move.
-void BoardFeedback::on_move_made(TileMap&, BoardFeedbackParts& p, const MoveResult& r) {
+void BoardFeedback::on_move_made(BoardFeedbackParts& p, const MoveResult& r) {
   if (r.lines_cleared() > 0) p.cues->_wobbin_on_combo(r.combo_count);
   if (!r.coin_milestones.empty()) p.cues->on_coin_milestone();
   BoardEncourage* encourage = p.encourage.get();

@@ -38,7 +38,7 @@ class BoardFeedback : public engine::Node, public BoardListener {
   static BoardFeedbackParts* parts_of(TileMap& board);
 
  private:
-  static void on_move_made(TileMap& board, BoardFeedbackParts& parts, const MoveResult& r);
+  static void on_move_made(BoardFeedbackParts& parts, const MoveResult& r);
 };
 
 }  // namespace wobbin

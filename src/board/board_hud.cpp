@@ -106,10 +106,7 @@ void EndlessHud::bind() {
     over_main_button = ref_of<engine::BaseButton>(below_named(over, "MainB"));
     over_score_label = ref_of<engine::Label>(below_named(over, "MenuScoreLabel"));
     over_best_score_label = ref_of<engine::Label>(below_named(over, "BestScoreLabel"));
-    engine::Node* intro = child_named(root, "IntroPanel");
-    endless_intro_panel = ref_of<Control>(intro);
-    endless_intro_target_label = ref_of<engine::Label>(below_named(below_named(intro, "Target"), "TargetLabel"));
-    endless_intro_story_label = ref_of<engine::Label>(below_named(intro, "StoryLabel"));
+    endless_intro_panel = ref_of<Control>(child_named(root, "IntroPanel"));
   }
   b.game_over_flow().over_continue_button = ref_of<engine::BaseButton>(below_named(over, "ContinueB"));
   b.game_over_flow().over_continue_label = ref_of<engine::Label>(below_named(over, "ContinueLabel"));
@@ -137,7 +134,7 @@ void EndlessHud::reset() {
   if (auto* overlay = _overlay.get();
       overlay && !(overlay->is_visible() && overlay->mouse_filter() == engine::MouseFilter::Ignore)) {
     overlay->hide();
-    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
+    overlay->set_opacity(0.0);
     overlay->set_mouse_filter(engine::MouseFilter::Stop);
   }
 }

@@ -50,7 +50,6 @@ class BoardHud : public LevelHudHooks {
   virtual void update_objective_label() = 0;
   virtual void update_resource_label() = 0;
 
-  virtual bool has_endless_intro() const = 0;
   // The level HUD's own displays and panels, when a level HUD is there.
   virtual LevelHudHooks* level_hooks() const = 0;
   // Refreshes the resource label from the run (the level HUD's display in a level run).
@@ -88,7 +87,6 @@ class EndlessHud final : public BoardHud {
   void update_resource_label() override;
   using BoardHud::update_resource_label;
 
-  bool has_endless_intro() const override { return endless_intro_panel.get() != nullptr; }
   LevelHudHooks* level_hooks() const override;
 
   // The values the labels show while they count.
@@ -110,7 +108,6 @@ class EndlessHud final : public BoardHud {
   engine::Ref<engine::BaseButton> over_start_button, over_main_button;
   engine::Ref<engine::Label> over_score_label, over_best_score_label;
   engine::Ref<engine::Control> endless_intro_panel;
-  engine::Ref<engine::Label> endless_intro_target_label, endless_intro_story_label;
 
  private:
   TileMap& board_;

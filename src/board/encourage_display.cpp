@@ -149,7 +149,7 @@ void EncourageDisplay::_show_tool_encourage(const std::string& text, int priorit
   _apply_encourage_gradient(label, TOOL_COLOR);
   label->set_rotation(0);
   label->set_scale({0.7, 0.7});
-  label->set_modulate(label->modulate().with_alpha(0.0));
+  label->set_opacity(0.0);
   label->show();
 
   auto tween = label->create_tween();
@@ -234,7 +234,7 @@ engine::Task<std::shared_ptr<engine::Tween>> EncourageDisplay::_run_encourage_bu
   _apply_encourage_gradient(label, color);
   // Shown for its layout but still clear: the frame drawn while the box takes its size
   // would flash the text where the last one stood.
-  label->set_modulate(label->modulate().with_alpha(0.0));
+  label->set_opacity(0.0);
   label->set_scale({1, 1});
   label->set_rotation(0);
   label->show();
@@ -259,7 +259,7 @@ engine::Task<std::shared_ptr<engine::Tween>> EncourageDisplay::_run_encourage_bu
   const Vec2 mid = start + (end - start) * 0.55 - Vec2(0, 55 * vs);
   label->set_position(local_top_left(start));
   label->set_scale({0.35, 0.35});
-  label->set_modulate(label->modulate().with_alpha(0.0));
+  label->set_opacity(0.0);
   label->set_rotation(radians(rng.randf_range(-10.0, 10.0)));
   label->show();
 

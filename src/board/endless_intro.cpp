@@ -24,10 +24,6 @@ namespace {
 
 using board_nodes::ref_of;
 
-void set_opacity(CanvasItem* item, double a) {
-  if (item) item->set_modulate(item->modulate().with_alpha(a));
-}
-
 constexpr double kRecordDelay = 0.2;
 constexpr double kStoryDelay = 0.4;
 constexpr double kDragonDelay = 0.6;
@@ -163,9 +159,9 @@ engine::Task<void> EndlessIntro::show_endless_intro() {
   std::vector<engine::Ref<CanvasItem>> items;
   for (const StaggerItem& s : stagger) items.emplace_back(s.item);
   panel->show();
-  set_opacity(panel, 0.0);
+  panel->set_opacity(0.0);
   panel->set_scale({1, 1});
-  for (const StaggerItem& s : stagger) set_opacity(s.item, 0.0);
+  for (const StaggerItem& s : stagger) s.item->set_opacity(0.0);
   co_await engine::next_frame();
   if (!_board_on_screen() || !(panel = panel_.get())) co_return;
 
@@ -173,7 +169,7 @@ engine::Task<void> EndlessIntro::show_endless_intro() {
   const engine::Rect2 visible = board_nodes::visible_rect_of(board_);
   const Vec2 rest = panel->position();
   panel->set_position({rest.x, visible.position.y - panel->size().y});
-  set_opacity(panel, 1.0);
+  panel->set_opacity(1.0);
 
   // 7. Drop-in.
   {
@@ -241,7 +237,7 @@ engine::Task<void> EndlessIntro::show_endless_intro() {
   for (size_t i = 0; i < items.size(); ++i) {
     if (CanvasItem* item = items[i].get()) {
       item->set_position(item_rest[i]);
-      set_opacity(item, 1.0);
+      item->set_opacity(1.0);
     }
   }
   if (auto* o = overlay.get()) o->hide();

@@ -60,7 +60,7 @@ void EndlessToolShop::_setup_buy_popup() {
     return;
   }
   panel->hide();
-  panel->set_modulate(panel->modulate().with_alpha(1.0));
+  panel->set_opacity(1.0);
   panel->set_scale({1, 1});
   auto* global = singleton<Global>(&board_, GLOBAL);
   // The board receives the presses: the shop lives exactly as long as its board.

@@ -356,7 +356,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   b.run().tray.clear_all();
   b._tray_changed();
   for (const auto& slot : b.tray_view().block_slots) {
-    if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(0.0));
+    if (auto* panel = slot.get()) panel->set_opacity(0.0);
   }
   b.run().undo_stack.clear();
   b.tool_bar()._update_back_button_state();
@@ -366,7 +366,7 @@ engine::Task<void> GameOverFlow::_revive_deal_new_pieces() {
   _revive_ensure_one_placeable();
 
   for (const auto& slot : b.tray_view().block_slots) {
-    if (auto* panel = slot.get()) panel->set_modulate(panel->modulate().with_alpha(1.0));
+    if (auto* panel = slot.get()) panel->set_opacity(1.0);
   }
   for (int i = 0; i < Tray::SLOTS; ++i) {
     auto* sprite = b.tray_view().block_sprites[i].get();

@@ -143,7 +143,7 @@ void ScoreFeedback::spawn_number(const std::string& text, Vec2 screen_point, Col
   label->set_style(number_style(color, font_size * fit));
   label->set_mouse_filter(engine::MouseFilter::Ignore);
   label->set_z_index(Z_INDEX);
-  label->set_modulate(label->modulate().with_alpha(0.0));
+  label->set_opacity(0.0);
   label->set_scale({0.3, 0.3});
   ++in_flight_;
   engine::start_task(&board_, _fly_number(engine::Ref<engine::Label>(label), screen_point, color, font_size, value,

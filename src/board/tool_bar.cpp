@@ -326,7 +326,7 @@ void ToolBar::_show_rotate_indicators() {
     holder->set_z_index(95);
     holder->set_position(parent->to_local(panel->screen_transform().xform(panel->size() * 0.5)));
     holder->set_scale(Vec2(1, 1) * board_.view_scale());
-    holder->set_modulate(holder->modulate().with_alpha(0.0));
+    holder->set_opacity(0.0);
     auto tween = holder->create_tween();
     tween->tween_property(engine::prop::opacity(*holder), 1.0, 0.18).set_ease(engine::Ease::Out);
     _rotate_indicators[i] = engine::Ref<engine::CanvasItem>(holder);

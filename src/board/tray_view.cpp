@@ -176,7 +176,7 @@ void TrayView::_update_blocks_visibility() {
     auto* sprite = block_sprites[i].get();
     if (!sprite || !board_.run().tray.has_piece(i)) continue;
     const double alpha = _can_block_be_placed(i) ? 1.0 : 0.5;
-    sprite->set_modulate(sprite->modulate().with_alpha(alpha));
+    sprite->set_opacity(alpha);
   }
 }
 

@@ -78,8 +78,6 @@ Vec2 size_of(const CanvasItem& node) { return node.get_rect().size; }
 
 void centre_pivot(CanvasItem& node) { node.set_pivot(size_of(node) * 0.5); }
 
-void set_opacity(CanvasItem& node, double alpha) { node.set_modulate(node.modulate().with_alpha(alpha)); }
-
 // A one-shot effect's tween: not bound to the element, so when the element is freed its
 // tweeners find their target gone, write nothing and end at once, and the tween still
 // reports its end to whoever awaits it.
@@ -139,32 +137,24 @@ double Fx::default_distance(CanvasItem* node, int dir) {
 // ---- entrances ----
 
 FxDone Fx::pop_in(CanvasItem* node, double duration, double delay) {
-  if (!usable(node)) return {};
-  const Vec2 s = node->scale();
-  centre_pivot(*node);
-  node->set_scale({0.0, 0.0});
-  set_opacity(*node, 0.0);
-  auto t = one_shot(*node);
-  t->tween_property(engine::prop::opacity(*node), 1.0, 0.2 * duration).set_delay(delay);
-  t->parallel()
-      .tween_property(engine::prop::scale(*node), s, duration)
-      .set_trans(Trans::Back)
-      .set_ease(Ease::Out)
-      .set_delay(delay);
-  return FxDone(t);
+  return grow_in(node, duration, delay, 0.2, Trans::Back);
 }
 
 FxDone Fx::elastic_in(CanvasItem* node, double duration, double delay) {
+  return grow_in(node, duration, delay, 0.15, Trans::Elastic);
+}
+
+FxDone Fx::grow_in(CanvasItem* node, double duration, double delay, double fade_share, Trans trans) {
   if (!usable(node)) return {};
   const Vec2 s = node->scale();
   centre_pivot(*node);
   node->set_scale({0.0, 0.0});
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
-  t->tween_property(engine::prop::opacity(*node), 1.0, 0.15 * duration).set_delay(delay);
+  t->tween_property(engine::prop::opacity(*node), 1.0, fade_share * duration).set_delay(delay);
   t->parallel()
       .tween_property(engine::prop::scale(*node), s, duration)
-      .set_trans(Trans::Elastic)
+      .set_trans(trans)
       .set_ease(Ease::Out)
       .set_delay(delay);
   return FxDone(t);
@@ -172,7 +162,7 @@ FxDone Fx::elastic_in(CanvasItem* node, double duration, double delay) {
 
 FxDone Fx::fade_in(CanvasItem* node, double duration, double delay) {
   if (!usable(node)) return {};
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, duration)
       .set_trans(Trans::Sine)
@@ -187,7 +177,7 @@ FxDone Fx::slide(CanvasItem* node, int dir, double distance, double duration, do
   const Vec2 home = node->position();
   if (distance < 0.0) distance = default_distance(node, dir);
   node->set_position(home + direction_vector(dir) * distance);
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, fade_share * duration).set_delay(delay);
   t->parallel()
@@ -210,7 +200,7 @@ FxDone Fx::drop_in(CanvasItem* node, double duration, double delay) {
   if (!usable(node)) return {};
   const double home_y = node->position().y;
   node->set_position({node->position().x, -size_of(*node).y - 50.0});
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, 0.15 * duration).set_delay(delay);
   t->parallel()
@@ -227,7 +217,7 @@ FxDone Fx::spin_in(CanvasItem* node, double duration, double delay) {
   centre_pivot(*node);
   node->set_scale({0.0, 0.0});
   node->set_rotation(-kPi);
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, 0.2 * duration).set_delay(delay);
   t->parallel()
@@ -258,7 +248,7 @@ FxDone Fx::shake_in(CanvasItem* node, double duration, double delay) {
   const Vec2 s = node->scale();
   centre_pivot(*node);
   node->set_scale({0.0, 0.0});
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, 0.15 * duration).set_delay(delay);
   t->parallel()
@@ -275,7 +265,7 @@ FxDone Fx::flip_in(CanvasItem* node, bool horizontal, double duration, double de
   if (!usable(node)) return {};
   const Vec2 s = node->scale();
   centre_pivot(*node);
-  set_opacity(*node, 0.0);
+  node->set_opacity(0.0);
   node->set_scale(horizontal ? Vec2{0.0, s.y} : Vec2{s.x, 0.0});
   auto t = one_shot(*node);
   t->tween_property(engine::prop::opacity(*node), 1.0, 0.2 * duration).set_delay(delay);

@@ -163,6 +163,8 @@ class Fx : public engine::Node {
   double default_distance(engine::CanvasItem* node, int dir);
 
  private:
+  // From nothing to its own scale, fading in over the first `fade_share` of the time.
+  FxDone grow_in(engine::CanvasItem* node, double duration, double delay, double fade_share, engine::Trans trans);
   FxDone slide(engine::CanvasItem* node, int dir, double distance, double duration, double delay, double fade_share,
                engine::Trans trans);
   FxDone group(const Nodes& nodes, double stagger, double duration,

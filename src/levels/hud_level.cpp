@@ -118,7 +118,7 @@ engine::Task<void> HUDLevel::_set_up() {
   }
   if (auto* overlay = e.overlay.get()) {
     overlay->hide();
-    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
+    overlay->set_opacity(0.0);
     overlay->set_mouse_filter(engine::MouseFilter::Ignore);
   }
   _previous_resource_value = -1.0;

@@ -57,7 +57,6 @@ class HUDLevel : public engine::CanvasLayer, public BoardHud {
   void update_timer_label() override;
   void update_objective_label() override;
   void update_resource_label() override;
-  bool has_endless_intro() const override { return false; }
   LevelHudHooks* level_hooks() const override { return const_cast<HUDLevel*>(this); }
 
   // --- The level displays and panels the board asks for ---

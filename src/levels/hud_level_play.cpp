@@ -27,10 +27,6 @@ using engine::Vec2;
 
 namespace {
 
-void set_opacity(CanvasItem* item, double a) {
-  if (item) item->set_modulate(item->modulate().with_alpha(a));
-}
-
 void centre_pivot(Control* c) {
   if (c) c->set_pivot(c->size() * 0.5);
 }
@@ -114,10 +110,10 @@ engine::Task<void> HUDLevel::show_intro(LevelRecord level_data) {
   }
   // 6. The panel, clear; the staggered elements clear.
   panel->show();
-  set_opacity(panel, 0.0);
+  panel->set_opacity(0.0);
   panel->set_scale({1, 1});
   const std::vector<CanvasItem*> stagger = _get_intro_stagger_nodes();
-  for (CanvasItem* item : stagger) set_opacity(item, 0.0);
+  for (CanvasItem* item : stagger) item->set_opacity(0.0);
   co_await engine::next_frame();
 
   // 7. Just above the screen, opaque.
@@ -126,7 +122,7 @@ engine::Task<void> HUDLevel::show_intro(LevelRecord level_data) {
   const double height = visible.position.y + visible.size.y;
   const Vec2 rest = panel->position();
   panel->set_position({rest.x, -panel->size().y});
-  set_opacity(panel, 1.0);
+  panel->set_opacity(1.0);
   _intro_skip_requested = false;
   _intro_skip_allowed = false;
 
@@ -168,7 +164,7 @@ engine::Task<void> HUDLevel::show_intro(LevelRecord level_data) {
   if (TileMap* b = tile_map()) b->run().game_running.resume(RunPause::intro);
   panel->hide();
   panel->set_position(rest);
-  for (CanvasItem* item : stagger) set_opacity(item, 1.0);
+  for (CanvasItem* item : stagger) item->set_opacity(1.0);
   if (auto* overlay = e.overlay.get()) overlay->hide();
   if (global) global->restore_input_recursive(root);
   intro_playing_ = false;

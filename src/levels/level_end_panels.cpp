@@ -118,7 +118,7 @@ engine::Task<void> LevelEndPanels::show_win_async(int score, int level_num, int 
       star->set_disabled(true);
       star->set_scale({1, 1});
       star->set_rotation(0.0);
-      star->set_modulate(star->modulate().with_alpha(1.0));
+      star->set_opacity(1.0);
     }
   }
   if (auto* next = below<engine::BaseButton>(panel, "NextButton")) {
@@ -170,7 +170,7 @@ engine::Task<void> LevelEndPanels::_animate_single_win_star(Control* star, int i
   if (auto* button = dynamic_cast<engine::BaseButton*>(star)) button->set_disabled(false);
   star->set_pivot_offset(star->size() * 0.5);
   star->set_scale({2.6, 2.6});
-  star->set_modulate(star->modulate().with_alpha(0.0));
+  star->set_opacity(0.0);
   star->set_rotation(-25.0 * std::numbers::pi / 180.0);
   auto fall = star->create_tween();
   fall->set_parallel(true);

@@ -62,7 +62,7 @@ std::vector<Control*> background_nodes(const engine::Node& hud) {
 
 void pop_panel(engine::Node& hud, Control* panel, double duration) {
   if (!panel) return;
-  panel->set_modulate(panel->modulate().with_alpha(0.0));
+  panel->set_opacity(0.0);
   panel->set_scale({1, 1});
   panel->show();
   hud.start([](engine::Ref<Control> ref, double duration) -> engine::Task<void> {
@@ -71,7 +71,7 @@ void pop_panel(engine::Node& hud, Control* panel, double duration) {
     if (!p) co_return;
     p->set_pivot_offset(p->size() * 0.5);
     p->set_scale({0, 0});
-    p->set_modulate(p->modulate().with_alpha(1.0));
+    p->set_opacity(1.0);
     auto tween = p->create_tween();
     tween->tween_property(engine::prop::scale(*p), Vec2(1, 1), duration)
         .set_trans(engine::Trans::Back)

@@ -34,7 +34,7 @@ void LevelToolShop::_setup_buy_popup() {
     return;
   }
   popup->hide();
-  popup->set_modulate(popup->modulate().with_alpha(1.0));
+  popup->set_opacity(1.0);
   popup->set_scale({1, 1});
   _close_button = below<engine::BaseButton>(popup, "CloseButton");
   _tool_icon = below<engine::TextureRect>(popup, "ToolIcon");

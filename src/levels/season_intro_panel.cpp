@@ -17,12 +17,6 @@ using engine::MouseFilter;
 using engine::Side;
 using engine::Trans;
 
-namespace {
-void set_opacity(engine::CanvasItem* item, double a) {
-  if (item) item->set_modulate(item->modulate().with_alpha(a));
-}
-}  // namespace
-
 void SeasonIntroPanel::ready() {
   hide();
   set_mouse_filter(MouseFilter::Ignore);
@@ -61,10 +55,12 @@ bool SeasonIntroPanel::show_if_pending() {
 }
 
 engine::Task<void> SeasonIntroPanel::_intro(unsigned run) {
-  set_opacity(this, 0.0);
+  set_opacity(0.0);
   _place(SLIDE);
   show();
-  for (engine::CanvasItem* part : {story_, dragon_, static_cast<engine::CanvasItem*>(next_)}) set_opacity(part, 0.0);
+  for (engine::CanvasItem* part : {story_, dragon_, static_cast<engine::CanvasItem*>(next_)}) {
+    if (part) part->set_opacity(0.0);
+  }
   // No close action: a tap on the overlay does nothing.
   if (auto* global = singleton<Global>(this, GLOBAL)) global->show_overlay(overlay_);
 
@@ -102,7 +98,7 @@ void SeasonIntroPanel::hide_panel() {
   _place(0.0);
   for (engine::CanvasItem* part : {static_cast<engine::CanvasItem*>(this), story_, dragon_,
                                    static_cast<engine::CanvasItem*>(next_)}) {
-    set_opacity(part, 1.0);
+    if (part) part->set_opacity(1.0);
   }
 }
 

@@ -185,7 +185,7 @@ void Wobbin::ready() {
   }
   if (auto* f = part("Root/Body/Face/Flush")) {
     f->show();
-    f->set_modulate(f->modulate().with_alpha(0.0));
+    f->set_opacity(0.0);
   }
   idle_.prepare();
   play_inside(start_emotion, 0.0, false);
@@ -301,7 +301,7 @@ void Wobbin::process(double delta) {
   idle_.process_before_blush(delta);
   if (auto* f = part("Root/Body/Face/Flush")) {
     const double a = flush_opacity();
-    if (std::abs(f->modulate().a - a) > 1e-9) f->set_modulate(f->modulate().with_alpha(a));
+    if (std::abs(f->modulate().a - a) > 1e-9) f->set_opacity(a);
   }
   idle_.process_after_blush(delta);
   update_awake();

@@ -103,8 +103,8 @@ std::unique_ptr<BootScreen> BootScreen::build() {
                                    status_style(screen_kit::palette::kWhite));
 
   // Hidden until the boot plays its fade-in.
-  group->set_modulate(group->modulate().with_alpha(0.0));
-  status->set_modulate(status->modulate().with_alpha(0.0));
+  group->set_opacity(0.0);
+  status->set_opacity(0.0);
   return screen;
 }
 

@@ -151,8 +151,6 @@ constexpr FloatingTile kFloatingTiles[] = {
     {{96, 1244}, 0.65, -0.4, 4}, {{630, 1246}, 0.6, 0.5, 5},
 };
 
-void set_opacity(engine::CanvasItem* item, double a) { item->set_modulate(item->modulate().with_alpha(a)); }
-
 }  // namespace
 
 mainmenu::mainmenu() : Control("MainMenu") {}
@@ -543,7 +541,7 @@ void mainmenu::show_overlay_under(Control* panel) {
   }
   if (overlay_tween_) overlay_tween_->kill();
   _overlay->show();
-  set_opacity(_overlay, 0.0);
+  _overlay->set_opacity(0.0);
   _overlay->set_mouse_filter(MouseFilter::Stop);
   overlay_tween_ = _overlay->create_tween();
   overlay_tween_->tween_property(engine::prop::opacity(*_overlay), 1.0, 0.25)
@@ -567,7 +565,7 @@ void mainmenu::pop_in(Control* panel) {
   panel->show();
   panel->set_pivot_offset(panel->size() * 0.5);
   panel->set_scale({0, 0});
-  set_opacity(panel, 1.0);
+  panel->set_opacity(1.0);
   auto tween = panel->create_tween();
   tween->tween_property(engine::prop::scale(*panel), Vec2{1, 1}, 0.3)
       .set_trans(engine::Trans::Back)
@@ -622,7 +620,7 @@ void mainmenu::_close_account() { shrink_away(_account_panel, "account"); }
 void mainmenu::_show_exit_menu() {
   if (!_exit_menu) return;
   _exit_menu->show();
-  set_opacity(_exit_menu, 0.0);
+  _exit_menu->set_opacity(0.0);
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel("exit_menu");
   set_background_enabled(false);
   show_overlay_under(_exit_menu);

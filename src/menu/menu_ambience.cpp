@@ -106,7 +106,7 @@ engine::Task<void> MenuAmbience::entrance(engine::Ref<engine::Node> menu_ref) {
     for (const Entry& e : kEntries) {
       auto* item = menu->find_child_as<CanvasItem>(e.name);
       if (!item) continue;
-      item->set_modulate(item->modulate().with_alpha(0.0));
+      item->set_opacity(0.0);
       found.emplace_back(item->handle(), &e);
     }
   }

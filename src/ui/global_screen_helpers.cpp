@@ -107,7 +107,7 @@ void Global::hide_overlay(Control* overlay, double duration) {
   overlay->gui_input.disconnect_all();
   overlay->set_mouse_filter(MouseFilter::Ignore);
   if (!overlay->is_inside_tree()) {
-    overlay->set_modulate(overlay->modulate().with_alpha(0.0));
+    overlay->set_opacity(0.0);
     overlay->hide();
     return;
   }

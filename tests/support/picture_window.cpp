@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
+#include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
+#include "src/app/register_singletons.h"
+#include "src/app/scenes.h"
 
 namespace wobbin::test {
 
@@ -13,7 +16,7 @@ PictureWindow::~PictureWindow() {
   if (video_) close();
 }
 
-void PictureWindow::open(const char* title, int width, int height) {
+void PictureWindow::open(const char* title, int width, int height, bool draw_each_frame) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   video_ = true;
   window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
@@ -22,7 +25,7 @@ void PictureWindow::open(const char* title, int width, int height) {
   ASSERT_NE(renderer_, nullptr);
   engine::TextureLibrary::shared().set_scale(renderer_->pixel_scale());
   engine::GuiRouter::of(tree_).follow(*renderer_);
-  tree_.set_draw_callback([this] { renderer_->draw_tree(tree_); });
+  if (draw_each_frame) tree_.set_draw_callback([this] { renderer_->draw_tree(tree_); });
 }
 
 void PictureWindow::close() {
@@ -42,6 +45,22 @@ engine::Image PictureWindow::frame() {
   std::optional<engine::Image> image = renderer_->read_back();
   EXPECT_TRUE(image.has_value());
   return image ? std::move(*image) : engine::Image{};
+}
+
+void GameWindow::open(const char* title, int width, int height) {
+  engine::SceneTemplates::shared().clear();
+  register_scenes();
+  tree_ = std::make_unique<engine::SceneTree>();
+  window_ = std::make_unique<PictureWindow>(*tree_);
+  ASSERT_NO_FATAL_FAILURE(window_->open(title, width, height, false));
+  register_singletons(*tree_);
+}
+
+void GameWindow::close() {
+  if (window_) window_->close();
+  window_.reset();
+  tree_.reset();
+  engine::SceneTemplates::shared().clear();
 }
 
 void save_picture(const engine::Image& image, const std::string& folder, const std::string& name) {

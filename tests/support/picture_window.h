@@ -21,8 +21,9 @@ class PictureWindow {
   PictureWindow(const PictureWindow&) = delete;
   PictureWindow& operator=(const PictureWindow&) = delete;
 
-  // Fails the test fatally when the window or its renderer cannot be made.
-  void open(const char* title, int width, int height);
+  // Fails the test fatally when the window or its renderer cannot be made. Without
+  // `draw_each_frame` the tree is drawn only by frame().
+  void open(const char* title, int width, int height, bool draw_each_frame = true);
   void close();
 
   engine::Renderer* renderer() const { return renderer_.get(); }
@@ -34,6 +35,28 @@ class PictureWindow {
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<engine::Renderer> renderer_;
+};
+
+// A fresh tree with the game's scenes and singletons, drawn into a hidden window only
+// when frame() asks. close() (or the destructor) frees the screen, the window and the tree.
+class GameWindow {
+ public:
+  GameWindow() = default;
+  ~GameWindow() { close(); }
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Fails the test fatally when the window or its renderer cannot be made.
+  void open(const char* title, int width, int height);
+  void close();
+
+  engine::SceneTree* tree() const { return tree_.get(); }
+  engine::Renderer* renderer() const { return window_ ? window_->renderer() : nullptr; }
+  engine::Image frame() { return window_->frame(); }
+
+ private:
+  std::unique_ptr<engine::SceneTree> tree_;
+  std::unique_ptr<PictureWindow> window_;
 };
 
 // Saves `image` as <test output>/<folder>/<name> for a look by eye; a failed write fails

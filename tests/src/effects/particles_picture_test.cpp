@@ -1,24 +1,17 @@
 // Confetti and star bursts over the game screen, drawn by the software renderer into a
 // hidden window and saved as test artefacts for a look by eye; checked for a few facts.
-#include <SDL.h>
-
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
-#include "engine/core/scene_templates.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
-#include "engine/ui/gui_router.h"
-#include "src/app/register_singletons.h"
-#include "src/app/scenes.h"
 #include "src/board/game.h"
 #include "src/core/singletons.h"
 #include "src/effects/particles.h"
 #include "src/levels/level_manager.h"
 #include "support/game_harness.h"
+#include "support/picture_window.h"
 
 namespace wobbin {
 namespace {
@@ -28,17 +21,9 @@ using engine::Vec2;
 class ParticlesPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("particles", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr);
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    tree = std::make_unique<engine::SceneTree>();
-    engine::GuiRouter::of(*tree).follow(*renderer);
-    register_singletons(*tree);
+    ASSERT_NO_FATAL_FAILURE(window.open("particles", 1080, 1920));
+    tree = window.tree();
+    renderer = window.renderer();
     tree->step(0.0);
     engine::rng().seed(16);
     singleton<LevelManager>(*tree, LEVELMANAGER_NAME)->game_mode = GameMode::endless;
@@ -51,22 +36,12 @@ class ParticlesPicture : public ::testing::Test {
     engine::rng().seed(3);
   }
   void TearDown() override {
-    tree.reset();
-    renderer.reset();
-    engine::SceneTemplates::shared().clear();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
+    window.close();
   }
   engine::Image shot(const std::string& name) {
-    renderer->draw_tree(*tree);
-    auto image = renderer->read_back();
-    EXPECT_TRUE(image.has_value());
-    if (!image) return {};
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "effects";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(image->save_png((dir / (name + ".png")).string()), engine::Error::OK);
-    return std::move(*image);
+    engine::Image image = window.frame();
+    test::save_picture(image, "effects", name + ".png");
+    return image;
   }
   // Pixels of a picture that differ from the one before the burst.
   static int changed(const engine::Image& a, const engine::Image& b) {
@@ -77,13 +52,13 @@ class ParticlesPicture : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<engine::SceneTree> tree;
+  test::GameWindow window;
+  engine::Renderer* renderer = nullptr;
+  engine::SceneTree* tree = nullptr;
   Particles* particles = nullptr;
 
  private:
   test::DataFolder data_;
-  SDL_Window* window_ = nullptr;
 };
 
 TEST_F(ParticlesPicture, ConfettiBurstAndRain) {

@@ -1,22 +1,15 @@
-#include <SDL.h>
-
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/scene_templates.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
-#include "engine/ui/gui_router.h"
-#include "src/app/register_singletons.h"
-#include "src/app/scenes.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
 #include "src/levels/level_select.h"
 #include "src/levels/pending_next_season.h"
 #include "support/game_harness.h"
+#include "support/picture_window.h"
 
 namespace wobbin {
 namespace {
@@ -31,46 +24,25 @@ struct Shot {
 class LevelMapPicture : public ::testing::TestWithParam<Shot> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("map", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr);
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    tree = std::make_unique<engine::SceneTree>();
-    engine::GuiRouter::of(*tree).follow(*renderer);
-    register_singletons(*tree);
+    ASSERT_NO_FATAL_FAILURE(window.open("map", GetParam().width, GetParam().height));
+    tree = window.tree();
+    renderer = window.renderer();
     tree->step(0.0);
   }
   void TearDown() override {
-    tree.reset();
-    renderer.reset();
-    engine::SceneTemplates::shared().clear();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
+    window.close();
   }
-  void save(const std::string& name) {
-    renderer->draw_tree(*tree);
-    auto shot = renderer->read_back();
-    ASSERT_TRUE(shot.has_value());
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "levels";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(shot->save_png((dir / name).string()), engine::Error::OK);
-  }
+  void save(const std::string& name) { test::save_picture(window.frame(), "levels", name); }
   std::string tag() const {
     return "s" + std::to_string(GetParam().season) + "_" + std::to_string(GetParam().width) + "x" +
            std::to_string(GetParam().height);
   }
 
   test::DataFolder data;
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<engine::SceneTree> tree;
+  test::GameWindow window;
+  engine::Renderer* renderer = nullptr;
+  engine::SceneTree* tree = nullptr;
 
- private:
-  SDL_Window* window_ = nullptr;
 };
 
 TEST_P(LevelMapPicture, TopMiddleAndBottom) {

@@ -1,24 +1,17 @@
-#include <SDL.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/scene_templates.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
-#include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
-#include "src/app/scenes.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/menu/main_menu.h"
 #include "support/game_harness.h"
+#include "support/picture_window.h"
 
 namespace wobbin {
 namespace {
@@ -68,17 +61,9 @@ Rect2 ink_of(engine::Renderer& renderer, engine::SceneTree& tree, engine::Label&
 class MenuPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("menu", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr);
-    renderer = engine::Renderer::create_sdl(window_, false);
-    ASSERT_NE(renderer, nullptr);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    tree = std::make_unique<engine::SceneTree>();
-    engine::GuiRouter::of(*tree).follow(*renderer);
-    register_singletons(*tree);
+    ASSERT_NO_FATAL_FAILURE(window.open("menu", 1080, 1920));
+    tree = window.tree();
+    renderer = window.renderer();
     auto* global = singleton<Global>(*tree, GLOBAL);
     global->player_score = 24816;
     global->coins = 1350;
@@ -87,21 +72,9 @@ class MenuPicture : public ::testing::Test {
     tree->advance(0.5);
   }
   void TearDown() override {
-    tree.reset();
-    renderer.reset();
-    engine::SceneTemplates::shared().clear();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
+    window.close();
   }
-  void save(const std::string& name) {
-    renderer->draw_tree(*tree);
-    auto shot = renderer->read_back();
-    ASSERT_TRUE(shot.has_value());
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "core";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(shot->save_png((dir / name).string()), engine::Error::OK);
-  }
+  void save(const std::string& name) { test::save_picture(window.frame(), "core", name); }
   Control* element(const char* name) const { return menu->find_child_as<Control>(name); }
   Rect2 px(const Control& c) const {
     Rect2 r = screen_rect(c);
@@ -110,12 +83,11 @@ class MenuPicture : public ::testing::Test {
   }
 
   test::DataFolder data;
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<engine::SceneTree> tree;
+  test::GameWindow window;
+  engine::Renderer* renderer = nullptr;
+  engine::SceneTree* tree = nullptr;
   mainmenu* menu = nullptr;
 
- private:
-  SDL_Window* window_ = nullptr;
 };
 
 TEST_F(MenuPicture, TheMenuAt1080pKeepsItsButtonsApartAndItsNumbersInTheirPills) {

@@ -1,24 +1,17 @@
-#include <SDL.h>
-
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/scene_templates.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_library.h"
-#include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
-#include "src/app/scenes.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/menu/main_menu.h"
 #include "support/game_harness.h"
+#include "support/picture_window.h"
 
 namespace wobbin {
 namespace {
@@ -49,15 +42,9 @@ bool overlap(const Rect2& a, const Rect2& b) {
 class MenuWindow {
  public:
   MenuWindow(int w, int h) {
-    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("menu", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    renderer = engine::Renderer::create_sdl(window_, false);
-    engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    tree = std::make_unique<engine::SceneTree>();
-    engine::GuiRouter::of(*tree).follow(*renderer);
-    register_singletons(*tree);
+    EXPECT_NO_FATAL_FAILURE(window.open("menu", w, h));
+    tree = window.tree();
+    renderer = window.renderer();
     auto* global = singleton<Global>(*tree, GLOBAL);
     global->player_score = 24816;
     global->coins = 1350;
@@ -66,29 +53,16 @@ class MenuWindow {
     tree->advance(1.5);
   }
   ~MenuWindow() {
-    tree.reset();
-    renderer.reset();
-    engine::SceneTemplates::shared().clear();
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    engine::TextureLibrary::shared().set_scale(1.0);
+    window.close();
   }
-  void save(const std::string& name) {
-    renderer->draw_tree(*tree);
-    auto shot = renderer->read_back();
-    ASSERT_TRUE(shot.has_value());
-    std::filesystem::path dir = std::filesystem::path(WOBBIN_TEST_OUTPUT_DIR) / "menu";
-    std::filesystem::create_directories(dir);
-    EXPECT_EQ(shot->save_png((dir / name).string()), engine::Error::OK);
-  }
+  void save(const std::string& name) { test::save_picture(window.frame(), "menu", name); }
 
   test::DataFolder data;
-  std::unique_ptr<engine::Renderer> renderer;
-  std::unique_ptr<engine::SceneTree> tree;
+  test::GameWindow window;
+  engine::Renderer* renderer = nullptr;
+  engine::SceneTree* tree = nullptr;
   mainmenu* menu = nullptr;
 
- private:
-  SDL_Window* window_ = nullptr;
 };
 
 // What the player reads or presses, and Wobbin's tap area.
