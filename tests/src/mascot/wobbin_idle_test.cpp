@@ -54,6 +54,8 @@ TEST(FidgetPick, NeverTheKindJustPlayedWhateverTheRoll) {
 }
 
 TEST_F(IdleRig, DefaultsNeverSleepLookOrTakeInput) {
+  // A glance or look-up fidget falling due in the 30 s would turn the eyes on its own.
+  w->idle().fidgets_enabled = false;
   tree.push_input(InputEvent::pointer_motion({700, 600}, {}, false));
   tree.advance(30.0);
   EXPECT_FALSE(w->is_sleeping());
