@@ -21,6 +21,15 @@ void rounded_rect_path(cairo_t* cr, double x, double y, double w, double h, doub
   cairo_close_path(cr);
 }
 
+void ellipse_path(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+  cairo_restore(cr);
+}
+
 void star_path(cairo_t* cr, double cx, double cy, double outer, double inner) {
   for (int i = 0; i < 10; ++i) {
     const double a = -PI / 2 + i * PI / 5;

@@ -14,17 +14,27 @@ uint64_t mix(uint64_t h, uint64_t v) {
 
 bool whole(float v) { return v == std::floor(v); }
 
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+// The axis-aligned box around a quad's four corners.
+Box corners_box(const Vertex* v) {
+  Box b{v[0].x, v[0].y, v[0].x, v[0].y};
+  for (int i = 1; i < 4; ++i) {
+    b.x0 = std::min(b.x0, v[i].x);
+    b.x1 = std::max(b.x1, v[i].x);
+    b.y0 = std::min(b.y0, v[i].y);
+    b.y1 = std::max(b.y1, v[i].y);
+  }
+  return b;
+}
+
 }  // namespace
 
 PixelRect DamageGrid::reach(const DrawList& list, const DrawCommand& command, Vec2i size) {
   const Vertex* v = list.vertices().data() + command.first_vertex;
-  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, v[i].x);
-    x1 = std::max(x1, v[i].x);
-    y0 = std::min(y0, v[i].y);
-    y1 = std::max(y1, v[i].y);
-  }
+  const auto [x0, y0, x1, y1] = corners_box(v);
   if (!(x1 > x0 && y1 > y0)) return {};
   // A pixel of margin: the rasteriser truncates and rounds positions its own way.
   const double lx = std::floor(x0) - 1.0, ly = std::floor(y0) - 1.0;
@@ -54,13 +64,7 @@ bool DamageGrid::source_texels(const DrawList& list, const DrawCommand& command,
 
 QuadCut DamageGrid::cut_of(const DrawList& list, const DrawCommand& command, bool resampling) {
   const Vertex* v = list.vertices().data() + command.first_vertex;
-  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, v[i].x);
-    x1 = std::max(x1, v[i].x);
-    y0 = std::min(y0, v[i].y);
-    y1 = std::max(y1, v[i].y);
-  }
+  const auto [x0, y0, x1, y1] = corners_box(v);
   bool boxed = true;
   for (int i = 0; i < 4; ++i) {
     boxed = boxed && (v[i].x == x0 || v[i].x == x1) && (v[i].y == y0 || v[i].y == y1);

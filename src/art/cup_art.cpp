@@ -95,15 +95,6 @@ std::string path_of(const std::string& file) { return std::string(cup_art::DIR) 
 
 // ---- small shapes ----
 
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, kTau);
-  cairo_restore(cr);
-}
-
 void circle(cairo_t* cr, double cx, double cy, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, cx, cy, r, 0, kTau);
@@ -245,7 +236,7 @@ void emblem_bomb(cairo_t* cr, const Color& edge) {
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
-  ellipse(cr, cx - r * 0.38, cy - r * 0.42, r * 0.22, r * 0.15);
+  engine::ellipse_path(cr, cx - r * 0.38, cy - r * 0.42, r * 0.22, r * 0.15);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
   cairo_fill(cr);
   spark(cr, cx + r * 1.2, cy - r * 1.42, 26, edge);
@@ -282,7 +273,7 @@ void emblem_coin(cairo_t* cr, const Color& edge) {
   engine::star_path(cr, 0, 2, r * 0.46, r * 0.2);
   set_color(cr, Color::hex(0xE08E0B));
   cairo_fill(cr);
-  ellipse(cr, -r * 0.42, -r * 0.5, r * 0.16, r * 0.1);
+  engine::ellipse_path(cr, -r * 0.42, -r * 0.5, r * 0.16, r * 0.1);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
   cairo_fill(cr);
 }
@@ -378,7 +369,7 @@ void emblem_bulb(cairo_t* cr, const Color& edge) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   set_color(cr, Color::hex(0xF09A1A));
   cairo_stroke(cr);
-  ellipse(cr, -22, cy - 22, 10, 14);
+  engine::ellipse_path(cr, -22, cy - 22, 10, 14);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
   cairo_fill(cr);
   paint::rounded_rect(cr, -24, cy + 66, 48, 30, 8);
@@ -401,7 +392,7 @@ void emblem_crown(cairo_t* cr, const Color& edge) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
       cairo_rotate(cr, a + side * M_PI * 0.62);
-      ellipse(cr, 0, 0, 17, 8);
+      engine::ellipse_path(cr, 0, 0, 17, 8);
       cairo_restore(cr);
       glyph_fill(cr, edge, Color::hex(0x6BDB6B));
     }
@@ -443,7 +434,7 @@ void emblem_infinity(cairo_t* cr, const Color& edge) {
 }
 
 void emblem_flag(cairo_t* cr, const Color& edge) {
-  ellipse(cr, -30, 76, 34, 10);
+  engine::ellipse_path(cr, -30, 76, 34, 10);
   glyph_fill(cr, edge);
   cairo_move_to(cr, -36, -62);
   cairo_curve_to(cr, -6, -80, 24, -48, 62, -64);
@@ -577,16 +568,16 @@ void stem(cairo_t* cr, const Metal& m) {
   cairo_rectangle(cr, 117, 144, 22, 36);
   metal_across(cr, 117, 139, m);
   fill_outlined(cr, m.deep, 3.5);
-  ellipse(cr, 128, 164, 21, 9.5);
+  engine::ellipse_path(cr, 128, 164, 21, 9.5);
   metal_across(cr, 107, 149, m);
   fill_outlined(cr, m.deep, 3.5);
-  ellipse(cr, 123, 161, 8, 3);
+  engine::ellipse_path(cr, 123, 161, 8, 3);
   set_color(cr, m.light.with_alpha(0.8));
   cairo_fill(cr);
 }
 
 void bowl(cairo_t* cr, const Metal& m) {
-  ellipse(cr, 128, 146, 28, 8);
+  engine::ellipse_path(cr, 128, 146, 28, 8);
   metal_across(cr, 100, 156, m);
   fill_outlined(cr, m.deep, 3.5);
   cairo_move_to(cr, 50, 40);
@@ -602,14 +593,14 @@ void bowl(cairo_t* cr, const Metal& m) {
   cairo_close_path(cr);
   paint::vertical_gradient(cr, 52, 136, Color(1, 1, 1, 0.6), Color(1, 1, 1, 0.05));
   cairo_fill(cr);
-  ellipse(cr, 188, 66, 4.5, 10);
+  engine::ellipse_path(cr, 188, 66, 4.5, 10);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
   cairo_fill(cr);
   // The rim and the mouth's inside.
-  ellipse(cr, 128, 40, 82, 13);
+  engine::ellipse_path(cr, 128, 40, 82, 13);
   metal_across(cr, 46, 210, Metal{lighter(m.base, 0.25), m.light, m.base, m.deep});
   fill_outlined(cr, m.deep, 3.5);
-  ellipse(cr, 128, 41, 70, 8.5);
+  engine::ellipse_path(cr, 128, 41, 70, 8.5);
   paint::vertical_gradient(cr, 32, 50, darker(m.shadow, 0.35), m.shadow);
   cairo_fill(cr);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/render/cairo_paths.h"
 #include "engine/render/texture_library.h"
 #include "src/art/paint.h"
 
@@ -34,14 +35,6 @@ const Color kPink = Color::hex(0xFF6F91);
 constexpr double kLineW = 9.0;
 
 void set(cairo_t* cr, const Color& c) { paint::set_color(cr, c); }
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, kTau);
-  cairo_restore(cr);
-}
 void fill_line(cairo_t* cr, const Color& fill, double line = kLineW, const Color& ink = kLine) {
   set(cr, fill);
   cairo_fill_preserve(cr);
@@ -103,7 +96,7 @@ void body(cairo_t* cr, Vec2 s) {
   cairo_stroke(cr);
   // Belly.
   cairo_new_path(cr);
-  ellipse(cr, 0, 140, 158, 92);
+  engine::ellipse_path(cr, 0, 140, 158, 92);
   radial(cr, -20, 110, 180, kBelly, kBellyShade);
   cairo_new_path(cr);
   // Belly stripes.
@@ -116,7 +109,7 @@ void body(cairo_t* cr, Vec2 s) {
   stroke(cr, Color(kBellyShade.r * 0.9, kBellyShade.g * 0.85, kBellyShade.b * 0.7, 0.8), 6);
   // A soft shine on the head.
   cairo_new_path(cr);
-  ellipse(cr, -70, -200, 50, 22);
+  engine::ellipse_path(cr, -70, -200, 50, 22);
   set(cr, Color(1, 1, 1, 0.35));
   cairo_fill(cr);
 }
@@ -191,7 +184,7 @@ void leg(cairo_t* cr, Vec2 s) {
   cairo_stroke(cr);
   // Three little toes.
   for (int k = -1; k <= 1; ++k) {
-    ellipse(cr, k * 26, 58, 12, 9);
+    engine::ellipse_path(cr, k * 26, 58, 12, 9);
   }
   fill_line(cr, kBelly, 5);
 }
@@ -200,10 +193,7 @@ void shadow(cairo_t* cr, Vec2 s) {
   // A soft oval: the gradient is round, squashed by its own matrix (a save/restore around
   // the source would drop it).
   cairo_translate(cr, s.x / 2, s.y / 2);
-  cairo_save(cr);
-  cairo_scale(cr, s.x / 2, s.y / 2);
-  cairo_arc(cr, 0, 0, 1, 0, kTau);
-  cairo_restore(cr);
+  engine::ellipse_path(cr, 0, 0, s.x / 2, s.y / 2);
   cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, s.x / 2);
   cairo_pattern_add_color_stop_rgba(g, 0, 0.05, 0.02, 0.15, 0.42);
   cairo_pattern_add_color_stop_rgba(g, 0.6, 0.05, 0.02, 0.15, 0.28);
@@ -220,18 +210,18 @@ void shadow(cairo_t* cr, Vec2 s) {
 // the eye from the top when scaled down from its top edge, and a blink lid with lashes.
 void eye_white(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
-  ellipse(cr, 0, 0, 58, 68);
+  engine::ellipse_path(cr, 0, 0, 58, 68);
   fill_line(cr, Color(1, 1, 1), 7);
 }
 void pupil(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
-  ellipse(cr, 0, 0, 38, 44);
+  engine::ellipse_path(cr, 0, 0, 38, 44);
   radial(cr, -8, -10, 52, lighter(kPupil, 0.25), kPupil);
   cairo_new_path(cr);
-  ellipse(cr, -13, -17, 13, 14);
+  engine::ellipse_path(cr, -13, -17, 13, 14);
   set(cr, Color(1, 1, 1));
   cairo_fill(cr);
-  ellipse(cr, 14, 16, 6, 6);
+  engine::ellipse_path(cr, 14, 16, 6, 6);
   set(cr, Color(1, 1, 1, 0.85));
   cairo_fill(cr);
 }
@@ -247,7 +237,7 @@ void eye_star(cairo_t* cr, Vec2 s) {
   cairo_close_path(cr);
   set(cr, Color::hex(0xFFF6C8));
   cairo_fill(cr);
-  ellipse(cr, 16, 18, 6, 6);
+  engine::ellipse_path(cr, 16, 18, 6, 6);
   set(cr, Color(1, 1, 1, 0.9));
   cairo_fill(cr);
 }
@@ -268,7 +258,7 @@ void lid(cairo_t* cr, Vec2 s, bool lashes, double gx) {
   cairo_close_path(cr);
   cairo_clip(cr);
   cairo_new_path(cr);
-  ellipse(cr, 0, 66, 68, 80);
+  engine::ellipse_path(cr, 0, 66, 68, 80);
   cairo_pattern_t* g = cairo_pattern_create_radial(gx, 36, 0, gx, 36, 380);
   cairo_pattern_add_color_stop_rgba(g, 0, kSkinLight.r, kSkinLight.g, kSkinLight.b, 1);
   cairo_pattern_add_color_stop_rgba(g, 1, kSkinDark.r, kSkinDark.g, kSkinDark.b, 1);
@@ -301,7 +291,7 @@ void eye_shut(cairo_t* cr, Vec2 s, double gx) {
   cairo_close_path(cr);
   cairo_clip(cr);
   cairo_new_path(cr);
-  ellipse(cr, 0, 66, 68, 80);
+  engine::ellipse_path(cr, 0, 66, 68, 80);
   cairo_pattern_t* g = cairo_pattern_create_radial(gx, 36, 0, gx, 36, 380);
   cairo_pattern_add_color_stop_rgba(g, 0, kSkinLight.r, kSkinLight.g, kSkinLight.b, 1);
   cairo_pattern_add_color_stop_rgba(g, 1, kSkinDark.r, kSkinDark.g, kSkinDark.b, 1);
@@ -350,7 +340,7 @@ void flush(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
   for (int side : {-1, 1}) {
     cairo_new_path(cr);
-    ellipse(cr, side * 150, 0, 70, 40);
+    engine::ellipse_path(cr, side * 150, 0, 70, 40);
     radial(cr, side * 150, 0, 72, Color(1.0, 0.1, 0.2, 1.0), Color(1.0, 0.15, 0.25, 0.0));
     cairo_new_path(cr);
   }
@@ -359,7 +349,7 @@ void cheeks(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
   for (int side : {-1, 1}) {
     cairo_new_path(cr);
-    ellipse(cr, side * 150, 0, 44, 26);
+    engine::ellipse_path(cr, side * 150, 0, 44, 26);
     radial(cr, side * 150, 0, 46, Color(1.0, 0.45, 0.6, 0.75), Color(1.0, 0.45, 0.6, 0.0));
   }
 }
@@ -385,7 +375,7 @@ void mouth_grin(cairo_t* cr, Vec2 s) {
   cairo_close_path(cr);
   fill_line(cr, kMouth, 8);
   cairo_new_path(cr);
-  ellipse(cr, 0, 38, 34, 18);
+  engine::ellipse_path(cr, 0, 38, 34, 18);
   set(cr, kTongue);
   cairo_fill(cr);
   for (int side : {-1, 1}) {
@@ -422,10 +412,10 @@ void mouth_grumpy(cairo_t* cr, Vec2 s) {
 }
 void mouth_o(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
-  ellipse(cr, 0, 0, 28, 34);
+  engine::ellipse_path(cr, 0, 0, 28, 34);
   fill_line(cr, kMouth, 8);
   cairo_new_path(cr);
-  ellipse(cr, 0, 16, 16, 9);
+  engine::ellipse_path(cr, 0, 16, 16, 9);
   set(cr, kTongue);
   cairo_fill(cr);
 }
@@ -462,7 +452,7 @@ void heart(cairo_t* cr, Vec2 s) {
   cairo_curve_to(cr, 40, -38, 48, 0, 0, 30);
   cairo_close_path(cr);
   fill_line(cr, kPink, 6, Color::hex(0x8A1D45));
-  ellipse(cr, -16, -20, 8, 6);
+  engine::ellipse_path(cr, -16, -20, 8, 6);
   set(cr, Color(1, 1, 1, 0.7));
   cairo_fill(cr);
 }
@@ -475,7 +465,7 @@ void drop(cairo_t* cr, Vec2 s, const Color& c) {
   cairo_curve_to(cr, -24, 2, -10, -12, 0, -32);
   cairo_close_path(cr);
   fill_line(cr, c, 5, darker(c, 0.45));
-  ellipse(cr, -8, 12, 5, 8);
+  engine::ellipse_path(cr, -8, 12, 5, 8);
   set(cr, Color(1, 1, 1, 0.8));
   cairo_fill(cr);
 }
@@ -507,12 +497,12 @@ void exclaim(cairo_t* cr, Vec2 s) {
   cairo_line_to(cr, 6, 14);
   cairo_line_to(cr, -6, 14);
   cairo_close_path(cr);
-  ellipse(cr, 0, 38, 11, 11);
+  engine::ellipse_path(cr, 0, 38, 11, 11);
   fill_line(cr, Color::hex(0xFFE066), 6, Color::hex(0x7A4A00));
 }
 void note(cairo_t* cr, Vec2 s) {
   cairo_translate(cr, s.x / 2, s.y / 2);
-  ellipse(cr, -10, 26, 17, 13);
+  engine::ellipse_path(cr, -10, 26, 17, 13);
   cairo_rectangle(cr, 3, -34, 7, 60);
   cairo_move_to(cr, 10, -34);
   cairo_curve_to(cr, 30, -26, 34, -12, 28, 0);

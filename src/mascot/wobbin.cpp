@@ -407,24 +407,17 @@ void WobbinLegCut::process(double) {
   auto* w = get_node_as<Wobbin>(wobbin_path);
   if (!active_ || !w) return;
   const double y = cut_y();
-  for (const char* path : {"Root/Leg_L/LegSprite_L", "Root/Leg_R/LegSprite_R"}) {
-    if (auto* s = dynamic_cast<Sprite*>(w->part(path))) {
-      if (!s->material()) s->set_material(engine::Material::make());
-      const auto inv = s->global_transform().affine_inverse();
-      const engine::Rect2 r = s->get_rect();
-      const double local_y = inv.xform(Vec2{s->global_position().x, y}).y;
-      s->material()->set_param("clip_position", r.position);
-      s->material()->set_param("clip_size", Vec2{r.size.x, std::max(0.0, local_y - r.position.y)});
-    }
-  }
-  if (auto* s = w->get_node_as<Sprite>("Visual/Shadow")) {
+  auto cut = [y](Sprite* s) {
+    if (!s) return;
     if (!s->material()) s->set_material(engine::Material::make());
     const auto inv = s->global_transform().affine_inverse();
     const engine::Rect2 r = s->get_rect();
     const double local_y = inv.xform(Vec2{s->global_position().x, y}).y;
     s->material()->set_param("clip_position", r.position);
     s->material()->set_param("clip_size", Vec2{r.size.x, std::max(0.0, local_y - r.position.y)});
-  }
+  };
+  for (const char* path : {"Root/Leg_L/LegSprite_L", "Root/Leg_R/LegSprite_R"}) cut(dynamic_cast<Sprite*>(w->part(path)));
+  cut(w->get_node_as<Sprite>("Visual/Shadow"));
 }
 
 }  // namespace wobbin

@@ -110,13 +110,7 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
   singleton<Global>(tree, GLOBAL)->set_coins(15);
   // Row and column of one colour through the centre, the third clearing move in a row,
   // and a score that crosses the thousand.
-  std::vector<Vec2i> cells;
-  for (int i = 0; i < 9; ++i) {
-    if (i == 4) continue;
-    cells.push_back({i, 4});
-    cells.push_back({4, i});
-  }
-  b->presets().ob_fill_cells(cells, 6);
+  fill_centre_cross(6);
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   b->run().score = 700;
   b->run().combo_count = 2;

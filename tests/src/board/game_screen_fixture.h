@@ -182,6 +182,18 @@ class GameScreenTest : public ::testing::Test {
     board()->presets().ob_fill_cells(cells, color);
   }
 
+  // Row 4 and column 4 (board-local) in `color`, all but their crossing cell: a single
+  // dropped there clears both at once.
+  void fill_centre_cross(int color) {
+    std::vector<engine::Vec2i> cells;
+    for (int i = 0; i < 9; ++i) {
+      if (i == 4) continue;
+      cells.push_back({i, 4});
+      cells.push_back({4, i});
+    }
+    board()->presets().ob_fill_cells(cells, color);
+  }
+
   // A board whose next move ends the run: one free cell in every row and column, none
   // beside another, and a second one in row 0 and in column 0, so that the single dropped
   // at board-local (0, 0) clears nothing and the "o" left in the tray fits nowhere.

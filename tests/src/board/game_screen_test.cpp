@@ -126,14 +126,7 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
 TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
-  // Row 8 and column 4 full but for their crossing cell, all in colour 6.
-  std::vector<Vec2i> cells;
-  for (int i = 0; i < 9; ++i) {
-    if (i == 4) continue;
-    cells.push_back({i, 4});
-    cells.push_back({4, i});
-  }
-  b->presets().ob_fill_cells(cells, 6);
+  fill_centre_cross(6);
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   drop_first_cell_at(0, {4, 8});
   // 2 for the cell, 20 + 20 for the lines, 80 crossed, 2 × 60 for one colour, then 300.

@@ -166,14 +166,7 @@ TEST_F(ScoreFeedbackTest, OverlappingMovesAndACentreCrossNeverShowMoreThanTheSco
   TileMap* b = board();
   ScoreFeedback show(*b);
   play_on_moves(show);
-  // Row 4 and column 4 full but for their crossing, in colour 6 (board-local cells).
-  std::vector<Vec2i> cells;
-  for (int i = 0; i < 9; ++i) {
-    if (i == 4) continue;
-    cells.push_back({i, 4});
-    cells.push_back({4, i});
-  }
-  b->presets().ob_fill_cells(cells, 6);
+  fill_centre_cross(6);
   b->presets().ob_set_deal({{"three", 0, 1, {}}, {"single", 0, 6, {}}, {"o", 0, 2, {}}});
 
   // A plain three, then the centre cross while the three's numbers still fly.
@@ -305,13 +298,7 @@ TEST_F(ScoreFeedbackPictureTest, AComboWithItsFlyingNumbersAndTheCentreTextAt108
   ScoreFeedback show(*b);
   // The game's own show, once the screen has one; else this one.
   if (!tree.current_scene()->find_child("BoardFeedback", true)) play_on_moves(show);
-  std::vector<Vec2i> cells;
-  for (int i = 0; i < 9; ++i) {
-    if (i == 4) continue;
-    cells.push_back({i, 4});
-    cells.push_back({4, i});
-  }
-  b->presets().ob_fill_cells(cells, 6);
+  fill_centre_cross(6);
   b->presets().ob_fill_cells({{0, 0}, {1, 0}, {0, 1}, {7, 7}, {8, 7}, {8, 8}, {2, 7}, {6, 1}}, 2);
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}, {"o", 0, 3, {}}});
   b->run().score = 1180;
