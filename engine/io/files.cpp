@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -73,6 +75,49 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
   return true;
 }
 
+std::mutex gate_mutex;
+WriteGate write_gate;
+
+bool gate_allows(const std::string& path) {
+  WriteGate gate;
+  {
+    std::lock_guard lock(gate_mutex);
+    gate = write_gate;
+  }
+  if (!gate || gate(path)) return true;
+  errno = ENOSPC;
+  return false;
+}
+
+// Writes bytes to a fresh temporary beside path, "<path>.tmp.<pid>.<n>", synced and
+// closed; its name, or nullopt with errno set and nothing left behind.
+std::optional<std::string> write_temporary(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  // A name can be taken by a temporary left from a crash under the same pid: try on.
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return std::nullopt;
+  }
+  if (fd < 0) return std::nullopt;
+
+  // fchmod because the umask may have taken the owner's write right away.
+  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  int cause = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = cause;
+    return std::nullopt;
+  }
+  return temp;
+}
+
 }  // namespace
 
 ReadResult read_file_result(const std::string& path, size_t max_bytes) {
@@ -118,31 +163,18 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
   return std::move(r.bytes);
 }
 
-Error write_file_atomic(const std::string& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  // A name can be taken by a temporary left from a crash under the same pid: try on.
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return Error::ERR_FILE_CANT_WRITE;
-  }
-  if (fd < 0) return Error::ERR_FILE_CANT_WRITE;
+void set_write_gate(WriteGate gate) {
+  std::lock_guard lock(gate_mutex);
+  write_gate = std::move(gate);
+}
 
-  // fchmod because the umask may have taken the owner's write right away.
-  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-  int cause = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    cause = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    cause = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+Error write_file_atomic(const std::string& path, std::string_view bytes) {
+  if (!gate_allows(path)) return Error::ERR_FILE_CANT_WRITE;
+  const std::optional<std::string> temp = write_temporary(path, bytes);
+  if (!temp) return Error::ERR_FILE_CANT_WRITE;
+  if (::rename(temp->c_str(), path.c_str()) != 0) {
+    const int cause = errno;
+    ::unlink(temp->c_str());
     errno = cause;
     return Error::ERR_FILE_CANT_WRITE;
   }
@@ -164,6 +196,25 @@ std::optional<std::string> keep_aside(const std::string& path) {
     if (errno != EEXIST) return std::nullopt;
   }
   errno = EEXIST;
+  return std::nullopt;
+}
+
+std::optional<std::string> keep_aside_copy(const std::string& path, std::string_view bytes) {
+  if (!gate_allows(path)) return std::nullopt;
+  const std::optional<std::string> temp = write_temporary(path, bytes);
+  if (!temp) return std::nullopt;
+  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
+    std::string bad = path + ".bad";
+    if (n > 0) bad += "." + std::to_string(n);
+    if (rename_no_replace(*temp, bad)) {
+      sync_folder(folder_of(path));
+      return bad;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int cause = errno;
+  ::unlink(temp->c_str());
+  errno = cause;
   return std::nullopt;
 }
 

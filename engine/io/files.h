@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,19 @@ Error write_file_atomic(const std::string& path, std::string_view bytes);
 // is never replaced. Returns the new path; nullopt when there was nothing to move, no
 // free name was left or the rename failed (the file is then where it was).
 std::optional<std::string> keep_aside(const std::string& path);
+
+// Writes bytes, the content of path as it was read, to the first free name of the same
+// row keep_aside uses, leaving path where it is: for a file that was read but lost
+// something on the way in, before the trimmed state is written over it. The copy is
+// whole or absent (it goes through a temporary too). Returns its path; nullopt when no
+// free name was left or it could not be written.
+std::optional<std::string> keep_aside_copy(const std::string& path, std::string_view bytes);
+
+// For tests that stop the game between two saves: asked before every write of
+// write_file_atomic and keep_aside_copy, with the path; false makes that write fail as a
+// full disk would, leaving the file as it was. An empty gate lets every write through.
+using WriteGate = std::function<bool(const std::string& path)>;
+void set_write_gate(WriteGate gate);
 
 // Removes what write_file_atomic leaves behind when the process is killed mid-write:
 // regular files named "<name>.tmp.<pid>.<n>" directly in folder, except those of another

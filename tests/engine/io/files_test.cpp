@@ -109,6 +109,42 @@ TEST(FilesTest, KeepAsideNumbersItsCopiesAndNeverReplacesOne) {
   EXPECT_EQ(remove_file(path + ".bad"), Error::ERR_FILE_NOT_FOUND);
 }
 
+TEST(FilesTest, AKeptCopyTakesTheNextFreeNameAndLeavesTheFileInPlace) {
+  test::TempFolder folder;
+  const std::string path = folder.file("achievements.save");
+  ASSERT_EQ(write_file_atomic(path, "{now}"), Error::OK);
+  ASSERT_EQ(write_file_atomic(path + ".bad", "{earlier}"), Error::OK);
+
+  EXPECT_EQ(keep_aside_copy(path, "{as read}"), path + ".bad.1");
+  EXPECT_EQ(keep_aside_copy(path, "{again}"), path + ".bad.2");
+  EXPECT_EQ(read_file(path), "{now}");
+  EXPECT_EQ(read_file(path + ".bad"), "{earlier}");
+  EXPECT_EQ(read_file(path + ".bad.1"), "{as read}");
+  EXPECT_EQ(read_file(path + ".bad.2"), "{again}");
+  // No temporary is left beside them.
+  EXPECT_EQ(folder.entries(), (Names{"achievements.save", "achievements.save.bad", "achievements.save.bad.1",
+                                     "achievements.save.bad.2"}));
+}
+
+TEST(FilesTest, AClosedGateFailsWritesAndLeavesEveryFileAsItWas) {
+  test::TempFolder folder;
+  const std::string path = folder.file("save.cfg");
+  ASSERT_EQ(write_file_atomic(path, "old"), Error::OK);
+  std::vector<std::string> asked;
+  set_write_gate([&](const std::string& p) {
+    asked.push_back(p);
+    return false;
+  });
+  EXPECT_EQ(write_file_atomic(path, "new"), Error::ERR_FILE_CANT_WRITE);
+  EXPECT_FALSE(keep_aside_copy(path, "old"));
+  set_write_gate(nullptr);
+  EXPECT_EQ(asked, (Names{path, path}));
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(folder.entries(), Names{"save.cfg"});
+  EXPECT_EQ(write_file_atomic(path, "new"), Error::OK);
+  EXPECT_EQ(read_file(path), "new");
+}
+
 TEST(FilesTest, OnlyRegularFilesAreReadAndOnlyUpToTheCap) {
   test::TempFolder folder;
   ASSERT_EQ(write_file_atomic(folder.file("real.cfg"), "0123456789"), Error::OK);
