@@ -78,6 +78,10 @@ void AchievementManager::_set_progress(const std::string& id, int64_t value) {
     AchievementTier& tier = def->levels[i];
     if (tier.unlocked || value < tier.requirement) continue;
     tier.unlocked = true;
+    // The mark goes to disk before the board pays and saves the coins: a stop between
+    // the two then loses the coins at worst, never pays them twice. A mark that cannot be
+    // written (the file closed to us) still pays.
+    _save();
     achievement_unlocked.emit(id, static_cast<int>(i), tier);
     if (def->category != LEVEL_PROGRESS) _enqueue_popup(*def, tier, AchievementPopupEntry::Kind::unlock);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/io/config_file.h"
+#include "engine/io/files.h"
 #include "game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
@@ -77,6 +78,40 @@ TEST_F(AchievementsScreenTest, TenRotationsUnlockTheRotateCupWhoseCoinsTheBoardP
   EXPECT_EQ(achievements()->get_progress_value("rotate"), 10);
   EXPECT_TRUE(achievements()->popup_queue().empty());
   EXPECT_EQ(global->coins, 120);
+}
+
+// The app dies right after the first file an unlock writes: every later write fails, and
+// the next start reads only what reached the disk.
+TEST_F(AchievementsScreenTest, AStopAfterTheFirstWriteOfAnUnlockNeverPaysItsCoinsTwice) {
+  singleton<Global>(tree, GLOBAL)->set_coins(100);
+  // The coin cup far ahead of the balance, so the reward's own coin report writes nothing.
+  data.write("achievements.save", R"({"progress":{"rotate":9,"coin_milestone":5000}})");
+  test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+  ASSERT_NE(open_game(), nullptr);
+
+  struct Gate {
+    ~Gate() { engine::set_write_gate(nullptr); }
+    std::vector<std::string> asked;
+  } gate;
+  engine::set_write_gate([&gate](const std::string& path) {
+    gate.asked.push_back(path);
+    return gate.asked.size() == 1;
+  });
+  achievements()->report_tool_used("rotate");
+  engine::set_write_gate(nullptr);
+  ASSERT_FALSE(gate.asked.empty());
+  EXPECT_EQ(board()->store().coins(), 120) << "paid in the run that stopped";
+
+  Global* global = test::replace_singleton(tree, GLOBAL, std::make_unique<Global>());
+  test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+  ASSERT_NE(open_game(), nullptr);
+  const int64_t restarted = global->coins;
+  EXPECT_TRUE(achievements()->is_tier_unlocked("rotate", 0)) << "first written: " << gate.asked.front();
+  achievements()->report_tool_used("rotate");
+  tree.advance(1.0);
+  EXPECT_EQ(global->coins, restarted);
+  // The tier's coins are lost with the stop rather than paid a second time.
+  EXPECT_EQ(restarted, 100);
 }
 
 TEST_F(AchievementsScreenTest, AGarbledFileIsKeptAsideAndTheGameStarts) {
