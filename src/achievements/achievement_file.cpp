@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
@@ -27,15 +28,27 @@ const nlohmann::json* member(const nlohmann::json& file, const char* key) {
   return it == file.end() ? nullptr : &*it;
 }
 
-// An object of key to true, as the marks are written.
-void take_marks(const nlohmann::json& file, const char* key, std::set<std::string>& marks) {
+// An object of key to true, as the marks are written; false is an unset mark. Returns
+// how many members were not taken.
+int take_marks(const nlohmann::json& file, const char* key, std::set<std::string>& marks) {
   const nlohmann::json* object = member(file, key);
-  if (!object || !object->is_object()) return;
+  if (!object) return 0;
+  if (!object->is_object()) return 1;
   marks.clear();
+  int dropped = 0;
   for (const auto& [mark, value] : object->items()) {
-    if (value.is_boolean() && value.get<bool>()) marks.insert(mark);
+    if (!value.is_boolean()) {
+      ++dropped;
+    } else if (value.get<bool>()) {
+      marks.insert(mark);
+    }
   }
+  return dropped;
 }
+
+// The nine keys a save writes.
+constexpr const char* KEYS[] = {"progress", "unlocked", "completed_levels", "cabinet", "celebrated_milestones",
+                                "tips_seen", "near_shown", "carousel_index", "cabinet_push_pending"};
 
 nlohmann::json marks_to_json(const std::set<std::string>& marks) {
   nlohmann::json object = nlohmann::json::object();
@@ -59,22 +72,45 @@ std::optional<int64_t> AchievementFile::whole_number(const nlohmann::json& value
   return std::nullopt;
 }
 
-bool AchievementFile::apply(const nlohmann::json& file, AchievementState& state) {
+AchievementFile::Applied AchievementFile::apply(const nlohmann::json& file, AchievementState& state) {
   AchievementCatalogue& catalogue = state.catalogue;
-  if (const nlohmann::json* progress = member(file, "progress"); progress && progress->is_object()) {
+  Applied out;
+  for (const auto& [key, value] : file.items()) {
+    if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; }) == std::end(KEYS)) {
+      ++out.dropped;
+    }
+  }
+  if (const nlohmann::json* progress = member(file, "progress"); progress && !progress->is_object()) {
+    ++out.dropped;
+  } else if (progress) {
     for (const auto& [id, value] : progress->items()) {
       const auto number = whole_number(value);
-      if (number && catalogue.has_progress(id)) catalogue.set_progress_value(id, *number);
+      if (number && catalogue.has_progress(id)) {
+        catalogue.set_progress_value(id, *number);
+      } else {
+        ++out.dropped;
+      }
     }
   }
-  if (const nlohmann::json* unlocked = member(file, "unlocked"); unlocked && unlocked->is_object()) {
+  if (const nlohmann::json* unlocked = member(file, "unlocked"); unlocked && !unlocked->is_object()) {
+    ++out.dropped;
+  } else if (unlocked) {
     for (const auto& [id, flags] : unlocked->items()) {
       AchievementDef* def = catalogue.find(id);
-      if (!def || !flags.is_array()) continue;
-      for (size_t i = 0; i < flags.size() && i < def->levels.size(); ++i) def->levels[i].unlocked = truth(flags[i]);
+      if (!def || !flags.is_array()) {
+        ++out.dropped;
+        continue;
+      }
+      // Flags past the last tier mean nothing here and are let go quietly.
+      for (size_t i = 0; i < flags.size() && i < def->levels.size(); ++i) {
+        if (!flags[i].is_boolean() && !flags[i].is_number()) ++out.dropped;
+        def->levels[i].unlocked = truth(flags[i]);
+      }
     }
   }
-  if (const nlohmann::json* levels = member(file, "completed_levels"); levels && levels->is_object()) {
+  if (const nlohmann::json* levels = member(file, "completed_levels"); levels && !levels->is_object()) {
+    ++out.dropped;
+  } else if (levels) {
     int dropped = 0;
     for (const auto& [key, value] : levels->items()) {
       const auto level = LevelSelection::level_key(key);
@@ -84,8 +120,8 @@ bool AchievementFile::apply(const nlohmann::json& file, AchievementState& state)
       }
     }
     if (dropped > 0) engine::log::warnf("[Achievements] %d completed levels dropped: not a level 1..100 with stars", dropped);
+    out.dropped += dropped;
   }
-  bool shelf_changed = false;
   if (const nlohmann::json* cabinet = member(file, "cabinet")) {
     state.cabinet.clear();
     int dropped = 0;
@@ -96,23 +132,38 @@ bool AchievementFile::apply(const nlohmann::json& file, AchievementState& state)
           ++dropped;
           continue;
         }
-        if (id.is_string() && catalogue.find(id.get<std::string>())) state.cabinet.set(*cell, id.get<std::string>());
+        if (id.is_string() && catalogue.find(id.get<std::string>())) {
+          state.cabinet.set(*cell, id.get<std::string>());
+        } else {
+          ++out.dropped;
+        }
       }
+    } else {
+      ++out.dropped;
     }
     if (dropped > 0) engine::log::warnf("[Achievements] %d shelf entries dropped: not a cell 0..8", dropped);
-    shelf_changed = state.cabinet._normalize_cabinet();
+    out.dropped += dropped;
+    out.shelf_mended = state.cabinet._normalize_cabinet();
   }
-  take_marks(file, "celebrated_milestones", state.celebrated_milestones);
-  take_marks(file, "tips_seen", state.tips_seen);
-  take_marks(file, "near_shown", state.near_shown);
+  out.dropped += take_marks(file, "celebrated_milestones", state.celebrated_milestones);
+  out.dropped += take_marks(file, "tips_seen", state.tips_seen);
+  out.dropped += take_marks(file, "near_shown", state.near_shown);
   if (const nlohmann::json* index = member(file, "carousel_index")) {
-    if (const auto number = whole_number(*index)) state.carousel_index = *number;
+    if (const auto number = whole_number(*index)) {
+      state.carousel_index = *number;
+    } else {
+      ++out.dropped;
+    }
   }
-  if (const nlohmann::json* pending = member(file, "cabinet_push_pending"); pending && pending->is_boolean()) {
-    state.cabinet_push_pending = pending->get<bool>();
+  if (const nlohmann::json* pending = member(file, "cabinet_push_pending")) {
+    if (pending->is_boolean()) {
+      state.cabinet_push_pending = pending->get<bool>();
+    } else {
+      ++out.dropped;
+    }
   }
   catalogue._refresh_score_desc();
-  return shelf_changed;
+  return out;
 }
 
 nlohmann::json AchievementFile::to_json(const AchievementState& state) {
@@ -152,7 +203,21 @@ bool AchievementFile::load(AchievementState& state) {
   }
   if (read.err == engine::Error::OK) {
     const auto value = engine::parse_json(read.bytes);
-    if (value && value->is_object()) return apply(*value, state);
+    if (value && value->is_object()) {
+      const Applied applied = apply(*value, state);
+      if (applied.dropped == 0) return applied.shelf_mended;
+      // What was dropped is gone at the next save: keep the file as it was for a look.
+      if (const auto kept = engine::keep_aside_copy(file, read.bytes)) {
+        engine::log::warnf("[Achievements] %s: %d entries dropped (not ours, or of the wrong type); the file as it "
+                           "was kept as %s",
+                           file.c_str(), applied.dropped, kept->c_str());
+        return true;
+      }
+      engine::log::warnf("[Achievements] %s: %d entries dropped (not ours, or of the wrong type); no copy of the "
+                         "file could be kept",
+                         file.c_str(), applied.dropped);
+      return applied.shelf_mended;
+    }
   }
   // The next save writes a fresh file: keep this one for a look first.
   if (const auto kept = engine::keep_aside(file)) {

@@ -1,11 +1,15 @@
 // The achievements file, the silent start-up and the server merge.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "achievements_fixture.h"
+#include "engine/io/unprivileged.h"
 #include "src/core/global.h"
 #include "src/levels/level_manager.h"
 
@@ -163,6 +167,102 @@ TEST_F(AchievementFileTest, AGarbledFileIsKeptAsideAndTheStateStartsAsBuilt) {
   EXPECT_EQ(ach->get_progress_value("rotate"), 0);
   ach->report_tool_used("rotate");
   EXPECT_EQ(saved()["progress"]["rotate"], 1);
+}
+
+// Members of the wrong type, or not ours, are lost at the next save: the file as it was
+// is kept under the next free kept-aside name first, then the load goes on with the rest.
+TEST_F(AchievementFileTest, ALoadThatDropsMembersKeepsACopyOfTheFileThenRewritesIt) {
+  struct Case {
+    const char* name;
+    std::string text;
+    // Where to look in the rewritten file, and what must be there (null: nothing).
+    std::vector<std::pair<std::string, json>> after;
+  };
+  const Case cases[] = {
+      {"a counter as text", R"({"progress":{"rotate":"12","bomb":3}})",
+       {{"/progress/rotate", 0}, {"/progress/bomb", 3}}},
+      {"a counter as a boolean", R"({"progress":{"bomb":true,"undo":4}})",
+       {{"/progress/bomb", 0}, {"/progress/undo", 4}}},
+      {"tier flags as text", R"({"progress":{"combo":12},"unlocked":{"rotate":"yes","combo":[true]}})",
+       {{"/unlocked/rotate", json::array({false, false, false})}, {"/unlocked/combo/0", true}}},
+      {"one tier flag as text", R"({"unlocked":{"undo":["yes",true]},"progress":{"undo":20}})",
+       {{"/unlocked/undo", json::array({true, true, false})}}},
+      {"progress not an object", R"({"progress":[1,2],"tips_seen":{"achievement":true}})",
+       {{"/progress/rotate", 0}, {"/tips_seen/achievement", true}}},
+      {"a mark as text", R"({"tips_seen":{"achievement":"yes"},"near_shown":{"rotate:0":true}})",
+       {{"/tips_seen", json::object()}, {"/near_shown/rotate:0", true}}},
+      {"a shelf cup that is no id", R"({"cabinet":{"0":7,"1":"bomb"}})", {{"/cabinet", {{"1", "bomb"}}}}},
+      {"the carousel as text", R"({"carousel_index":"3"})", {{"/carousel_index", 0}}},
+      {"the pending flag as a number", R"({"cabinet_push_pending":1})", {{"/cabinet_push_pending", false}}},
+      {"an id not ours", R"({"progress":{"first_game":1,"bomb":2}})",
+       {{"/progress/first_game", nullptr}, {"/progress/bomb", 2}}},
+      {"a key not ours", R"({"extra":{"a":1},"progress":{"bomb":2}})", {{"/extra", nullptr}, {"/progress/bomb", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(data.file("achievements.save.bad.1").c_str());
+    data.write("achievements.save.bad", "an older copy");
+    data.write("achievements.save", c.text);
+    test::LogCapture log;
+    start();
+    EXPECT_EQ(data.read("achievements.save.bad.1"), c.text);
+    EXPECT_EQ(data.read("achievements.save.bad"), "an older copy") << "an earlier copy is never replaced";
+    EXPECT_EQ(log.count_containing("kept as " + data.file("achievements.save.bad.1")), 1);
+    const json file = saved();
+    for (const auto& [where, want] : c.after) {
+      const json::json_pointer at(where);
+      if (want.is_null()) {
+        EXPECT_FALSE(file.contains(at)) << where;
+      } else {
+        EXPECT_EQ(file.contains(at) ? file.at(at) : json(), want) << where;
+      }
+    }
+    // Rewritten clean: the next start keeps no further copy.
+    std::remove(data.file("achievements.save.bad.1").c_str());
+    start();
+    EXPECT_FALSE(data.exists("achievements.save.bad.1"));
+  }
+}
+
+TEST_F(AchievementFileTest, ALoadThatDropsNothingKeepsNoCopy) {
+  // Clamped numbers, unset marks, numeric flags and flags past the tiers are all read.
+  const std::string text =
+      R"({"progress":{"rotate":-3,"bomb":12.7},"unlocked":{"bomb":[1,0],"combo":[false,false,false,true]},)"
+      R"("celebrated_milestones":{"1:65":false},"carousel_index":2.5})";
+  data.write("achievements.save", text);
+  test::LogCapture log;
+  start();
+  EXPECT_FALSE(data.exists("achievements.save.bad"));
+  EXPECT_EQ(log.count_containing("entries dropped"), 0);
+  EXPECT_EQ(ach->get_progress_value("bomb"), 12);
+  EXPECT_EQ(ach->get_carousel_index(), 2);
+  EXPECT_EQ(data.read("achievements.save"), text) << "nothing changed, nothing written";
+}
+
+// Closed by its rights is not damaged: never kept aside, never written over, one warning;
+// play goes on in memory and a tier still unlocks and pays.
+TEST_F(AchievementFileTest, AFileOurRightsForbidReadingIsNeverWrittenOver) {
+  const std::string held = R"({"progress":{"rotate":9}})";
+  data.write("achievements.save", held);
+  ASSERT_EQ(::chmod(data.file("achievements.save").c_str(), 0), 0);
+  // Open to anyone, so only the file's own rights stand in the way.
+  ASSERT_EQ(::chmod(data.path().c_str(), 0777), 0);
+  const int step = engine::test::run_unprivileged([this] {
+    test::LogCapture log;
+    paying = true;
+    start();
+    if (ach->get_progress_value("rotate") != 0) return 1;
+    bump_tool("rotate", 10);
+    if (!ach->is_tier_unlocked("rotate", 0) || unlocks != Strings{"rotate:0"}) return 2;
+    if (coins != 20) return 3;
+    ach->mark_tip_seen("achievement");
+    if (log.warnings.size() != 1 || log.warnings[0].find("its rights") == std::string::npos) return 4;
+    return 0;
+  });
+  EXPECT_EQ(step, 0);
+  ASSERT_EQ(::chmod(data.file("achievements.save").c_str(), 0600), 0);
+  EXPECT_EQ(data.read("achievements.save"), held);
+  EXPECT_FALSE(data.exists("achievements.save.bad"));
 }
 
 TEST_F(AchievementFileTest, AFailedWriteGivesOneErrorLineAndKeepsTheState) {
