@@ -1,6 +1,9 @@
 // The catalogue's records and queries, without a tree.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,72 @@ TEST(AchievementCatalogueTest, ListsAndCountsFollowTheFlags) {
     EXPECT_EQ(c.get_progress_value(d.id), 0) << d.id;
     EXPECT_EQ(c.get_medal_index(d.id), -1) << d.id;
   }
+}
+
+struct Tier {
+  int64_t requirement;
+  int64_t coins;
+  bool operator==(const Tier&) const = default;
+  friend void PrintTo(const Tier& t, std::ostream* os) { *os << t.requirement << " for " << t.coins; }
+};
+struct Record {
+  const char* id;
+  const char* category;
+  const char* tool_type;
+  bool hidden, hud, hudl, level_select, featured;
+  std::vector<Tier> tiers;
+};
+
+// Every record as the game defines it: categories, listing flags, and each tier's
+// requirement and coins. Written out in full so a slipped number in one tier shows.
+TEST(AchievementCatalogueTest, EveryRecordHasItsFlagsAndEveryTierItsRequirementAndCoins) {
+  const Record want[] = {
+      {"score_milestone", "progressive_score", "", false, true, true, false, false,
+       {{2000, 20}, {7000, 40}, {12000, 80}}},
+      {"rotate", "progressive_tool", "rotate", false, true, true, false, false, {{10, 20}, {20, 40}, {50, 80}}},
+      {"bomb", "progressive_tool", "bomb", false, true, true, false, false, {{10, 20}, {20, 40}, {50, 80}}},
+      {"undo", "progressive_tool", "undo", false, true, true, false, false, {{10, 20}, {20, 40}, {50, 80}}},
+      {"coin_milestone", "progressive_coin", "", false, true, true, false, false,
+       {{2000, 20}, {5000, 50}, {10000, 100}}},
+      {"cross_clear", "progressive_special", "", false, true, true, false, false, {{10, 25}, {20, 45}, {50, 80}}},
+      {"lightning", "progressive_special", "", false, true, true, false, false, {{10, 30}, {20, 50}, {50, 90}}},
+      {"combo", "progressive_combo", "", false, true, true, false, false, {{10, 25}, {20, 50}, {50, 90}}},
+      {"full_house", "progressive_color", "", false, true, true, false, false, {{10, 25}, {20, 50}, {50, 90}}},
+      {"multi_row", "progressive_special", "", false, true, true, false, false, {{10, 25}, {20, 50}, {20, 90}}},
+      {"economical", "special", "", true, true, true, false, false, {{3000, 40}, {5000, 70}, {10000, 120}}},
+      {"legend_wobbin", "special", "", true, true, true, false, true, {{1, 100}}},
+      {"legend_score", "special", "", true, true, true, false, true, {{17000, 100}}},
+      {"progress_15", "level_progress", "", false, false, true, true, false, {{8, 15}}},
+      {"progress_65", "level_progress", "", false, false, true, true, false, {{33, 40}}},
+      {"season_cup", "milestone_cup", "", false, true, true, true, false, {{50, 150}}},
+      {"season_2_cup", "milestone_cup", "", false, true, true, true, false, {{50, 150}}},
+  };
+  const AchievementCatalogue c;
+  ASSERT_EQ(c.get_all().size(), std::size(want));
+  int tiers = 0;
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const Record& w = want[i];
+    const AchievementDef& d = c.get_all()[i];
+    SCOPED_TRACE(w.id);
+    EXPECT_EQ(d.id, w.id);
+    EXPECT_EQ(d.category, w.category);
+    EXPECT_EQ(d.tool_type, w.tool_type);
+    EXPECT_EQ(d.is_hidden, w.hidden);
+    EXPECT_EQ(d.show_in_hud, w.hud);
+    EXPECT_EQ(d.show_in_hudl, w.hudl);
+    EXPECT_EQ(d.show_in_level_select, w.level_select);
+    EXPECT_EQ(d.featured, w.featured);
+    std::vector<Tier> got;
+    for (size_t t = 0; t < d.levels.size(); ++t) {
+      const AchievementTier& tier = d.levels[t];
+      EXPECT_EQ(tier.level, static_cast<int>(t) + 1);
+      EXPECT_FALSE(tier.unlocked);
+      got.push_back({tier.requirement, tier.reward_coins});
+    }
+    EXPECT_EQ(got, w.tiers);
+    tiers += static_cast<int>(d.levels.size());
+  }
+  EXPECT_EQ(tiers, 39);
 }
 
 TEST(AchievementCatalogueTest, MedalIndexIsTheLastUnlockedTierEvenAcrossAGap) {

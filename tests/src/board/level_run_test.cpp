@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "src/board/level_run_rules.h"
 #include "src/board/tile_map.h"
 #include "src/core/level_selection.h"
+#include "src/core/scene_switch.h"
 #include "src/core/season_nav.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_data.h"
@@ -169,6 +171,20 @@ class FakePendingSeason : public engine::Node, public PendingSeason {
   const FakeSeasonNav* nav_;
 };
 
+// Which screen the board asked for.
+class RecordingSceneSwitch : public engine::Node, public SceneSwitch {
+ public:
+  explicit RecordingSceneSwitch(Journal* journal) : journal_(journal) {}
+  void go_to_main_menu() override { journal_->push_back("go main_menu"); }
+  void go_to_game() override { journal_->push_back("go game"); }
+  void go_to_level_select(int season) override { journal_->push_back("go level_select " + std::to_string(season)); }
+  void go_to_achievements() override { journal_->push_back("go achievements"); }
+  void go_to_leaderboard() override { journal_->push_back("go leaderboard"); }
+
+ private:
+  Journal* journal_;
+};
+
 class RecordingAchievements : public AchievementManager {
  public:
   explicit RecordingAchievements(Journal* journal) : journal_(journal) {}
@@ -246,6 +262,7 @@ class LevelRunBoardTest : public ::testing::Test {
     analytics = tree.add_singleton(std::make_unique<RecordingAnalytics>(&journal), ANALYTICS_NAME);
     tree.add_singleton(std::make_unique<RecordingAchievements>(&journal), ACHIEVEMENTS_NAME);
     tree.add_singleton(std::make_unique<RecordingSounds>(&journal), SOUNDAUTOLOAD_NAME);
+    tree.add_singleton(std::make_unique<RecordingSceneSwitch>(&journal), SCENE_CACHE);
 
     auto screen = std::make_unique<engine::Node>("Game");
     auto* area = screen->make_child<engine::CanvasItem>("GameArea");
@@ -701,17 +718,44 @@ TEST_F(LevelRunBoardTest, ThePlainPopupsNextStartsTheNextLevelOnTheSameBoard) {
   EXPECT_TRUE(has("entry next_level"));
 }
 
-TEST_F(LevelRunBoardTest, ThePlainPopupsNextAfterASeasonsEndWithAPendingChangeLeavesForTheMap) {
-  hud->has_panels = false;
-  levels->current_level_number = 50;
-  start(move_level(50));
-  board->run().score = 1000;
-  board->level_run()._trigger_level_complete(false);
-  ASSERT_TRUE(nav->pending);
-  tree.advance(0.7);
-  board->level_run()._on_next_level_pressed();
-  EXPECT_EQ(levels->game_mode, GameMode::none);
-  EXPECT_EQ(levels->current_level_number, 50);
+// The last level of a season: with the change pending, Next opens the map of the season
+// just finished (whose end the map then shows); without it, the next level starts here.
+TEST_F(LevelRunBoardTest, ThePlainPopupsNextAfterASeasonsEndOpensThatSeasonsMapWhenAChangeIsPending) {
+  for (const bool pending : {true, false}) {
+    SCOPED_TRACE(pending ? "pending" : "not pending");
+    hud->has_panels = false;
+    levels->game_mode = GameMode::level;
+    levels->current_level_number = 50;
+    levels->stars.clear();
+    start(move_level(50));
+    board->run().score = 1000;
+    board->level_run()._trigger_level_complete(false);
+    ASSERT_TRUE(nav->pending);
+    nav->pending = pending;
+    tree.advance(0.7);
+    auto* popup = board->level_run().level_complete_popup();
+    ASSERT_NE(popup, nullptr);
+    journal.clear();
+    popup->find_child_as<engine::BaseButton>("NextButton")->pressed.emit();
+    tree.advance(0.5);
+
+    EXPECT_EQ(board->level_run().level_complete_popup(), nullptr);
+    Journal screens;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(screens),
+                 [](const std::string& e) { return e.rfind("go ", 0) == 0; });
+    if (pending) {
+      EXPECT_EQ(screens, Journal{"go level_select 1"});
+      EXPECT_EQ(levels->game_mode, GameMode::none);
+      EXPECT_EQ(levels->current_level_number, 50);
+      EXPECT_TRUE(board->run().level_complete) << "no level starts on the board";
+    } else {
+      EXPECT_TRUE(screens.empty());
+      EXPECT_EQ(levels->game_mode, GameMode::level);
+      EXPECT_EQ(levels->current_level_number, 51);
+      ASSERT_TRUE(board->run().current_level_data.has_value());
+      EXPECT_EQ(board->run().current_level_data->level_number, 51);
+    }
+  }
 }
 
 TEST_F(LevelRunBoardTest, ThePlainPopupsRetryRestartsTheSameLevel) {
