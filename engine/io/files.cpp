@@ -73,6 +73,50 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Writes bytes to a fresh "<path>.tmp.<pid>.<n>" (0600) and syncs it; the temporary's
+// name, or nullopt with errno set and nothing left behind.
+std::optional<std::string> write_temporary(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  // A name can be taken by a temporary left from a crash under the same pid: try on.
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return std::nullopt;
+  }
+  if (fd < 0) return std::nullopt;
+
+  // fchmod because the umask may have taken the owner's write right away.
+  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  int cause = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = cause;
+    return std::nullopt;
+  }
+  return temp;
+}
+
+// Moves `from` to the first free name of path + ".bad", ".bad.1", ...
+std::optional<std::string> move_to_kept_name(const std::string& from, const std::string& path) {
+  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
+    std::string bad = path + ".bad";
+    if (n > 0) bad += "." + std::to_string(n);
+    if (rename_no_replace(from, bad)) {
+      sync_folder(folder_of(path));
+      return bad;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ReadResult read_file_result(const std::string& path, size_t max_bytes) {
@@ -119,30 +163,11 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes) 
 }
 
 Error write_file_atomic(const std::string& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  // A name can be taken by a temporary left from a crash under the same pid: try on.
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return Error::ERR_FILE_CANT_WRITE;
-  }
-  if (fd < 0) return Error::ERR_FILE_CANT_WRITE;
-
-  // fchmod because the umask may have taken the owner's write right away.
-  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-  int cause = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    cause = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    cause = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  const std::optional<std::string> temp = write_temporary(path, bytes);
+  if (!temp) return Error::ERR_FILE_CANT_WRITE;
+  if (::rename(temp->c_str(), path.c_str()) != 0) {
+    const int cause = errno;
+    ::unlink(temp->c_str());
     errno = cause;
     return Error::ERR_FILE_CANT_WRITE;
   }
@@ -154,17 +179,19 @@ Error write_file_atomic(const std::string& path, std::string_view bytes) {
 std::optional<std::string> keep_aside(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
-    std::string bad = path + ".bad";
-    if (n > 0) bad += "." + std::to_string(n);
-    if (rename_no_replace(path, bad)) {
-      sync_folder(folder_of(path));
-      return bad;
-    }
-    if (errno != EEXIST) return std::nullopt;
+  return move_to_kept_name(path, path);
+}
+
+std::optional<std::string> copy_aside(const std::string& path, std::string_view bytes) {
+  const std::optional<std::string> temp = write_temporary(path, bytes);
+  if (!temp) return std::nullopt;
+  std::optional<std::string> kept = move_to_kept_name(*temp, path);
+  if (!kept) {
+    const int cause = errno;
+    ::unlink(temp->c_str());
+    errno = cause;
   }
-  errno = EEXIST;
-  return std::nullopt;
+  return kept;
 }
 
 int remove_stale_temporaries(const std::string& folder) {

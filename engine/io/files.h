@@ -40,6 +40,12 @@ Error write_file_atomic(const std::string& path, std::string_view bytes);
 // free name was left or the rename failed (the file is then where it was).
 std::optional<std::string> keep_aside(const std::string& path);
 
+// The same for a file that stays in use: writes `bytes` (what was read from path) under
+// the first free name of that row, with owner-only rights (0600) and synced, and leaves
+// path where it is. The copy appears whole or not at all. Returns the copy's path;
+// nullopt when no free name was left or the write failed.
+std::optional<std::string> copy_aside(const std::string& path, std::string_view bytes);
+
 // Removes what write_file_atomic leaves behind when the process is killed mid-write:
 // regular files named "<name>.tmp.<pid>.<n>" directly in folder, except those of another
 // process still running. For the start of the game, before it writes anything. Returns

@@ -18,7 +18,7 @@ bool is_season(int64_t season) { return season >= 1 && season <= Global::season_
 
 void PendingNextSeason::ready() {
   engine::ConfigFile cfg;
-  if (SaveConfig::load(cfg) != engine::Error::OK) return;
+  if (SaveConfig::of(this).load(cfg) != engine::Error::OK) return;
   enabled_ = cfg.get_value(SECTION, "enabled", false).to_bool();
   const auto season = cfg.get_value(SECTION, "season");
   const int64_t* stored = season ? season->as_int() : nullptr;
@@ -49,10 +49,11 @@ void PendingNextSeason::clear_pending() {
 
 void PendingNextSeason::save() {
   engine::ConfigFile cfg;
-  SaveConfig::load(cfg);  // an unreadable file counts as empty; save refuses to replace it
+  const SaveConfig file = SaveConfig::of(this);
+  file.load(cfg);  // an unreadable file counts as empty; save refuses to replace it
   cfg.set_value(SECTION, "enabled", enabled_);
   cfg.set_value(SECTION, "season", static_cast<int64_t>(season_));
-  if (SaveConfig::save(cfg) != engine::Error::OK) {
+  if (file.save(cfg) != engine::Error::OK) {
     engine::log::warnf("[PendingNextSeason] %s not written; the change stays for this run", SaveConfig::path().c_str());
   }
 }

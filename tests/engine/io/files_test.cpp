@@ -109,6 +109,26 @@ TEST(FilesTest, KeepAsideNumbersItsCopiesAndNeverReplacesOne) {
   EXPECT_EQ(remove_file(path + ".bad"), Error::ERR_FILE_NOT_FOUND);
 }
 
+// A copy takes the same row of names as a moved file, and the file stays where it is.
+TEST(FilesTest, CopyAsideSharesTheNumberingAndLeavesTheFile) {
+  test::TempFolder folder;
+  const std::string path = folder.file("save.cfg");
+  ASSERT_EQ(write_file_atomic(path, "[a]\nx=\n"), Error::OK);
+  EXPECT_EQ(copy_aside(path, "[a]\nx=\n"), path + ".bad");
+  EXPECT_EQ(read_file(path), "[a]\nx=\n");
+  EXPECT_EQ(mode_of(path + ".bad"), 0600u);
+  EXPECT_EQ(keep_aside(path), path + ".bad.1");
+  // The bytes given are what is copied, whether or not the file is still there.
+  EXPECT_EQ(copy_aside(path, "[b]\ny=\n"), path + ".bad.2");
+  EXPECT_EQ(read_file(path + ".bad"), "[a]\nx=\n");
+  EXPECT_EQ(read_file(path + ".bad.1"), "[a]\nx=\n");
+  EXPECT_EQ(read_file(path + ".bad.2"), "[b]\ny=\n");
+  EXPECT_EQ(folder.entries(), (Names{"save.cfg.bad", "save.cfg.bad.1", "save.cfg.bad.2"}));
+  // Nowhere to write: no copy, and nothing left behind.
+  EXPECT_FALSE(copy_aside(folder.file("missing/save.cfg"), "x"));
+  EXPECT_EQ(folder.entries(), (Names{"save.cfg.bad", "save.cfg.bad.1", "save.cfg.bad.2"}));
+}
+
 TEST(FilesTest, OnlyRegularFilesAreReadAndOnlyUpToTheCap) {
   test::TempFolder folder;
   ASSERT_EQ(write_file_atomic(folder.file("real.cfg"), "0123456789"), Error::OK);

@@ -211,10 +211,10 @@ TEST_F(LevelSelectScreen, AStoredSeasonThatIsNoSeasonIsNone) {
   for (const int64_t season : stored) {
     SCOPED_TRACE(season);
     engine::ConfigFile cfg;
-    SaveConfig::load(cfg);
+    SaveConfig().load(cfg);
     cfg.set_value(PendingNextSeason::SECTION, "enabled", true);
     cfg.set_value(PendingNextSeason::SECTION, "season", season);
-    ASSERT_EQ(SaveConfig::save(cfg), engine::Error::OK);
+    ASSERT_EQ(SaveConfig().save(cfg), engine::Error::OK);
     pending = test::replace_singleton(tree, PENDING_NEXT_SEASON_NAME, std::make_unique<PendingNextSeason>());
     EXPECT_FALSE(pending->is_pending());
     EXPECT_EQ(pending->pending_season(), 0);
