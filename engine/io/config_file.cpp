@@ -1,5 +1,7 @@
 #include "engine/io/config_file.h"
 
+#include <set>
+
 #include "engine/io/files.h"
 
 namespace engine {
@@ -31,14 +33,20 @@ Error ConfigFile::load(const std::string& path) {
   return parse(file.bytes);
 }
 
-Error ConfigFile::parse(std::string_view text) {
+Error ConfigFile::parse(std::string_view text, std::vector<SkippedValue>* skipped) {
   clear();
   error_line_ = 0;
+  if (skipped) skipped->clear();
   ConfigFile read;
+  // Keys whose last spelling so far did not decode, by section position; dropped at the
+  // end in one pass, so a file full of them still reads in linear time.
+  std::unordered_map<size_t, std::set<std::string, std::less<>>> bad_keys;
   Section* current = nullptr;
+  size_t current_at = 0;
   int line_no = 0;
   auto fail = [&](int line) {
     error_line_ = line;
+    if (skipped) skipped->clear();
     return Error::ERR_PARSE_ERROR;
   };
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -57,6 +65,7 @@ Error ConfigFile::parse(std::string_view text) {
       std::string_view name = line.substr(1, line.size() - 2);
       if (!is_valid_name(name)) return fail(line_no);
       current = &read.section_for(name);
+      current_at = static_cast<size_t>(current - read.sections_.data());
       continue;
     }
 
@@ -65,8 +74,24 @@ Error ConfigFile::parse(std::string_view text) {
     std::string_view key = trim(line.substr(0, eq));
     if (!is_valid_name(key)) return fail(line_no);
     std::optional<ConfigValue> value = ConfigValue::decode(line.substr(eq + 1));
-    if (!value) return fail(line_no);
+    if (!value) {
+      if (!skipped) return fail(line_no);
+      skipped->push_back({current->name, std::string(key), line_no});
+      bad_keys[current_at].emplace(key);
+      continue;
+    }
+    if (auto bad = bad_keys.find(current_at); bad != bad_keys.end()) {
+      if (auto it = bad->second.find(key); it != bad->second.end()) bad->second.erase(it);
+    }
     put(*current, key, std::move(*value));
+  }
+  for (const auto& [at, bad] : bad_keys) {
+    if (bad.empty()) continue;
+    Section& s = read.sections_[at];
+    const auto& keys = bad;
+    std::erase_if(s.entries, [&keys](const auto& entry) { return keys.contains(entry.first); });
+    s.index.clear();
+    for (size_t i = 0; i < s.entries.size(); ++i) s.index.emplace(s.entries[i].first, i);
   }
   sections_ = std::move(read.sections_);
   section_index_ = std::move(read.section_index_);

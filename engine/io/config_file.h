@@ -24,17 +24,29 @@ namespace engine {
 //
 // Every line ends with a newline, the last one too: a file cut short is then always a
 // parse error rather than a smaller, valid-looking file (a cut exactly at a line end
-// cannot be told apart). Loading is all or nothing: on any error the object is empty.
-// A later duplicate of a section or key adds to or replaces the earlier one. Erasing a
-// section's last key leaves the section, empty; erase_section removes it. Sections and
+// cannot be told apart). Loading is all or nothing: on any error the object is empty,
+// unless the caller asks to skip bad values (see parse). A later duplicate of a section
+// or key adds to or replaces the earlier one. Erasing a section's last key leaves the
+// section, empty; erase_section removes it. Sections and
 // keys are indexed by name, so reading a file and each lookup stay linear in its size
 // however many keys a damaged file holds; erasing costs the size of its section.
 class ConfigFile {
  public:
+  // A key left out because its value does not read as any value.
+  struct SkippedValue {
+    std::string section;
+    std::string key;
+    int line = 0;  // 1-based
+  };
+
   // Clears, then reads. ERR_FILE_NOT_FOUND, ERR_FILE_CANT_OPEN or ERR_PARSE_ERROR.
   Error load(const std::string& path);
-  // Clears, then reads the text form. OK or ERR_PARSE_ERROR.
-  Error parse(std::string_view text);
+  // Clears, then reads the text form. OK or ERR_PARSE_ERROR. With `skipped`, a value that
+  // does not decode costs only its key: the key is left out (a later good duplicate still
+  // counts, a later bad one removes an earlier good one), noted in `skipped` in file order,
+  // and the rest is read. The lines themselves (sections, "=", names, the final newline)
+  // must still be sound, or the whole parse fails as without it.
+  Error parse(std::string_view text, std::vector<SkippedValue>* skipped = nullptr);
   std::string to_text() const;
   // Replaces the file atomically (see write_file_atomic).
   Error save(const std::string& path) const;

@@ -89,8 +89,8 @@ bool gate_allows(const std::string& path) {
   return false;
 }
 
-// Writes bytes to a fresh temporary beside path, "<path>.tmp.<pid>.<n>", synced and
-// closed; its name, or nullopt with errno set and nothing left behind.
+// Writes bytes to a fresh "<path>.tmp.<pid>.<n>" (0600) and syncs it; the temporary's
+// name, or nullopt with errno set and nothing left behind.
 std::optional<std::string> write_temporary(const std::string& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   std::string temp;
@@ -116,6 +116,21 @@ std::optional<std::string> write_temporary(const std::string& path, std::string_
     return std::nullopt;
   }
   return temp;
+}
+
+// Moves `from` to the first free name of path + ".bad", ".bad.1", ...
+std::optional<std::string> move_to_kept_name(const std::string& from, const std::string& path) {
+  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
+    std::string bad = path + ".bad";
+    if (n > 0) bad += "." + std::to_string(n);
+    if (rename_no_replace(from, bad)) {
+      sync_folder(folder_of(path));
+      return bad;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -186,36 +201,20 @@ Error write_file_atomic(const std::string& path, std::string_view bytes) {
 std::optional<std::string> keep_aside(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
-    std::string bad = path + ".bad";
-    if (n > 0) bad += "." + std::to_string(n);
-    if (rename_no_replace(path, bad)) {
-      sync_folder(folder_of(path));
-      return bad;
-    }
-    if (errno != EEXIST) return std::nullopt;
-  }
-  errno = EEXIST;
-  return std::nullopt;
+  return move_to_kept_name(path, path);
 }
 
-std::optional<std::string> keep_aside_copy(const std::string& path, std::string_view bytes) {
+std::optional<std::string> copy_aside(const std::string& path, std::string_view bytes) {
   if (!gate_allows(path)) return std::nullopt;
   const std::optional<std::string> temp = write_temporary(path, bytes);
   if (!temp) return std::nullopt;
-  for (int n = 0; n < MAX_KEPT_COPIES; ++n) {
-    std::string bad = path + ".bad";
-    if (n > 0) bad += "." + std::to_string(n);
-    if (rename_no_replace(*temp, bad)) {
-      sync_folder(folder_of(path));
-      return bad;
-    }
-    if (errno != EEXIST) break;
+  std::optional<std::string> kept = move_to_kept_name(*temp, path);
+  if (!kept) {
+    const int cause = errno;
+    ::unlink(temp->c_str());
+    errno = cause;
   }
-  const int cause = errno;
-  ::unlink(temp->c_str());
-  errno = cause;
-  return std::nullopt;
+  return kept;
 }
 
 int remove_stale_temporaries(const std::string& folder) {

@@ -41,15 +41,14 @@ Error write_file_atomic(const std::string& path, std::string_view bytes);
 // free name was left or the rename failed (the file is then where it was).
 std::optional<std::string> keep_aside(const std::string& path);
 
-// Writes bytes, the content of path as it was read, to the first free name of the same
-// row keep_aside uses, leaving path where it is: for a file that was read but lost
-// something on the way in, before the trimmed state is written over it. The copy is
-// whole or absent (it goes through a temporary too). Returns its path; nullopt when no
-// free name was left or it could not be written.
-std::optional<std::string> keep_aside_copy(const std::string& path, std::string_view bytes);
+// The same for a file that stays in use: writes `bytes` (what was read from path) under
+// the first free name of that row, with owner-only rights (0600) and synced, and leaves
+// path where it is. The copy appears whole or not at all. Returns the copy's path;
+// nullopt when no free name was left or the write failed.
+std::optional<std::string> copy_aside(const std::string& path, std::string_view bytes);
 
 // For tests that stop the game between two saves: asked before every write of
-// write_file_atomic and keep_aside_copy, with the path; false makes that write fail as a
+// write_file_atomic and copy_aside, with the path; false makes that write fail as a
 // full disk would, leaving the file as it was. An empty gate lets every write through.
 using WriteGate = std::function<bool(const std::string& path)>;
 void set_write_gate(WriteGate gate);

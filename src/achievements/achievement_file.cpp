@@ -207,7 +207,7 @@ bool AchievementFile::load(AchievementState& state) {
       const Applied applied = apply(*value, state);
       if (applied.dropped == 0) return applied.shelf_mended;
       // What was dropped is gone at the next save: keep the file as it was for a look.
-      if (const auto kept = engine::keep_aside_copy(file, read.bytes)) {
+      if (const auto kept = engine::copy_aside(file, read.bytes)) {
         engine::log::warnf("[Achievements] %s: %d entries dropped (not ours, or of the wrong type); the file as it "
                            "was kept as %s",
                            file.c_str(), applied.dropped, kept->c_str());

@@ -65,7 +65,7 @@ void Global::ready() {
 
 void Global::load_data() {
   ConfigFile cfg;
-  const bool loaded = SaveConfig::load(cfg) == Error::OK;
+  const bool loaded = settings_file_.load(cfg) == Error::OK;
   if (loaded) {
     player_score = count_from(cfg.get_value("save", "player_score", 0));
     current_level = count_from(cfg.get_value("save", "current_level", 0));
@@ -87,7 +87,7 @@ void Global::load_data() {
 
 void Global::save_data() {
   ConfigFile cfg;
-  SaveConfig::load(cfg);
+  settings_file_.load(cfg);
   cfg.set_value("save", "player_score", player_score);
   cfg.set_value("save", "current_level", current_level);
   cfg.set_value("audio", "music_volume", saved_music_volume_db);
@@ -104,7 +104,7 @@ void Global::save_data() {
 }
 
 Error Global::save_config(const ConfigFile& cfg) {
-  const Error err = SaveConfig::save(cfg);
+  const Error err = settings_file_.save(cfg);
   if (err == Error::OK) return err;
   const int cause = errno;
   // Once per kind: a full disk would otherwise warn on every coin.
@@ -168,7 +168,7 @@ void Global::reset_progress() {
   rotate_left_uses = rotate_right_uses = bomb_uses = undo_uses = TOOL_MAX_USES;
   progress_reset.emit();
   ConfigFile cfg;
-  SaveConfig::load(cfg);
+  settings_file_.load(cfg);
   cfg.set_value("save", "player_score", 0);
   cfg.set_value("save", "current_level", 0);
   cfg.set_value("shop", "coins", 0);
@@ -202,7 +202,7 @@ bool Global::audio_save_pending() const { return audio_timer_ && !audio_timer_->
 
 void Global::write_audio_settings_to_disk() {
   ConfigFile cfg;
-  Error load_err = SaveConfig::load(cfg);
+  Error load_err = settings_file_.load(cfg);
   cfg.set_value("audio", "music_volume", saved_music_volume_db);
   cfg.set_value("audio", "sfx_volume", saved_sfx_volume_db);
   Error save_err = save_config(cfg);
@@ -235,7 +235,7 @@ std::string Global::_generate_username() const {
 
 std::string Global::get_dismissed_popup_id() const {
   ConfigFile cfg;
-  if (SaveConfig::load(cfg) != Error::OK) return "";
+  if (settings_file_.load(cfg) != Error::OK) return "";
   std::string id = cfg.get_value("popup", "dismissed_popup_id", "").to_text();
   if (id.size() > 1 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
   return id;
@@ -243,7 +243,7 @@ std::string Global::get_dismissed_popup_id() const {
 
 void Global::set_dismissed_popup_id(const std::string& popup_id) {
   ConfigFile cfg;
-  SaveConfig::load(cfg);
+  settings_file_.load(cfg);
   if (popup_id.empty()) {
     cfg.erase_section_key("popup", "dismissed_popup_id");
   } else {

@@ -17,6 +17,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/timer.h"
 #include "src/core/counts.h"
+#include "src/core/save_config.h"
 
 namespace engine {
 class BaseButton;
@@ -101,6 +102,9 @@ class Global : public engine::Node {
   // The live music and effects volumes in dB, or none when no audio service runs.
   std::function<std::optional<std::pair<double, double>>()> live_volumes;
 
+  // The run's hold on the settings file, for every service that reads or writes it.
+  SaveConfig settings_file() const { return settings_file_; }
+
   std::string get_dismissed_popup_id() const;
   void set_dismissed_popup_id(const std::string& popup_id);
   bool is_popup_dismissed(const std::string& popup_id) const;
@@ -145,12 +149,13 @@ class Global : public engine::Node {
 
  private:
   void write_audio_settings_to_disk();
-  // SaveConfig::save, warning once per kind of failure.
+  // settings_file_.save, warning once per kind of failure.
   engine::Error save_config(const engine::ConfigFile& cfg);
   int64_t* tool_count(const std::string& id);
 
   void on_window_input(engine::InputEvent& event);
 
+  SaveConfig settings_file_;
   engine::Timer* audio_timer_ = nullptr;
   std::function<void()> back_action_;
   engine::Ref<engine::Node> back_owner_;

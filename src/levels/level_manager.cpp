@@ -114,7 +114,7 @@ void LevelManager::load_progress() {
   // Read from the settings file itself, not from Global, so the order of start-up does
   // not matter.
   engine::ConfigFile cfg;
-  SaveConfig::load(cfg);
+  SaveConfig::of(this).load(cfg);
   const int64_t reached = cfg.get_value("save", "current_level", 1).to_int();
   if (reached > 1) {
     const int last = static_cast<int>(std::min<int64_t>(reached, LevelData::TOTAL_LEVELS));

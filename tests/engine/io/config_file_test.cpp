@@ -169,6 +169,57 @@ TEST(ConfigFileTest, BadTextIsAParseErrorAndLeavesNothing) {
   EXPECT_EQ(deep.parse("[a]\nx=" + nested_list(64) + "\n"), Error::OK);
 }
 
+// Asked to, a parse forgives bad values, one key each, and nothing else.
+TEST(ConfigFileTest, SkippingBadValuesCostsOnlyTheirKeys) {
+  using Skipped = std::vector<std::pair<std::string, int>>;  // "section/key", line
+  struct Case {
+    std::string text;
+    std::string kept;  // to_text() of what was read
+    Skipped skipped;
+  };
+  const Case cases[] = {
+      {"[a]\nx=99999999999999999999\ny=2\n", "[a]\ny=2\n", {{"a/x", 2}}},
+      {"[a]\nx=\ny=2\n", "[a]\ny=2\n", {{"a/x", 2}}},
+      {"[a]\nx=-10.\n[b]\ny=\"a\n", "[a]\n\n[b]\n", {{"a/x", 2}, {"b/y", 4}}},
+      {"[a]\nx=[1, [2\ny=yes\nz=true\n", "[a]\nz=true\n", {{"a/x", 2}, {"a/y", 3}}},
+      // The last spelling of a key decides: a good one after a bad one stands where the
+      // key first stood, a bad one after a good one removes it.
+      {"[a]\nx=\ny=2\nx=3\n", "[a]\ny=2\nx=3\n", {{"a/x", 2}}},
+      {"[a]\nx=1\ny=2\nx=1 2\n", "[a]\ny=2\n", {{"a/x", 4}}},
+      {"[a]\nx=1\n[b]\nx=\n[a]\ny=\n", "[a]\nx=1\n\n[b]\n", {{"b/x", 4}, {"a/y", 6}}},
+  };
+  for (const Case& c : cases) {
+    ConfigFile cfg;
+    std::vector<ConfigFile::SkippedValue> skipped;
+    ASSERT_EQ(cfg.parse(c.text, &skipped), Error::OK) << c.text;
+    EXPECT_EQ(cfg.error_line(), 0) << c.text;
+    EXPECT_EQ(cfg.to_text(), c.kept) << c.text;
+    Skipped named;
+    for (const auto& s : skipped) named.emplace_back(s.section + "/" + s.key, s.line);
+    EXPECT_EQ(named, c.skipped) << c.text;
+    // Without the list the same text is refused whole, at the first bad value.
+    EXPECT_EQ(cfg.parse(c.text), Error::ERR_PARSE_ERROR) << c.text;
+    EXPECT_EQ(cfg.error_line(), c.skipped.front().second) << c.text;
+  }
+
+  // Broken lines still fail the whole parse, and leave no skipped keys behind.
+  const std::pair<std::string, int> broken[] = {
+      {"[a]\nx=\n[b\n", 3},          // a section line not closed
+      {"[a]\nx=\nno_equals\n", 3},   // a line without "="
+      {"[a]\nx=\ny=1", 3},            // cut short
+      {"x=\n[a]\n", 1},               // a key outside a section
+      {"[a]\nx=\nk[1]=2\n", 3},      // a bad key name
+  };
+  for (const auto& [text, line] : broken) {
+    ConfigFile cfg;
+    std::vector<ConfigFile::SkippedValue> skipped{{"old", "key", 9}};
+    EXPECT_EQ(cfg.parse(text, &skipped), Error::ERR_PARSE_ERROR) << text;
+    EXPECT_EQ(cfg.error_line(), line) << text;
+    EXPECT_TRUE(cfg.get_sections().empty()) << text;
+    EXPECT_TRUE(skipped.empty()) << text;
+  }
+}
+
 TEST(ConfigFileTest, LoadFailuresClearTheObject) {
   test::TempFolder folder;
   ConfigFile cfg;

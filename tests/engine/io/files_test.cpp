@@ -115,8 +115,8 @@ TEST(FilesTest, AKeptCopyTakesTheNextFreeNameAndLeavesTheFileInPlace) {
   ASSERT_EQ(write_file_atomic(path, "{now}"), Error::OK);
   ASSERT_EQ(write_file_atomic(path + ".bad", "{earlier}"), Error::OK);
 
-  EXPECT_EQ(keep_aside_copy(path, "{as read}"), path + ".bad.1");
-  EXPECT_EQ(keep_aside_copy(path, "{again}"), path + ".bad.2");
+  EXPECT_EQ(copy_aside(path, "{as read}"), path + ".bad.1");
+  EXPECT_EQ(copy_aside(path, "{again}"), path + ".bad.2");
   EXPECT_EQ(read_file(path), "{now}");
   EXPECT_EQ(read_file(path + ".bad"), "{earlier}");
   EXPECT_EQ(read_file(path + ".bad.1"), "{as read}");
@@ -136,13 +136,33 @@ TEST(FilesTest, AClosedGateFailsWritesAndLeavesEveryFileAsItWas) {
     return false;
   });
   EXPECT_EQ(write_file_atomic(path, "new"), Error::ERR_FILE_CANT_WRITE);
-  EXPECT_FALSE(keep_aside_copy(path, "old"));
+  EXPECT_FALSE(copy_aside(path, "old"));
   set_write_gate(nullptr);
   EXPECT_EQ(asked, (Names{path, path}));
   EXPECT_EQ(read_file(path), "old");
   EXPECT_EQ(folder.entries(), Names{"save.cfg"});
   EXPECT_EQ(write_file_atomic(path, "new"), Error::OK);
   EXPECT_EQ(read_file(path), "new");
+}
+
+// A copy takes the same row of names as a moved file, and the file stays where it is.
+TEST(FilesTest, CopyAsideSharesTheNumberingAndLeavesTheFile) {
+  test::TempFolder folder;
+  const std::string path = folder.file("save.cfg");
+  ASSERT_EQ(write_file_atomic(path, "[a]\nx=\n"), Error::OK);
+  EXPECT_EQ(copy_aside(path, "[a]\nx=\n"), path + ".bad");
+  EXPECT_EQ(read_file(path), "[a]\nx=\n");
+  EXPECT_EQ(mode_of(path + ".bad"), 0600u);
+  EXPECT_EQ(keep_aside(path), path + ".bad.1");
+  // The bytes given are what is copied, whether or not the file is still there.
+  EXPECT_EQ(copy_aside(path, "[b]\ny=\n"), path + ".bad.2");
+  EXPECT_EQ(read_file(path + ".bad"), "[a]\nx=\n");
+  EXPECT_EQ(read_file(path + ".bad.1"), "[a]\nx=\n");
+  EXPECT_EQ(read_file(path + ".bad.2"), "[b]\ny=\n");
+  EXPECT_EQ(folder.entries(), (Names{"save.cfg.bad", "save.cfg.bad.1", "save.cfg.bad.2"}));
+  // Nowhere to write: no copy, and nothing left behind.
+  EXPECT_FALSE(copy_aside(folder.file("missing/save.cfg"), "x"));
+  EXPECT_EQ(folder.entries(), (Names{"save.cfg.bad", "save.cfg.bad.1", "save.cfg.bad.2"}));
 }
 
 TEST(FilesTest, OnlyRegularFilesAreReadAndOnlyUpToTheCap) {

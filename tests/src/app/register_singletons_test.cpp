@@ -21,7 +21,7 @@ using Journal = std::vector<std::string>;
 
 int64_t saved_coins() {
   engine::ConfigFile cfg;
-  if (SaveConfig::load(cfg) != engine::Error::OK) return -1;
+  if (SaveConfig().load(cfg) != engine::Error::OK) return -1;
   return cfg.get_value("shop", "coins", -1).to_int();
 }
 

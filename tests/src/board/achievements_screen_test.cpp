@@ -40,7 +40,7 @@ class AchievementsScreenTest : public GameScreenTest {
 
   int64_t saved_coins() const {
     engine::ConfigFile cfg;
-    SaveConfig::load(cfg);
+    SaveConfig().load(cfg);
     return cfg.get_value("shop", "coins", -1).to_int();
   }
 };

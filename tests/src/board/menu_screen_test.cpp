@@ -292,7 +292,7 @@ TEST_F(MenuScreenTest, SlidersSetTheVolumesAndToggleBetweenSilenceAndSixtyFive) 
   EXPECT_NEAR(sounds->music_volume, 20 * std::log10(0.5), 1e-9);
   tree.advance(0.5);
   engine::ConfigFile cfg;
-  SaveConfig::load(cfg);
+  SaveConfig().load(cfg);
   EXPECT_NEAR(cfg.get_value("audio", "music_volume", 0.0).to_real(), 20 * std::log10(0.5), 1e-6);
   EXPECT_NEAR(global->saved_music_volume_db, 20 * std::log10(0.5), 1e-9);
 

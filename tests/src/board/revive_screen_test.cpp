@@ -67,7 +67,7 @@ class ReviveScreenTest : public GameScreenTest {
 
   int64_t saved(const char* section, const char* key) const {
     engine::ConfigFile cfg;
-    SaveConfig::load(cfg);
+    SaveConfig().load(cfg);
     return cfg.get_value(section, key, -1).to_int();
   }
 

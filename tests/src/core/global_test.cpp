@@ -20,6 +20,7 @@
 #include "src/core/save_config.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
+#include "src/levels/pending_next_season.h"
 #include "src/online/api.h"
 #include "support/game_harness.h"
 
@@ -55,7 +56,7 @@ struct GameRun {
 
 ConfigFile read_config() {
   ConfigFile cfg;
-  EXPECT_EQ(SaveConfig::load(cfg), engine::Error::OK);
+  EXPECT_EQ(SaveConfig().load(cfg), engine::Error::OK);
   return cfg;
 }
 
@@ -228,6 +229,180 @@ TEST_F(GlobalTest, GarbledSettingsFileIsKeptAsideAndTheGameStarts) {
   run.global->save_data();
   EXPECT_EQ(read_config().get_value("tools", "bomb", 0), engine::ConfigValue(3));
   EXPECT_EQ(data.read("save.cfg.bad"), garbled);
+}
+
+// A settings file as a player's device holds it, one key per line.
+const std::vector<std::string> kSavedLines = {
+    "[save]",                        // line 1
+    "player_score=120",              // 2
+    "current_level=7",               // 3
+    "[audio]",                       // 4
+    "sfx_volume=-6.0",               // 5
+    "[shop]",                        // 6
+    "coins=900",                     // 7
+    "[tools]",                       // 8
+    "left=1",                        // 9
+    "[popup]",                       // 10
+    "dismissed_popup_id=\"spring\"",  // 11
+    "[pending_next_season]",         // 12
+    "enabled=true",                  // 13
+    "season=1",                      // 14
+};
+
+// The saved lines with line `n` (1-based) replaced; every line ends in a newline.
+std::string saved_with(std::map<int, std::string> replaced) {
+  std::string text;
+  for (size_t i = 0; i < kSavedLines.size(); ++i) {
+    auto it = replaced.find(static_cast<int>(i) + 1);
+    text += (it == replaced.end() ? kSavedLines[i] : it->second) + "\n";
+  }
+  return text;
+}
+
+// What a start made of the file.
+struct Loaded {
+  int64_t score = 120, level = 7, coins = 900, left = 1;
+  double sfx = -6.0;
+  std::string popup = "spring";
+  bool pending = true;
+  bool operator==(const Loaded&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Loaded& l) {
+  return os << "{score " << l.score << ", level " << l.level << ", coins " << l.coins << ", left " << l.left
+            << ", sfx " << l.sfx << ", popup \"" << l.popup << "\", pending " << l.pending << "}";
+}
+
+// Damaged settings files on the start-up path: a bad value costs only its key, and the
+// file is copied aside once, staying for the services that read it; a broken line still
+// moves the whole file aside and the game starts from the defaults.
+TEST(GlobalDamagedFile, WhatLoadsWhatIsKeptAsideAndTheWarning) {
+  enum class Aside { Copied, Moved };
+  struct Case {
+    const char* what;
+    std::string text;
+    Loaded loaded;
+    Aside aside;
+    std::string warning;  // a part of the one warning about the file
+  };
+  const Loaded defaults{0, 0, 0, 3, 0.0, "", false};
+  auto but = [](auto change) {
+    Loaded l;
+    change(l);
+    return l;
+  };
+  const std::string one = "the value of ";
+  const Case cases[] = {
+      {"an integer beyond 64 bits", saved_with({{3, "current_level=99999999999999999999"}}),
+       but([](Loaded& l) { l.level = 0; }), Aside::Copied, one + "save/current_level (line 3) could not be read"},
+      {"an integer with letters", saved_with({{7, "coins=12abc"}}), but([](Loaded& l) { l.coins = 0; }),
+       Aside::Copied, one + "shop/coins (line 7)"},
+      {"a real cut short", saved_with({{5, "sfx_volume=-6."}}), but([](Loaded& l) { l.sfx = 0.0; }), Aside::Copied,
+       one + "audio/sfx_volume (line 5)"},
+      {"an empty boolean", saved_with({{13, "enabled="}}), but([](Loaded& l) { l.pending = false; }), Aside::Copied,
+       one + "pending_next_season/enabled (line 13)"},
+      {"a text not closed", saved_with({{11, "dismissed_popup_id=\"spring"}}), but([](Loaded& l) { l.popup = ""; }),
+       Aside::Copied, one + "popup/dismissed_popup_id (line 11)"},
+      {"a list not closed", saved_with({{9, "left=[1, 2"}}), but([](Loaded& l) { l.left = 3; }), Aside::Copied,
+       one + "tools/left (line 9)"},
+      {"two bad values", saved_with({{2, "player_score=1 2"}, {14, "season=yes"}}),
+       but([](Loaded& l) {
+         l.score = 0;
+         l.pending = false;
+       }),
+       Aside::Copied,
+       "the values of save/player_score (line 2), pending_next_season/season (line 14) could not be read and are "
+       "left at their defaults"},
+      {"a section line not closed", saved_with({{8, "[tools"}}), defaults, Aside::Moved, "could not be read (line 8)"},
+      {"a line without =", saved_with({{9, "left"}}), defaults, Aside::Moved, "could not be read (line 9)"},
+      {"a file cut short", saved_with({}).substr(0, saved_with({}).size() - 1), defaults, Aside::Moved,
+       "could not be read (line 14)"},
+      {"a bad value and a broken line", saved_with({{3, "current_level="}, {10, "popup]"}}), defaults, Aside::Moved,
+       "could not be read (line 10)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::DataFolder data;
+    data.write("save.cfg", c.text);
+    test::LogCapture log;
+    GameRun run;
+    run.global->load_data();  // the boot screen reads it again
+    auto* levels = singleton<LevelManager>(run.tree, LEVELMANAGER_NAME);
+    auto* pending = singleton<PendingNextSeason>(run.tree, PENDING_NEXT_SEASON_NAME);
+    ASSERT_TRUE(levels && pending);
+    std::vector<std::string> warnings;
+    for (const std::string& line : log.warnings)
+      if (line.find("save.cfg") != std::string::npos) warnings.push_back(line);
+
+    // Whatever the damage, nothing but the start has written the file yet.
+    if (c.aside == Aside::Copied) {
+      EXPECT_EQ(data.read("save.cfg"), c.text);
+      ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+      EXPECT_NE(warnings[0].find("; the rest is loaded; a copy is kept as " + data.file("save.cfg.bad")),
+                std::string::npos)
+          << warnings[0];
+    } else {
+      EXPECT_FALSE(data.exists("save.cfg"));
+      ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+      EXPECT_NE(warnings[0].find("kept as " + data.file("save.cfg.bad") + ", starting from defaults"),
+                std::string::npos)
+          << warnings[0];
+    }
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_EQ(data.read("save.cfg.bad"), c.text);
+    EXPECT_FALSE(data.exists("save.cfg.bad.1"));
+
+    Global& g = *run.global;
+    levels->complete_level(50, 1, 100);  // the season's last level, so a stored change counts
+    const Loaded loaded{g.player_score, g.current_level, g.coins, g.rotate_left_uses, g.saved_sfx_volume_db,
+                        g.get_dismissed_popup_id(), pending->is_pending()};
+    Loaded expected = c.loaded;
+    expected.coins += LevelManager::level_reward(50);  // paid by that win
+    expected.level = std::max<int64_t>(expected.level, 51);
+    EXPECT_EQ(loaded, expected);
+
+    // The win wrote the file: the bad keys are gone from it, the copy stays the only one.
+    std::vector<ConfigFile::SkippedValue> skipped;
+    ConfigFile written;
+    EXPECT_EQ(written.parse(data.read("save.cfg"), &skipped), engine::Error::OK);
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(data.read("save.cfg.bad"), c.text);
+    EXPECT_FALSE(data.exists("save.cfg.bad.1"));
+  }
+}
+
+// Once a run: a restart that finds the same bad value copies it again, a different
+// damage within a run is copied too, and a clean file after a write copies nothing.
+TEST(GlobalDamagedFile, ABadValueIsCopiedOnceARun) {
+  test::DataFolder data;
+  const std::string damaged = saved_with({{7, "coins="}});
+  data.write("save.cfg", damaged);
+  test::LogCapture log;
+  {
+    GameRun run;
+    run.global->load_data();
+    run.global->get_dismissed_popup_id();
+    EXPECT_EQ(run.global->coins, 0);
+    EXPECT_EQ(run.global->player_score, 120);
+  }
+  EXPECT_EQ(log.count_containing("shop/coins (line 7)"), 1);
+  EXPECT_EQ(data.read("save.cfg"), damaged);
+  EXPECT_FALSE(data.exists("save.cfg.bad.1"));
+  {
+    GameRun run;
+    EXPECT_EQ(data.read("save.cfg.bad.1"), damaged);
+    const std::string other = saved_with({{9, "left="}});
+    data.write("save.cfg", other);
+    run.global->load_data();
+    EXPECT_EQ(data.read("save.cfg.bad.2"), other);
+    run.global->save_data();
+    run.global->load_data();
+  }
+  EXPECT_EQ(log.count_containing("shop/coins (line 7)"), 2);
+  EXPECT_EQ(log.count_containing("tools/left (line 9)"), 1);
+  GameRun clean;
+  EXPECT_EQ(clean.global->player_score, 120);
+  EXPECT_FALSE(data.exists("save.cfg.bad.3"));
+  EXPECT_EQ(log.count_containing("could not be read"), 3);
 }
 
 TEST(GlobalSeasons, Arithmetic) {
@@ -422,8 +597,9 @@ TEST_F(GlobalTest, AnUnreadableFileIsNeitherKeptAsideNorReplaced) {
     run.global->set_dismissed_popup_id("spring");
     run.global->flush_audio_settings();
     ConfigFile cfg;
-    if (SaveConfig::load(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 2;
-    if (SaveConfig::save(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 3;
+    const SaveConfig file = SaveConfig::of(run.global);
+    if (file.load(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 2;
+    if (file.save(cfg) != engine::Error::ERR_FILE_NO_PERMISSION) return 3;
     return 0;
   });
   EXPECT_EQ(step, 0);

@@ -48,11 +48,11 @@ class LevelManagerTest : public ::testing::Test {
   void write_settings_level(int64_t level) const {
     engine::ConfigFile cfg;
     cfg.set_value("save", "current_level", level);
-    ASSERT_EQ(SaveConfig::save(cfg), engine::Error::OK);
+    ASSERT_EQ(SaveConfig().save(cfg), engine::Error::OK);
   }
   engine::ConfigFile settings() const {
     engine::ConfigFile cfg;
-    SaveConfig::load(cfg);
+    SaveConfig().load(cfg);
     return cfg;
   }
 

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/audio/sounds.h"
+#include "src/core/save_config.h"
 #include "src/core/season_nav.h"
 #include "src/core/singletons.h"
 #include "src/levels/dragon_portal.h"
@@ -192,6 +194,42 @@ TEST_F(LevelSelectScreen, StalePendingSeasonIsNone) {
   EXPECT_EQ(nav->pending_season(), -1);
   open_map();
   EXPECT_FALSE(intro()->is_visible());
+}
+
+// Only a season of the game can be pending; any other number in the file is none, and
+// the map opened without a season is the one of the highest level reached.
+TEST_F(LevelSelectScreen, AStoredSeasonThatIsNoSeasonIsNone) {
+  win_level_50();
+  pending->clear_pending();
+  const int64_t stored[] = {
+      0, -1, 3,
+      42949673,      // times 50 leaves the int range
+      85899346,      // times 50 wraps round to level 4, which has a star
+      4294967297,    // 2^32 + 1: cut to an int it would be season 1
+      INT64_MAX,
+  };
+  for (const int64_t season : stored) {
+    SCOPED_TRACE(season);
+    engine::ConfigFile cfg;
+    SaveConfig().load(cfg);
+    cfg.set_value(PendingNextSeason::SECTION, "enabled", true);
+    cfg.set_value(PendingNextSeason::SECTION, "season", season);
+    ASSERT_EQ(SaveConfig().save(cfg), engine::Error::OK);
+    pending = test::replace_singleton(tree, PENDING_NEXT_SEASON_NAME, std::make_unique<PendingNextSeason>());
+    EXPECT_FALSE(pending->is_pending());
+    EXPECT_EQ(pending->pending_season(), 0);
+    EXPECT_EQ(nav->pending_season(), -1);
+    ASSERT_NE(open_map(), nullptr);
+    EXPECT_EQ(map()->season, 2);
+    EXPECT_FALSE(intro()->is_visible());
+  }
+  // The same file with a season of the game: the change is on offer.
+  pending->set_pending(1);
+  pending = test::replace_singleton(tree, PENDING_NEXT_SEASON_NAME, std::make_unique<PendingNextSeason>());
+  EXPECT_TRUE(pending->is_pending());
+  ASSERT_NE(open_map(), nullptr);
+  EXPECT_EQ(map()->season, 1);
+  EXPECT_TRUE(intro()->is_shown());
 }
 
 TEST_F(LevelSelectScreen, LockedTapShakesAndTracksWithoutOpeningTheGame) {

@@ -98,7 +98,7 @@ class AudioRun {
   }
   double saved(const char* key) const {
     engine::ConfigFile cfg;
-    if (SaveConfig::load(cfg) != engine::Error::OK) return std::numeric_limits<double>::quiet_NaN();
+    if (SaveConfig().load(cfg) != engine::Error::OK) return std::numeric_limits<double>::quiet_NaN();
     return cfg.get_value("audio", key, std::numeric_limits<double>::quiet_NaN()).to_real();
   }
 

@@ -442,7 +442,7 @@ TEST_F(MainMenuTest, ExitReportsEndsTheSessionSavesAndQuits) {
   EXPECT_TRUE(tree.quit_requested());
 
   engine::ConfigFile saved;
-  ASSERT_EQ(SaveConfig::load(saved), engine::Error::OK);
+  ASSERT_EQ(SaveConfig().load(saved), engine::Error::OK);
   EXPECT_NEAR(saved.get_value("audio", "music_volume", 0.0).to_real(), Global::slider_to_db(40), 1e-9);
   EXPECT_EQ(saved.get_value("shop", "coins", 0).to_int(), 77);
 }
