@@ -236,22 +236,22 @@ Samples Synth::render_loop(const Pattern& pattern) const {
   const size_t length = frames(pattern.beats * beat_seconds);
   Samples mixdown(length, 0.0f);
   if (length == 0) return mixdown;
-  for (const Track& track : pattern.tracks) {
+  for (const Instrument& part : pattern.instruments) {
     Samples lane(length, 0.0f);
-    for (size_t k = 0; k < track.notes.size(); ++k) {
-      const Note& n = track.notes[k];
-      Tone t = track.voice;
+    for (size_t k = 0; k < part.notes.size(); ++k) {
+      const Note& n = part.notes[k];
+      Tone t = part.voice;
       t.frequency = midi_to_hz(n.midi);
       t.duration = n.beats * beat_seconds;
       t.amplitude *= n.velocity;
-      t.seed = track.voice.seed + static_cast<uint32_t>(k) * 7919u;
+      t.seed = part.voice.seed + static_cast<uint32_t>(k) * 7919u;
       Samples s = tone(t);
       size_t start = frames(n.beat * beat_seconds) % length;
       for (size_t i = 0; i < s.size(); ++i) lane[(start + i) % length] += s[i];
     }
-    lowpass(lane, track.lowpass_hz, true);
-    highpass(lane, track.highpass_hz, true);
-    for (size_t i = 0; i < length; ++i) mixdown[i] += static_cast<float>(lane[i] * track.gain);
+    lowpass(lane, part.lowpass_hz, true);
+    highpass(lane, part.highpass_hz, true);
+    for (size_t i = 0; i < length; ++i) mixdown[i] += static_cast<float>(lane[i] * part.gain);
   }
   normalize(mixdown, pattern.peak);
   return mixdown;

@@ -49,7 +49,7 @@ struct Note {
 };
 
 // One instrument: `voice` gives the sound, each note its pitch and length.
-struct Track {
+struct Instrument {
   Tone voice;
   std::vector<Note> notes;
   double gain = 1.0;
@@ -60,7 +60,7 @@ struct Track {
 struct Pattern {
   double bpm = 120.0;
   double beats = 16.0;  // the loop's length
-  std::vector<Track> tracks;
+  std::vector<Instrument> instruments;
   double peak = 0.8;    // the mix is scaled to this peak
 };
 

@@ -207,8 +207,8 @@ struct Chord {
   std::array<int, 4> arp;    // broken chord, low to high
 };
 
-Track drum_kick(double beats_long, double velocity, const std::vector<double>& beats_in_bar, int bars) {
-  Track t;
+Instrument drum_kick(double beats_long, double velocity, const std::vector<double>& beats_in_bar, int bars) {
+  Instrument t;
   t.voice = tone_of(Waveform::Sine, 0, 0, {0.001, 0.1, 0.0, 0.06}, 1.0);
   t.voice.sweep_semitones = -24;
   for (int b = 0; b < bars; ++b) {
@@ -217,8 +217,8 @@ Track drum_kick(double beats_long, double velocity, const std::vector<double>& b
   return t;
 }
 
-Track drum_hats(double beats_long, double on_beat, double off_beat, int bars) {
-  Track t;
+Instrument drum_hats(double beats_long, double on_beat, double off_beat, int bars) {
+  Instrument t;
   t.voice = noise_of(0, {0.001, 0.03, 0.0, 0.02}, 0.3, 101);
   t.highpass_hz = 7000;
   for (int b = 0; b < bars * 8; ++b) t.notes.push_back({b * 0.5, beats_long, 60, b % 2 ? off_beat : on_beat});
@@ -235,10 +235,10 @@ Samples menu_loop(const Synth& s) {
   p.beats = 32;
   p.peak = 0.75;
 
-  Track bass;
+  Instrument bass;
   bass.voice = tone_of(Waveform::Triangle, 0, 0, {0.005, 0.12, 0.6, 0.05}, 0.9);
   bass.gain = 0.9;
-  Track stabs;
+  Instrument stabs;
   stabs.voice = tone_of(Waveform::Square, 0, 0, {0.003, 0.1, 0.3, 0.05}, 0.18);
   stabs.voice.duty = 0.3;
   stabs.lowpass_hz = 2500;
@@ -258,7 +258,7 @@ Samples menu_loop(const Synth& s) {
   }
 
   // A singable tune on the C pentatonic, one bar per line.
-  Track melody;
+  Instrument melody;
   melody.voice = tone_of(Waveform::Triangle, 0, 0, {0.005, 0.15, 0.5, 0.08}, 0.55);
   melody.voice.vibrato_hz = 5;
   melody.voice.vibrato_semitones = 0.1;
@@ -274,7 +274,7 @@ Samples menu_loop(const Synth& s) {
       {{0, .5, 81}, {.5, .5, 79}, {1, .5, 77}, {1.5, .5, 81}, {2, 1, 84}, {3, 1, 81}},
       {{0, 1.5, 79}, {1.5, .5, 77}, {2, .5, 76}, {2.5, .5, 74}, {3, .5, 71}, {3.5, .5, 74}},
   };
-  Track sparkle;
+  Instrument sparkle;
   sparkle.voice = tone_of(Waveform::Sine, 0, 0, {0.002, 0.25, 0.15, 0.1}, 0.2);
   sparkle.gain = 0.3;
   for (size_t b = 0; b < tune.size(); ++b) {
@@ -287,11 +287,11 @@ Samples menu_loop(const Synth& s) {
   }
 
   const double kick_beats = 0.2, snare_beats = 0.15;
-  Track kick = drum_kick(kick_beats, 0.9, {0, 2}, 8);
+  Instrument kick = drum_kick(kick_beats, 0.9, {0, 2}, 8);
   kick.gain = 0.8;
-  Track hats = drum_hats(0.08, 0.6, 1.0, 8);
+  Instrument hats = drum_hats(0.08, 0.6, 1.0, 8);
   hats.gain = 0.25;
-  Track snare;
+  Instrument snare;
   snare.voice = noise_of(0, {0.001, 0.08, 0.0, 0.06}, 0.4, 202);
   snare.highpass_hz = 1500;
   snare.lowpass_hz = 6000;
@@ -300,7 +300,7 @@ Samples menu_loop(const Synth& s) {
     for (double at : {1.0, 3.0}) snare.notes.push_back({b * 4.0 + at, snare_beats, 60, 0.7});
   }
 
-  p.tracks = {bass, stabs, melody, sparkle, kick, hats, snare};
+  p.instruments = {bass, stabs, melody, sparkle, kick, hats, snare};
   return s.render_loop(p);
 }
 
@@ -314,14 +314,14 @@ Samples game_loop(const Synth& s) {
   p.beats = 32;
   p.peak = 0.7;
 
-  Track bass;
+  Instrument bass;
   bass.voice = tone_of(Waveform::Triangle, 0, 0, {0.01, 0.3, 0.7, 0.1}, 0.9);
   bass.gain = 0.8;
-  Track arp;
+  Instrument arp;
   arp.voice = tone_of(Waveform::Triangle, 0, 0, {0.004, 0.2, 0.25, 0.1}, 0.35);
   arp.lowpass_hz = 3500;
   arp.gain = 0.5;
-  Track pad;
+  Instrument pad;
   pad.voice = tone_of(Waveform::Sine, 0, 0, {0.25, 0.5, 0.6, 0.4}, 0.12);
   pad.gain = 0.5;
   constexpr std::array<int, 8> arp_order{0, 1, 2, 3, 2, 1, 2, 1};
@@ -335,10 +335,10 @@ Samples game_loop(const Synth& s) {
     for (int n : c.triad) pad.notes.push_back({at, 3.6, n, 1.0});
   }
 
-  Track melody;
+  Instrument melody;
   melody.voice = tone_of(Waveform::Sine, 0, 0, {0.005, 0.6, 0.2, 0.3}, 0.45);
   melody.gain = 0.7;
-  Track shimmer;
+  Instrument shimmer;
   shimmer.voice = tone_of(Waveform::Sine, 0, 0, {0.002, 0.15, 0.0, 0.1}, 0.1);
   shimmer.gain = 0.7;
   const std::vector<std::vector<Note>> tune{
@@ -356,12 +356,12 @@ Samples game_loop(const Synth& s) {
     }
   }
 
-  Track kick = drum_kick(0.16, 0.6, {0, 2}, 8);
+  Instrument kick = drum_kick(0.16, 0.6, {0, 2}, 8);
   kick.gain = 0.6;
-  Track hats = drum_hats(0.06, 0.35, 0.6, 8);
+  Instrument hats = drum_hats(0.06, 0.35, 0.6, 8);
   hats.gain = 0.18;
 
-  p.tracks = {bass, arp, pad, melody, shimmer, kick, hats};
+  p.instruments = {bass, arp, pad, melody, shimmer, kick, hats};
   return s.render_loop(p);
 }
 

@@ -209,6 +209,7 @@ int AppShell::run(SceneTree& tree, Renderer& renderer) {
   RealClock clock;
   FramePacer pacer(tree, renderer, clock, [this, &tree](double seconds, bool idle) { wait(tree, seconds, idle); });
   pacer.set_skip_unchanged(skip_unchanged_);
+  if (max_idle_wait_ >= 0.0) pacer.set_max_idle_wait(max_idle_wait_);
   pacer.set_paced_by_vsync(renderer.paced_by_vsync());
   SDL_DisplayMode mode{};
   int display = SDL_GetWindowDisplayIndex(window_);

@@ -42,6 +42,9 @@ class AppShell {
   void set_screen_to_logical(std::function<Vec2(Vec2)> fn) { screen_to_logical_ = std::move(fn); }
   // Off: every frame is presented, as before the skip (for measuring it).
   void set_skip_unchanged(bool skip) { skip_unchanged_ = skip; }
+  // The longest sleep of an idle loop (FramePacer's net); a long one lets a test tell a
+  // wake from a sleep running out.
+  void set_max_idle_wait(double seconds) { max_idle_wait_ = seconds; }
 
   // Runs frames until the tree quits, drawing with `renderer`; returns the exit code.
   // pacer(): the running loop's, for counting frames and presents (null outside run()).
@@ -58,6 +61,7 @@ class AppShell {
   std::function<Vec2(Vec2)> screen_to_logical_;
   FramePacer* pacer_ = nullptr;
   bool skip_unchanged_ = true;
+  double max_idle_wait_ = -1.0;  // below 0: the pacer's own
   std::thread signal_watch_;
   bool handlers_set_ = false;
   void (*old_sigterm_)(int) = nullptr;

@@ -1,6 +1,7 @@
 #include "src/audio/sound_catalogue.h"
 
 #include <array>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -50,6 +51,35 @@ Samples finish(const Synth& s, Samples out, double peak, double low_cut = 40.0) 
   return out;
 }
 
+// Soft clipping: a low thump gains overtones that a phone or laptop speaker can play, so
+// it is heard as a thump where the fundamental itself is lost.
+void saturate(Samples& out, double drive) {
+  const double norm = std::tanh(drive);
+  for (float& x : out) x = static_cast<float>(std::tanh(drive * x) / norm);
+}
+
+Samples clean(const Synth& s) {
+  // The sparkle's duty-cycle squares lean to one side; without the low cut that lean is a
+  // slow push of the speaker under every clear.
+  return finish(s, made::line_clear(s), 0.8);
+}
+
+Samples drop(const Synth& s) {
+  // A block set down: a short low thump for weight, driven so its overtones carry on small
+  // speakers, a woody knock for body and a tap of a click on top.
+  Samples out = s.tone(tone_of(Waveform::Sine, 125, 0.06, {0.001, 0.06, 0.1, 0.08}, 1.0, -8));
+  saturate(out, 3.0);
+  Synth::scale(out, 0.42);
+  s.mix_at(out, s.tone(tone_of(Waveform::Triangle, 520, 0.05, {0.001, 0.05, 0.15, 0.06}, 0.6, -5)), 0);
+  s.mix_at(out, s.tone(tone_of(Waveform::Sine, 1180, 0.025, {0.0005, 0.025, 0.0, 0.03}, 0.35)), 0);
+  s.mix_at(out, s.tone(tone_of(Waveform::Sine, 2710, 0.015, {0.0005, 0.015, 0.0, 0.02}, 0.18)), 0);
+  Samples tap = s.tone(noise_of(0.006, {0.0005, 0.005, 0.3, 0.01}, 0.6, 7));
+  s.highpass(tap, 1500);
+  s.lowpass(tap, 5000);
+  Synth::mix(out, tap, 0);
+  return finish(s, std::move(out), 0.75);
+}
+
 Samples rotate(const Synth& s) {
   // A ratchet: three quick clicks climbing, over a short upward swish.
   Samples out;
@@ -96,15 +126,24 @@ Samples oneshot_xy(const Synth& s) {
 }
 
 Samples bomb(const Synth& s) {
-  // A boom: a crack, a falling sub thump and a long rumble of dark noise.
-  Samples crack = s.tone(noise_of(0.015, {0.0005, 0.012, 0.4, 0.03}, 0.7, 51));
-  s.highpass(crack, 1200);
+  // A boom: a crack, a falling sub thump, a crunch of debris and a long rumble of dark
+  // noise, squeezed together so the crack does not set the level alone. The crack, the
+  // crunch and the thump's overtones are what a phone speaker plays.
+  Samples crack = s.tone(noise_of(0.03, {0.0005, 0.025, 0.3, 0.05}, 1.2, 51));
+  s.highpass(crack, 900);
+  s.lowpass(crack, 6000);
   Samples out = s.tone(tone_of(Waveform::Sine, 95, 0.35, {0.002, 0.35, 0.3, 0.4}, 1.0, -14));
   Samples rumble = s.tone(noise_of(0.5, {0.003, 0.4, 0.3, 0.35}, 0.9, 53));
   s.lowpass(rumble, 500);
   s.lowpass(rumble, 700);
+  Samples crunch = s.tone(noise_of(0.35, {0.002, 0.3, 0.2, 0.25}, 2.0, 57));
+  s.highpass(crunch, 400);
+  s.lowpass(crunch, 3000);
   Synth::mix(out, rumble, 0, 0.9);
+  Synth::mix(out, crunch, 0);
   Synth::mix(out, crack, 0);
+  Synth::normalize(out, 1.0);
+  saturate(out, 2.0);
   return finish(s, std::move(out), 0.8, 25);
 }
 
@@ -249,8 +288,8 @@ Samples ice_break(const Synth& s) {
 }
 
 constexpr Entry ENTRIES[] = {
-    {CLEAN, made::line_clear, false},
-    {DROP, made::place, false},
+    {CLEAN, clean, false},
+    {DROP, drop, false},
     {WRONG, made::error, false},
     {ROTATE, rotate, false},
     {MENU_OPEN, menu_open, false},

@@ -224,12 +224,12 @@ TEST(AudioSynth, NoteAcrossTheLoopEndWrapsToTheStart) {
   Pattern p;
   p.bpm = 120;
   p.beats = 4;
-  Track t;
+  Instrument t;
   t.voice.envelope = {0.01, 0.0, 1.0, 0.05};
   t.voice.amplitude = 1.0;
   t.notes.push_back({3.5, 1.0, 69, 1.0});  // sounds from 1.75 s to 2.3 s of a 2 s loop
   t.lowpass_hz = 3000;
-  p.tracks.push_back(t);
+  p.instruments.push_back(t);
   Samples loop = s.render_loop(p);
   ASSERT_EQ(loop.size(), s.frames(2.0));
   EXPECT_GT(rms(loop, 0, s.frames(0.2)), 0.3);   // the tail came round

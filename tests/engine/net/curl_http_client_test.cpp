@@ -153,8 +153,8 @@ class NetCurl : public ::testing::Test {
   }
   // Runs frames until `done` or the wall-clock limit.
   template <class Done>
-  bool run_until(Done done) {
-    auto deadline = Clock::now() + WALL_LIMIT;
+  bool run_until(Done done, Clock::duration limit = WALL_LIMIT) {
+    auto deadline = Clock::now() + limit;
     while (!done()) {
       if (Clock::now() > deadline) return false;
       tree.step(1.0 / 60.0);
@@ -162,9 +162,9 @@ class NetCurl : public ::testing::Test {
     }
     return true;
   }
-  HttpResponse fetch(HttpRequest r, HttpClient* via = nullptr) {
+  HttpResponse fetch(HttpRequest r, HttpClient* via = nullptr, Clock::duration limit = WALL_LIMIT) {
     auto slot = start(std::move(r), via);
-    EXPECT_TRUE(run_until([&] { return slot->has_value(); })) << "no answer in time";
+    EXPECT_TRUE(run_until([&] { return slot->has_value(); }, limit)) << "no answer in time";
     return slot->value_or(HttpResponse::failure("test: no answer"));
   }
 
@@ -277,15 +277,17 @@ TEST_F(NetCurl, SlowServerTimesOutAtTheRequestsTimeout) {
     gate->wait();
     res.set_content("too late", "text/plain");
   });
+  // The wait is timed by the transfer itself, so a busy machine only makes it longer: the
+  // lower bound is safe, and the upper one only has to tell 0.2 s from the 15 s default.
   auto began = Clock::now();
-  HttpResponse r = fetch(get(server.url("/slow"), 0.2));
+  HttpResponse r = fetch(get(server.url("/slow"), 0.2), nullptr, std::chrono::seconds(12));
   auto took = Clock::now() - began;
   gate->open();
   EXPECT_EQ(r.error, http_error::TIMED_OUT);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.body, "");
   EXPECT_GE(took, std::chrono::milliseconds(190));
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(took, std::chrono::seconds(8)) << "the request's own timeout did not end it";
 }
 
 // Refusals are answered at once, before any frame, so nothing reached the network thread.

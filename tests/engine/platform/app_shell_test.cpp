@@ -17,9 +17,12 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double SLEEP_LIMIT = 60.0;
 
-// A close asked while the loop sleeps ends it at once, not when the sleep runs out. The two
-// cases share a process, so the second shell also shows that the first one's close is gone.
+// A close asked while the loop sleeps ends it at once, not when the sleep runs out. The loop
+// may sleep a minute here, so a close that only took effect when the sleep ran out would
+// miss the bound by far, while a busy or sanitised run still meets it. The two cases share
+// a process, so the second shell also shows that the first one's close is gone.
 TEST(AppShellTest, CloseWhileAsleepEndsTheLoopAtOnce) {
   struct Case {
     const char* name;
@@ -38,6 +41,7 @@ TEST(AppShellTest, CloseWhileAsleepEndsTheLoopAtOnce) {
     SCOPED_TRACE(c.name);
     AppShell shell;
     ASSERT_TRUE(shell.init(AppConfig{}));
+    shell.set_max_idle_wait(SLEEP_LIMIT);
     auto renderer = Renderer::create_headless(540, 960);
     SceneTree tree(SceneTree::ClockKind::Real);
     std::atomic<Clock::rep> sent{0};
@@ -55,8 +59,8 @@ TEST(AppShellTest, CloseWhileAsleepEndsTheLoopAtOnce) {
     const auto ended = Clock::now();
     ASSERT_TRUE(closer.joinable()) << "the loop ended before the close";
     closer.join();
-    EXPECT_LT(ended - started, std::chrono::seconds(5));
-    EXPECT_LT(ended - Clock::time_point(Clock::duration(sent.load())), std::chrono::milliseconds(120));
+    EXPECT_LT(ended - Clock::time_point(Clock::duration(sent.load())), std::chrono::seconds(10));
+    EXPECT_LT(ended - started, std::chrono::seconds(20));
   }
 }
 

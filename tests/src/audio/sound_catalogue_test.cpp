@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <map>
+#include <numbers>
 #include <string>
 
 #include "tests/engine/audio/audio_test_support.h"
@@ -49,6 +51,73 @@ double crossings_per_second(const std::vector<float>& s, size_t from = 0, size_t
   return n * double(RATE) / std::max<size_t>(to - from, 1);
 }
 
+// What a laptop or phone speaker plays.
+constexpr double SMALL_SPEAKER_LO = 300.0, SMALL_SPEAKER_HI = 6000.0;
+
+// Where a sound's energy lies: its power spectrum (zero-padded FFT), read by band.
+class Spectrum {
+ public:
+  explicit Spectrum(const std::vector<float>& s) : length_(std::max<size_t>(s.size(), 1)) {
+    while (n_ < s.size()) n_ <<= 1;
+    std::vector<std::complex<double>> x(n_);
+    std::copy(s.begin(), s.end(), x.begin());
+    fft(x);
+    // One-sided: every bin but DC and Nyquist stands for its mirror too.
+    power_.resize(n_ / 2 + 1);
+    for (size_t k = 0; k <= n_ / 2; ++k) power_[k] = std::norm(x[k]) * (k == 0 || k == n_ / 2 ? 1.0 : 2.0);
+    for (double p : power_) total_ += p;
+  }
+  // The mean square of the part between lo and hi Hz over the sound's length (Parseval),
+  // in dB against a full-scale square wave.
+  double band_db(double lo, double hi) const {
+    return 10.0 * std::log10(std::max(band(lo, hi) / n_ / length_, 1e-20));
+  }
+  // The share of all the energy that lies between lo and hi Hz.
+  double share(double lo, double hi) const { return total_ > 0 ? band(lo, hi) / total_ : 0.0; }
+
+ private:
+  double band(double lo, double hi) const {
+    double sum = 0;
+    for (size_t k = 0; k < power_.size(); ++k) {
+      const double f = double(k) * RATE / n_;
+      if (f >= lo && f < hi) sum += power_[k];
+    }
+    return sum;
+  }
+  static void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+      size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+      const std::complex<double> w = std::polar(1.0, -2.0 * std::numbers::pi / len);
+      for (size_t i = 0; i < n; i += len) {
+        std::complex<double> wk = 1;
+        for (size_t j = 0; j < len / 2; ++j) {
+          const auto u = a[i + j], v = a[i + j + len / 2] * wk;
+          a[i + j] = u + v;
+          a[i + j + len / 2] = u - v;
+          wk *= w;
+        }
+      }
+    }
+  }
+
+  size_t length_;
+  size_t n_ = 1;
+  std::vector<double> power_;
+  double total_ = 0;
+};
+
+double mean(const std::vector<float>& s) {
+  double sum = 0;
+  for (float v : s) sum += v;
+  return s.empty() ? 0.0 : sum / s.size();
+}
+
 std::string file_name(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1);
   for (char& ch : name) {
@@ -83,11 +152,17 @@ TEST(SoundCatalogue, EverySoundWrittenAndMeasured) {
     const double len = stream->length_seconds();
     const double peak = stream->peak();
     const double loud = rms_db(s);
+    const Spectrum spectrum(s);
     RecordProperty(file_name(e.path), std::to_string(len) + " s, peak " + std::to_string(peak) + ", rms " +
-                                          std::to_string(loud) + " dBFS");
+                                          std::to_string(loud) + " dBFS, 300-6000 Hz " +
+                                          std::to_string(spectrum.band_db(SMALL_SPEAKER_LO, SMALL_SPEAKER_HI)) +
+                                          " dBFS");
     EXPECT_LE(peak, 0.81) << "clips or leaves no headroom";
     EXPECT_GE(peak, 0.5) << "too quiet";
     EXPECT_GT(loud, -32.0) << "nearly silent";
+    // No lean to one side and no slow swell: a speaker would only be pushed, not heard.
+    EXPECT_LT(std::abs(mean(s)), 0.002) << "DC offset";
+    EXPECT_LT(spectrum.share(0, 20), 0.01) << "energy below 20 Hz";
     auto b = length_bounds().find(e.path);
     const auto [lo, hi] = b != length_bounds().end() ? b->second : std::pair{0.05, 2.5};
     EXPECT_GE(len, lo);
@@ -154,9 +229,24 @@ TEST(SoundCatalogue, TheRecordBreakClimbs) {
   EXPECT_GT(crossings_per_second(s->samples(), size_t(0.28 * RATE), n), 1.5 * crossings_per_second(s->samples(), 0, n));
 }
 
-TEST(SoundCatalogue, TheBombBoomsAndTheWrongDropBuzzes) {
-  // A boom is dark, a sparkle bright; the buzz is low and pitched.
-  EXPECT_LT(crossings_per_second(cat::get(cat::BOMB, RATE)->samples(), 0, RATE / 4), 600);
+// The drop, the commonest sound, and the bomb are thumps; a laptop or phone plays little
+// below 300 Hz, so they carry a knock, a crack and overtones in the band it does play, while
+// most of their weight stays low.
+TEST(SoundCatalogue, TheThumpsAreHeardOnSmallSpeakers) {
+  struct Case {
+    const char* path;
+    double low_share;
+  } cases[] = {{cat::DROP, 0.4}, {cat::BOMB, 0.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Spectrum spectrum(cat::get(c.path, RATE)->samples());
+    EXPECT_GT(spectrum.band_db(SMALL_SPEAKER_LO, SMALL_SPEAKER_HI), -25.0);
+    EXPECT_GT(spectrum.share(0, SMALL_SPEAKER_LO), c.low_share) << "the thump is gone";
+  }
+}
+
+TEST(SoundCatalogue, TheClearSparklesAndTheWrongDropBuzzes) {
+  // A sparkle is bright; the buzz is low and pitched.
   EXPECT_GT(crossings_per_second(cat::get(cat::CLEAN, RATE)->samples()), 2000);
   const double buzz = pitch_hz(cat::get(cat::WRONG, RATE)->samples(), 0, RATE / 15);
   EXPECT_GT(buzz, 100);

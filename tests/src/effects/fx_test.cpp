@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
@@ -269,6 +272,147 @@ TEST_F(FxTest, AFreedElementStopsItsEffectAndTheWaiterResumes) {
   tree.advance(0.03, 0.01);
   ASSERT_TRUE(group_end->has_value());
   EXPECT_NEAR(**group_end - start, 0.5, 0.0101);
+}
+
+// The members the game's screens do not call yet, each with its defaults on one element
+// that sits at (100, 200), 80 × 40, at half scale and tinted: what it looks like at the
+// call and at the turning points of its steps, when it returns, and how it is left. An
+// endless loop's "end" is one whole period, after which it still runs.
+TEST_F(FxTest, EveryOtherMemberEndsWhereAndWhenItShould) {
+  struct State {
+    std::optional<Vec2> scale = {}, position = {}, pivot = {};
+    std::optional<double> rotation_degrees = {};
+    std::optional<engine::Color> tint = {};
+  };
+  struct Probe {
+    double at;
+    State state;
+  };
+  struct Row {
+    const char* name;
+    std::function<FxDone(Fx&, Control*)> run;
+    double seconds;  // until it returns, or one period of an endless loop
+    bool endless;
+    std::vector<Probe> probes;
+    State end;
+  };
+  const Vec2 s{0.5, 0.5}, home{100, 200}, centre{40, 20};
+  const engine::Color tint(1.0, 0.5, 0.25, 0.8), shown = tint.with_alpha(1.0), gone = tint.with_alpha(0.0);
+  const Row rows[] = {
+      {"swing", [](Fx& f, Control* n) { return f.swing(n); }, 1.0, false,
+       {{0.0, {.pivot = Vec2{40, 0}}},
+        {0.125, {.rotation_degrees = 15}},
+        {0.375, {.rotation_degrees = -15}},
+        {0.5, {.rotation_degrees = 0}},
+        {0.625, {.rotation_degrees = 15}}},
+       {.scale = s, .position = home, .rotation_degrees = 0, .tint = tint}},
+      {"bounce", [](Fx& f, Control* n) { return f.bounce(n); }, 0.8, false,
+       {{0.16, {.position = Vec2{100, 180}}}, {0.4, {.position = home}}, {0.56, {.position = Vec2{100, 180}}}},
+       {.scale = s, .position = home, .tint = tint}},
+      {"color_flash", [](Fx& f, Control* n) { return f.color_flash(n); }, 0.3, false,
+       {{0.09, {.tint = engine::Color(1, 1, 1, 1)}}},
+       {.scale = s, .position = home, .tint = tint}},
+      {"spin_in", [](Fx& f, Control* n) { return f.spin_in(n); }, 0.5, false,
+       {{0.0, {.scale = Vec2{0, 0}, .pivot = centre, .rotation_degrees = -180, .tint = gone}},
+        {0.1, {.tint = shown}}},
+       {.scale = s, .position = home, .rotation_degrees = 0, .tint = shown}},
+      {"flip_in", [](Fx& f, Control* n) { return f.flip_in(n); }, 0.4, false,
+       {{0.0, {.scale = Vec2{0, 0.5}, .pivot = centre, .tint = gone}}, {0.08, {.tint = shown}}},
+       {.scale = s, .position = home, .tint = shown}},
+      {"flip_in, vertical", [](Fx& f, Control* n) { return f.flip_in(n, false); }, 0.4, false,
+       {{0.0, {.scale = Vec2{0.5, 0}, .pivot = centre, .tint = gone}}},
+       {.scale = s, .position = home, .tint = shown}},
+      // 0.3 d up to 1.1 s, 0.15 d back, then five shake angles of 0.04 s.
+      {"shake_in", [](Fx& f, Control* n) { return f.shake_in(n); }, 0.425, false,
+       {{0.0, {.scale = Vec2{0, 0}, .pivot = centre, .tint = gone}},
+        {0.075, {.tint = shown}},
+        {0.15, {.scale = s * 1.1, .rotation_degrees = 0}},
+        {0.225, {.scale = s, .rotation_degrees = 0}},
+        {0.265, {.rotation_degrees = 5}},
+        {0.305, {.rotation_degrees = -5}},
+        {0.345, {.rotation_degrees = 3}},
+        {0.385, {.rotation_degrees = -3}}},
+       {.scale = s, .position = home, .rotation_degrees = 0, .tint = shown}},
+      // Towards the left by x + w + 50; the fade waits 0.3 d and ends with the move.
+      {"slide_out", [](Fx& f, Control* n) { return f.slide_out(n); }, 0.3, false,
+       {{0.09, {.tint = tint}}},
+       {.scale = s, .position = Vec2{100 - 230, 200}, .tint = gone}},
+      {"pop_out", [](Fx& f, Control* n) { return f.pop_out(n); }, 0.3, false,
+       {{0.0, {.scale = s, .pivot = centre, .tint = tint}}, {0.24, {.tint = gone}}},
+       {.scale = Vec2{0, 0}, .position = home, .tint = gone}},
+      {"press", [](Fx& f, Control* n) { return f.press(n); }, 0.15, false,
+       {{0.0, {.pivot = centre}}, {0.06, {.scale = s * 0.9}}},
+       {.scale = s, .position = home, .tint = tint}},
+      {"float_forever", [](Fx& f, Control* n) { return FxDone(f.float_forever(n)); }, 2.0, true,
+       {{1.0, {.position = Vec2{100, 192}}}, {3.0, {.position = Vec2{100, 192}}}},
+       {.scale = s, .position = Vec2{100, 208}, .tint = tint}},
+      {"glow_forever", [](Fx& f, Control* n) { return FxDone(f.glow_forever(n)); }, 1.5, true,
+       {{0.75, {.tint = tint.with_alpha(0.5)}}, {2.25, {.tint = tint.with_alpha(0.5)}}},
+       {.scale = s, .position = home, .tint = shown}},
+  };
+  constexpr double kFrame = 0.005, kClose = 1e-6;
+  auto expect = [&](Control* n, const State& want) {
+    if (want.scale) {
+      EXPECT_NEAR(n->scale().x, want.scale->x, kClose) << "scale";
+      EXPECT_NEAR(n->scale().y, want.scale->y, kClose) << "scale";
+    }
+    if (want.position) {
+      EXPECT_NEAR(n->position().x, want.position->x, kClose) << "position";
+      EXPECT_NEAR(n->position().y, want.position->y, kClose) << "position";
+    }
+    if (want.pivot) {
+      EXPECT_EQ(n->pivot(), *want.pivot);
+    }
+    if (want.rotation_degrees) {
+      EXPECT_NEAR(n->rotation(), *want.rotation_degrees * std::numbers::pi / 180, kClose);
+    }
+    if (want.tint) {
+      const engine::Color c = n->modulate();
+      EXPECT_NEAR(c.r, want.tint->r, kClose) << "tint";
+      EXPECT_NEAR(c.g, want.tint->g, kClose) << "tint";
+      EXPECT_NEAR(c.b, want.tint->b, kClose) << "tint";
+      EXPECT_NEAR(c.a, want.tint->a, kClose) << "opacity";
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Control* node = control(row.name, home, {80, 40});
+    node->set_scale(s);
+    node->set_modulate(tint);
+    const double t0 = tree.time();
+    auto run_to = [&](double at) { tree.advance(t0 + at - tree.time(), kFrame); };
+    auto* end = await_end(row.run(*fx, node));
+    for (const Probe& probe : row.probes) {
+      if (probe.at > row.seconds) continue;
+      SCOPED_TRACE(probe.at);
+      if (probe.at > 0) run_to(probe.at);
+      expect(node, probe.state);
+    }
+    run_to(row.seconds - kFrame);
+    EXPECT_FALSE(end->has_value()) << "returned early";
+    run_to(row.seconds);
+    {
+      SCOPED_TRACE("end");
+      expect(node, row.end);
+    }
+    if (row.endless) {
+      for (const Probe& probe : row.probes) {
+        if (probe.at <= row.seconds) continue;
+        SCOPED_TRACE(probe.at);
+        run_to(probe.at);
+        expect(node, probe.state);
+      }
+      run_to(10 * row.seconds);
+      EXPECT_FALSE(end->has_value()) << "an endless loop ended";
+    } else {
+      run_to(row.seconds + kFrame);
+      ASSERT_TRUE(end->has_value()) << "did not return";
+      EXPECT_NEAR(**end - t0, row.seconds, kFrame + 1e-9);
+      expect(node, row.end);
+    }
+    node->queue_free();
+    tree.step(0.0);
+  }
 }
 
 TEST_F(FxTest, ChildrenAndLeavesChooseTheirControls) {
