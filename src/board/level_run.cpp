@@ -70,6 +70,8 @@ void LevelRun::process(double delta) {
     r.time_remaining = 0.0;
     r.countdown_active = false;
     board_.hud().update_timer_label();
+    // The lost panel's HUD reads the time that ran out, not its last second.
+    board_.hud().update_resource_label();
     _trigger_level_complete(true);
     return;
   }

@@ -150,6 +150,8 @@ TEST_F(TimedLevelScreenTest, RunsOutContinuesWithTenSecondsAndRetriesFromTheIntr
   EXPECT_EQ(log.count_containing("reason=timeout"), 1);
   ASSERT_TRUE(test::step_until(tree, [this] { return visible("OverPanel"); }));
   EXPECT_FALSE(visible("WinPanel"));
+  // The time that ran out, not its last second.
+  EXPECT_EQ(probe().text("BoxContainer2/Resource"), "0:00");
   ASSERT_TRUE(test::step_until(tree, [this] { return visible("OverPanel/ContinueB"); }));
   ASSERT_FALSE(probe().disabled("OverPanel/ContinueB"));
 
