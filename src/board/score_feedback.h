@@ -39,7 +39,12 @@ class ScoreFeedback {
   static constexpr double HANG_TIME = 0.1;
   static constexpr double FLIGHT_TIME = 0.4;
   static constexpr double FLIGHT_RISE = 70;
+  static constexpr double POP_RISE = 14;
+  static constexpr double BREATHE_SCALE = 1.08;
   static constexpr int Z_INDEX = 115;
+  // Settled numbers still drawn lie under the HUD's panels and their dimming.
+  static constexpr int Z_INDEX_SETTLED = -1;
+  static constexpr const char* NUMBER_NAME = "AbsorbNumber";
 
   explicit ScoreFeedback(TileMap& board);
   ~ScoreFeedback();
