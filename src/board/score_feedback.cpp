@@ -60,6 +60,12 @@ void ScoreFeedback::reset_for_run() {
 }
 
 void ScoreFeedback::settle() {
+  // What still flies is no longer what the counter waits for: it passes beneath whatever
+  // panel now covers the play.
+  for (const auto& child : text_parent(board_)->children()) {
+    auto* label = dynamic_cast<engine::Label*>(child.get());
+    if (label && label->name() == NUMBER_NAME) label->set_z_index(Z_INDEX_SETTLED);
+  }
   const int missing = board_.run().score - _score_display_running;
   if (missing <= 0) return;
   _bump_score_display(missing);

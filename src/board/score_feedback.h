@@ -53,8 +53,9 @@ class ScoreFeedback {
 
   // A new run: the display from 0; numbers still flying from the last run give nothing.
   void reset_for_run();
-  // The run is left: what is still in the air is delivered at once, so the score's last
-  // points still reach those who hear the counter.
+  // The run is left or a panel covers it: what is still in the air is delivered at once,
+  // so the counter and those who hear it have the score's last points, and the numbers
+  // still drawn pass beneath the panel.
   void settle();
 
   // The show of move `r`, started without waiting; `on_numbers_shown` runs once the last
