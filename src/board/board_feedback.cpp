@@ -64,6 +64,8 @@ void BoardFeedback::board_entered(TileMap& board) {
   e.game_over.connect(b, [&p](const GameOver&) { p.cues->_wobbin_on_lose(); });
   e.revived.connect(b, [&p] { p.cues->on_revive(); });
   e.level_outcome.connect(b, [&p](int stars) {
+    // The level's panel opens now: the HUD behind it shows the whole score.
+    p.numbers->settle();
     if (stars > 0) {
       p.cues->_wobbin_on_win(stars);
     } else {

@@ -70,6 +70,8 @@ void LevelRun::process(double delta) {
     r.time_remaining = 0.0;
     r.countdown_active = false;
     board_.hud().update_timer_label();
+    // The lost panel's HUD reads the time that ran out, not its last second.
+    board_.hud().update_resource_label();
     _trigger_level_complete(true);
     return;
   }
@@ -124,7 +126,10 @@ void LevelRun::_record_progress(int n, int stars) {
     return;
   }
   const bool first_win = stars > 0 && levels->get_stars(n) == 0;
+  const int64_t coins_before = board_.store().coins();
   const bool opened_next = levels->complete_level(n, stars, board_.run().score);
+  // A first win pays the level's coins: the coin label counts up to them.
+  if (board_.store().coins() != coins_before) board_.hud().animate_coin_to(board_.store().coins());
   levels->current_level_data = board_.run().current_level_data;
   if (opened_next) board_.events.level_unlocked.emit(n + 1, n);
   if (LevelRunRules::reserves_season(n, first_win)) {

@@ -60,6 +60,12 @@ void ScoreFeedback::reset_for_run() {
 }
 
 void ScoreFeedback::settle() {
+  // What still flies is no longer what the counter waits for: it passes beneath whatever
+  // panel now covers the play.
+  for (const auto& child : text_parent(board_)->children()) {
+    auto* label = dynamic_cast<engine::Label*>(child.get());
+    if (label && label->name() == NUMBER_NAME) label->set_z_index(Z_INDEX_SETTLED);
+  }
   const int missing = board_.run().score - _score_display_running;
   if (missing <= 0) return;
   _bump_score_display(missing);
@@ -127,7 +133,7 @@ engine::TextStyle ScoreFeedback::number_style(Color color, double font_size) con
   // Numbers and the "X": a left-to-right run whatever the HUD's direction.
   style.direction = engine::TextDirection::LeftToRight;
   style.align = engine::TextAlign::Center;
-  style.outline = engine::TextOutline{std::max(5, static_cast<int>(font_size * 0.32)) * vs, rules::outline_color(color)};
+  style.outline = engine::TextOutline{rules::outline_width(font_size) * vs, rules::outline_color(color)};
   style.shadow = engine::TextShadow{{0, 3 * vs}, Color(0, 0, 0, 0.35)};
   return style;
 }
@@ -139,7 +145,7 @@ void ScoreFeedback::_spawn_absorb_number(const std::string& text, Vec2 screen_po
 
 void ScoreFeedback::spawn_number(const std::string& text, Vec2 screen_point, Color color, double font_size, int value,
                                  double pre_travel_delay, double fit) {
-  auto* label = text_parent(board_)->make_child<engine::Label>("AbsorbNumber", text);
+  auto* label = text_parent(board_)->make_child<engine::Label>(NUMBER_NAME, text);
   label->set_style(number_style(color, font_size * fit));
   label->set_mouse_filter(engine::MouseFilter::Ignore);
   label->set_z_index(Z_INDEX);
@@ -178,6 +184,16 @@ engine::Task<void> ScoreFeedback::_fly_number(engine::Ref<engine::Label> ref, Ve
   label->set_pivot_offset(size * 0.5);
   label->set_position(to_parent(point));
   label->set_rotation(engine::deg_to_rad(engine::rng().randf_range(-10.0, 10.0)));
+  const double hang = std::max(0.0, HANG_TIME + pre_travel_delay);
+  // A bonus number is a text on screen until its flight: the encouragement keeps off it,
+  // at its resting place and at the size it breathes to.
+  if (pre_travel_delay > 0) {
+    const auto* parent = dynamic_cast<const engine::CanvasItem*>(label->parent());
+    const double on_screen = parent ? parent->screen_transform().basis_xform({1, 0}).length() : 1.0;
+    const Vec2 held = size * (BREATHE_SCALE * on_screen);
+    board_.effects()._encourage_reserve(engine::Rect2(point - Vec2(0, POP_RISE * vs) - held * 0.5, held),
+                                        POP_TIME + hang);
+  }
 
   // Pop.
   auto pop = label->create_tween();
@@ -186,7 +202,7 @@ engine::Task<void> ScoreFeedback::_fly_number(engine::Ref<engine::Label> ref, Ve
   pop->tween_property(engine::prop::rotation(*label), 0.0, POP_TIME)
       .set_trans(engine::Trans::Back)
       .set_ease(engine::Ease::Out);
-  pop->tween_property(engine::prop::position(*label), to_parent(point - Vec2(0, 14 * vs)), POP_TIME)
+  pop->tween_property(engine::prop::position(*label), to_parent(point - Vec2(0, POP_RISE * vs)), POP_TIME)
       .set_trans(engine::Trans::Cubic)
       .set_ease(engine::Ease::Out);
   auto grow = label->create_tween();
@@ -203,10 +219,10 @@ engine::Task<void> ScoreFeedback::_fly_number(engine::Ref<engine::Label> ref, Ve
   }
 
   // Hang, breathing.
-  const double hang = std::max(0.0, HANG_TIME + pre_travel_delay);
   if ((label = ref.get())) {
     auto breathe = label->create_tween();
-    breathe->tween_property(engine::prop::scale(*label), Vec2(1.08, 1.08), hang / 2).set_trans(engine::Trans::Sine);
+    breathe->tween_property(engine::prop::scale(*label), Vec2(BREATHE_SCALE, BREATHE_SCALE), hang / 2)
+        .set_trans(engine::Trans::Sine);
     breathe->tween_property(engine::prop::scale(*label), Vec2(1.0, 1.0), hang / 2).set_trans(engine::Trans::Sine);
   }
   co_await engine::wait_seconds(hang);

@@ -39,7 +39,12 @@ class ScoreFeedback {
   static constexpr double HANG_TIME = 0.1;
   static constexpr double FLIGHT_TIME = 0.4;
   static constexpr double FLIGHT_RISE = 70;
+  static constexpr double POP_RISE = 14;
+  static constexpr double BREATHE_SCALE = 1.08;
   static constexpr int Z_INDEX = 115;
+  // Settled numbers still drawn lie under the HUD's panels and their dimming.
+  static constexpr int Z_INDEX_SETTLED = -1;
+  static constexpr const char* NUMBER_NAME = "AbsorbNumber";
 
   explicit ScoreFeedback(TileMap& board);
   ~ScoreFeedback();
@@ -48,8 +53,9 @@ class ScoreFeedback {
 
   // A new run: the display from 0; numbers still flying from the last run give nothing.
   void reset_for_run();
-  // The run is left: what is still in the air is delivered at once, so the score's last
-  // points still reach those who hear the counter.
+  // The run is left or a panel covers it: what is still in the air is delivered at once,
+  // so the counter and those who hear it have the score's last points, and the numbers
+  // still drawn pass beneath the panel.
   void settle();
 
   // The show of move `r`, started without waiting; `on_numbers_shown` runs once the last

@@ -98,6 +98,8 @@ Color outline_color(const Color& c) {
   return Color(c.r * 0.45, c.g * 0.45, c.b * 0.45, c.a);
 }
 
+double outline_width(double font_size) { return std::max(2.0, font_size * 0.1); }
+
 Color sparkle_color(const Color& c) {
   const bool white = c.r == 1.0 && c.g == 1.0 && c.b == 1.0;
   return white ? Color(1.0, 0.85, 0.3) : c;

@@ -63,6 +63,10 @@ std::vector<BonusNumber> bonus_numbers(const MoveResult& r);
 
 // A flying number's outline: violet for a near-white text, else the colour at 45 %.
 engine::Color outline_color(const engine::Color& color);
+// How far a flying number's rim reaches beyond its glyphs, in design units: a tenth of the
+// font size and at least 2. A wider rim fills the holes of the digits and runs the glyphs
+// together, so the 20 and 22 px numbers read as dark blobs.
+double outline_width(double font_size);
 // The sparkle at a number's take-off: its colour, warm gold for a white number.
 engine::Color sparkle_color(const engine::Color& color);
 int sparkle_count(double font_size);

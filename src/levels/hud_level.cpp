@@ -320,11 +320,13 @@ void HUDLevel::update_resource_label() {
 // Panels
 
 bool HUDLevel::show_win(int score, int level_number, int stars) {
+  _flush_progress_update();
   e_->end_panels.show_win(score, level_number, stars);
   return true;
 }
 
 bool HUDLevel::show_game_over(int score, int level_number, int best_score) {
+  _flush_progress_update();
   e_->end_panels.show_game_over(score, level_number, best_score);
   return true;
 }

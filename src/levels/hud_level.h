@@ -124,6 +124,8 @@ class HUDLevel : public engine::CanvasLayer, public BoardHud {
   void _connect_board_events(TileMap& board);
   void _setup_sound_controls();
   void _apply_progress_update();
+  // A progress update still waiting for its timer is shown now.
+  void _flush_progress_update();
   void _update_stars(double target_percent);
   // The grow of a newly lit star; it rests at 1.3 after.
   std::shared_ptr<engine::Tween> _pulse_star(engine::Control* star);

@@ -187,6 +187,14 @@ bool HUDLevel::update_progress(int score, int target_score) {
   return true;
 }
 
+// A panel opens over the bar: the stars behind it are those of the score it shows, not
+// those of a moment ago.
+void HUDLevel::_flush_progress_update() {
+  if (!_update_timer || _update_timer->is_stopped()) return;
+  _update_timer->stop();
+  _apply_progress_update();
+}
+
 void HUDLevel::_apply_progress_update() {
   const double p = _pending_target_percent;
   if (_progress_tween) _progress_tween->kill();

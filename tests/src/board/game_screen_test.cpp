@@ -123,6 +123,61 @@ TEST_F(GameScreenTest, ADraggedPieceShowsTheGhostAndGreenMarksThenClearsItsLineA
   EXPECT_EQ(probe().text("BoxContainer5/ScoreLabel"), "86");
 }
 
+// The dropped piece flies from the drag picture onto its cells in 0.12 s and ends exactly
+// at the board's cell size over them; only then are the cells set.
+TEST_F(GameScreenTest, TheDroppedPieceFliesOntoItsCellsInAnEighthOfASecond) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  b->presets().ob_set_deal({{"three", 0, 2, {}}, {"single", 0, 5, {}}, {"o", 0, 7, {}}});
+  const double frame = 1.0 / 240;
+  pointer.frame = frame;
+  pointer.press(slot_centre(0));
+  tree.advance(0.25, frame);
+  const Vec2i first = BoardGrid::to_tile({2, 3});
+  const Vec2 over = pointer_for_first_cell(first);
+  pointer.move(over, true);
+  pointer.move(over, true);
+  const engine::Sprite* dragged = probe().drag_picture();
+  ASSERT_NE(dragged, nullptr);
+  const double drag_scale = dragged->screen_transform().basis_xform({1, 0}).length();
+  const Vec2 drag_at = dragged->screen_transform().origin();
+  pointer.release(over);
+  const double released = tree.time();
+
+  auto* flying = dynamic_cast<engine::Sprite*>(tree.current_scene()->find_child("PlacingPiece", true));
+  ASSERT_NE(flying, nullptr);
+  // It starts where the drag picture was, at its size.
+  EXPECT_NEAR(flying->screen_transform().basis_xform({1, 0}).length(), drag_scale, drag_scale * 0.1);
+  EXPECT_LT(flying->screen_transform().origin().distance_to(drag_at), 20.0);
+  struct Last {
+    double at = -1, scale = 0;
+    Vec2 centre;
+  } last;
+  flying->tree_exiting.connect([&last, &tree = tree, flying] {
+    last.at = tree.time();
+    last.scale = flying->screen_transform().basis_xform({1, 0}).length();
+    last.centre = flying->screen_transform().origin();
+  });
+  tree.advance(0.1, frame);
+  EXPECT_LT(last.at, 0.0) << "gone early";
+  EXPECT_FALSE(b->grid().is_filled(first));
+  ASSERT_TRUE(test::step_until(tree, [&last] { return last.at >= 0; }, 60, frame));
+  EXPECT_NEAR(last.at - released, 0.12, 2 * frame);
+  EXPECT_TRUE(b->grid().is_filled(first));
+
+  // Its picture, 64 to a cell, is as wide as three cells of the board, over their centre.
+  const engine::Transform2D to_screen = b->screen_transform();
+  const double cell = to_screen.xform(BoardTileLayer::map_to_local({1, 0})).distance_to(
+      to_screen.xform(BoardTileLayer::map_to_local({0, 0})));
+  const auto& texture = flying->texture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_NEAR(texture->size().x / 3, BoardGrid::CELL_SIZE, 1e-6);
+  EXPECT_NEAR(last.scale * texture->size().x, 3 * cell, 0.5);
+  const Vec2 middle = cell_centre(first + Vec2i{1, 0});
+  EXPECT_NEAR(last.centre.x, middle.x, 0.5);
+  EXPECT_NEAR(last.centre.y, middle.y, 0.5);
+}
+
 TEST_F(GameScreenTest, ACentreCrossPaysThreeHundredOnTopAndShowsItsText) {
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();

@@ -8,6 +8,7 @@
 #include "engine/platform/rewarded_ads.h"
 #include "game_screen_fixture.h"
 #include "src/core/global.h"
+#include "src/levels/hud_level.h"
 #include "src/levels/level_data.h"
 #include "src/online/advert_manager.h"
 
@@ -84,6 +85,88 @@ TEST_F(LevelRunScreenTest, LevelOneFromItsIntroToAThreeStarWinAndOnToLevelTwo) {
   EXPECT_TRUE(visible("IntroPanel"));
 }
 
+// Whether `a` is drawn before (under) `b`: both on one layer, by their summed z and then
+// by their order in the tree.
+bool draws_under(const engine::CanvasItem& a, const engine::CanvasItem& b) {
+  auto chain = [](const engine::Node* n) {
+    std::vector<const engine::Node*> up;
+    for (; n; n = n->parent()) up.insert(up.begin(), n);
+    return up;
+  };
+  auto z_of = [](const engine::Node* n) {
+    int z = 0;
+    for (; n; n = n->parent()) {
+      if (auto* item = dynamic_cast<const engine::CanvasItem*>(n)) z += item->z_index();
+    }
+    return z;
+  };
+  if (z_of(&a) != z_of(&b)) return z_of(&a) < z_of(&b);
+  const auto ca = chain(&a), cb = chain(&b);
+  size_t i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == 0 || i == ca.size() || i == cb.size()) return i == ca.size();
+  const auto& siblings = ca[i - 1]->children();
+  for (const auto& child : siblings) {
+    if (child.get() == ca[i]) return true;
+    if (child.get() == cb[i]) return false;
+  }
+  return false;
+}
+
+// The panel opens while the winning move's numbers still fly: the HUD behind it already
+// shows the whole score, its stars and the coins the win paid, and what is still drawn
+// of the numbers lies beneath the panel.
+TEST_F(LevelRunScreenTest, TheWinPanelOpensOverTheWholeScoreItsStarsAndTheReward) {
+  ASSERT_NE(open_level(1), nullptr);
+  play_through_intro();
+  tree.advance(1.0);
+  TileMap* b = board();
+  auto* global = singleton<Global>(tree, GLOBAL);
+  const int64_t coins_before = global->coins;
+  ASSERT_EQ(probe().text("CoinBox/Coin"), std::to_string(coins_before));
+
+  std::vector<engine::Vec2i> holes{{0, 0}};
+  for (int r = 1; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) holes.push_back({c, r});
+  }
+  fill_all_but(holes, 1);
+  b->presets().ob_set_deal({{"single", 0, 4, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+  const int target = b->run().level_target_score;
+  b->run().score = target - 1;
+  drop_first_cell_at(0, BoardGrid::to_tile({0, 0}), 0.0);
+  ASSERT_TRUE(test::step_until(tree, [this] { return visible("WinPanel"); }, 600, 1.0 / 240));
+  ASSERT_GE(b->run().score, target);
+
+  // The score box and the three live stars, at once.
+  auto* hud = dynamic_cast<HUDLevel*>(&b->hud());
+  ASSERT_NE(hud, nullptr);
+  auto* score_box = hud->find_child_as<engine::Label>("ScoreLabel");
+  ASSERT_NE(score_box, nullptr);
+  EXPECT_EQ(score_box->text(), std::to_string(b->run().score) + "/" + std::to_string(target));
+  for (const char* star : {"StarsBox/Star1", "StarsBox/Star2", "StarsBox/Star3"}) {
+    EXPECT_FALSE(probe().disabled(star)) << star;
+  }
+  // The bonus row was still in the air; beneath the panel now.
+  const engine::Control* panel = probe().control("WinPanel");
+  ASSERT_NE(panel, nullptr);
+  int drawn = 0;
+  for (engine::Node* n : probe().all("AbsorbNumber")) {
+    auto* number = dynamic_cast<engine::Label*>(n);
+    if (!number || !number->is_visible_in_tree()) continue;
+    ++drawn;
+    EXPECT_TRUE(draws_under(*number, *panel)) << number->text();
+  }
+  EXPECT_GT(drawn, 0);
+
+  // Level 1's first win pays its coins, and the coin label counts up to them.
+  tree.advance(1.0);
+  EXPECT_EQ(global->coins, coins_before + LevelManager::level_reward(1));
+  EXPECT_EQ(probe().text("CoinBox/Coin"), std::to_string(global->coins));
+  // The numbers that land later change nothing.
+  tree.advance(1.5);
+  EXPECT_EQ(score_box->text(), std::to_string(b->run().score) + "/" + std::to_string(target));
+}
+
 // The intro holds the run from before its start: when the new run's board is ready, no
 // move can get in before the intro shows.
 TEST_F(LevelRunScreenTest, TheIntroHoldsTheRunFromItsStart) {
@@ -150,6 +233,8 @@ TEST_F(TimedLevelScreenTest, RunsOutContinuesWithTenSecondsAndRetriesFromTheIntr
   EXPECT_EQ(log.count_containing("reason=timeout"), 1);
   ASSERT_TRUE(test::step_until(tree, [this] { return visible("OverPanel"); }));
   EXPECT_FALSE(visible("WinPanel"));
+  // The time that ran out, not its last second.
+  EXPECT_EQ(probe().text("BoxContainer2/Resource"), "0:00");
   ASSERT_TRUE(test::step_until(tree, [this] { return visible("OverPanel/ContinueB"); }));
   ASSERT_FALSE(probe().disabled("OverPanel/ContinueB"));
 

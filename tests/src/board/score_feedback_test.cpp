@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game_screen_fixture.h"
+#include "src/board/board_feedback.h"
 #include "src/board/board_nodes.h"
+#include "src/board/encourage_display.h"
 #include "src/board/score_feedback.h"
 #include "src/board/score_feedback_rules.h"
 #include "src/levels/hud_level.h"
@@ -282,17 +284,86 @@ TEST_F(ScoreFeedbackTest, InALevelRunTheNumbersFlyToTheBarAndMoveIt) {
   EXPECT_EQ(score_box->text(), std::to_string(target / 2) + "/" + std::to_string(target));
 }
 
+// An encouragement that would land on a bonus number still showing is moved off it; once
+// the number has flown, its place is free again.
+TEST_F(ScoreFeedbackTest, AnEncouragementKeepsOffTheBonusRowWhileItShows) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  ScoreFeedback show(*b);
+  BoardFeedbackParts* parts = BoardFeedback::parts_of(*b);
+  ASSERT_NE(parts, nullptr);
+  EncourageDisplay& display = *parts->display;
+  const double vs = b->view_scale();
+  const Vec2 at = show.piece_center_screen(square_move(false));
+  // Aimed from the left along the row: the burst's raw target lies within 40 of the number.
+  const Vec2 origin = at - Vec2(100 * vs, ScoreFeedback::POP_RISE * vs);
+  auto box_of = [](const engine::Control& c) {
+    const engine::Transform2D m = c.screen_transform();
+    const Vec2 p = m.xform({0, 0}), q = m.xform(c.size());
+    const Vec2 lo(std::min(p.x, q.x), std::min(p.y, q.y)), hi(std::max(p.x, q.x), std::max(p.y, q.y));
+    return engine::Rect2(lo, hi - lo);
+  };
+  auto overlap = [](const engine::Rect2& a, const engine::Rect2& c) {
+    return a.position.x < c.end().x && c.position.x < a.end().x && a.position.y < c.end().y &&
+           c.position.y < a.end().y;
+  };
+
+  b->run().score += 120;
+  show._spawn_absorb_number("X2 +120", at, engine::Color(1, 1, 0), ScoreFeedback::BONUS_FONT_SIZE, 120,
+                            ScoreFeedback::BONUS_HANG);
+  tree.advance(0.15, FINE_STEP);
+  display._show_score_encourage("عالی بود", 30, {}, false, origin, 0);
+  tree.advance(0.6, FINE_STEP);  // landed; the number still hangs
+  std::vector<engine::Label*> shown = numbers();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_GT(shown[0]->modulate().a, 0.9);
+  const engine::Rect2 number = box_of(*shown[0]), text = box_of(*display.score_label());
+  EXPECT_FALSE(overlap(number, text)) << "number y " << number.position.y << " text y " << text.position.y;
+
+  // Flown: the next text may land where the number was.
+  tree.advance(2.5);
+  EXPECT_TRUE(numbers().empty());
+  display._show_score_encourage("آفرین", 30, {}, false, origin, 0);
+  tree.advance(0.6, FINE_STEP);
+  EXPECT_NEAR(box_of(*display.score_label()).center().y, at.y - ScoreFeedback::POP_RISE * vs, 1.0);
+}
+
+// The flying numbers' rim stays thin beside their glyphs, so the digits stay open and the
+// numbers do not run together into dark blobs.
+TEST_F(ScoreFeedbackTest, NumbersHaveAThinRimScaledToTheirSize) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  ScoreFeedback show(*b);
+  const double vs = b->view_scale();
+  show._spawn_absorb_number("+3", {300, 700}, engine::Color(1, 1, 1), ScoreFeedback::CELL_FONT_SIZE, 0);
+  show._spawn_absorb_number("X2 +20", {400, 700}, engine::Color(1, 1, 0), ScoreFeedback::BONUS_FONT_SIZE, 0, 0.4);
+  std::vector<engine::Label*> shown = numbers();
+  ASSERT_EQ(shown.size(), 2u);
+  for (engine::Label* l : shown) {
+    const engine::TextStyle& style = l->style();
+    EXPECT_GE(style.outline.width, 2.0 * vs) << l->text();
+    EXPECT_LE(style.outline.width, style.size * 0.125) << l->text();
+  }
+  EXPECT_LT(shown[0]->style().outline.width, shown[1]->style().outline.width);
+}
 
 // The show drawn by the software renderer over a real board, for a look by eye: a combo's
 // centre cross with its cell number in flight, the bonus row popping and the centre text.
 class ScoreFeedbackPictureTest : public ScoreFeedbackTest {
  protected:
   void TearDown() override { window_.close(); }
+  void play_combo(int width, int height);
   test::PictureWindow window_{tree};
 };
 
-TEST_F(ScoreFeedbackPictureTest, AComboWithItsFlyingNumbersAndTheCentreTextAt1080x1920) {
-  ASSERT_NO_FATAL_FAILURE(window_.open("score feedback", 1080, 1920));
+TEST_F(ScoreFeedbackPictureTest, AComboWithItsFlyingNumbersAndTheCentreTextAt1080x1920) { play_combo(1080, 1920); }
+
+// The numbers at the design size, where their rims are fewest pixels.
+TEST_F(ScoreFeedbackPictureTest, AComboWithItsFlyingNumbersAndTheCentreTextAt720x1280) { play_combo(720, 1280); }
+
+void ScoreFeedbackPictureTest::play_combo(int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  ASSERT_NO_FATAL_FAILURE(window_.open("score feedback", width, height));
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   ScoreFeedback show(*b);
@@ -309,10 +380,10 @@ TEST_F(ScoreFeedbackPictureTest, AComboWithItsFlyingNumbersAndTheCentreTextAt108
   drop_checked(0, BoardGrid::to_tile({4, 4}), show);
   // The cell number popping over its cell, the first bonus with it.
   tree.advance(0.12 + 0.3);
-  test::save_picture(window_.frame(), "board", "score_feedback_pop_1080x1920.png");
+  test::save_picture(window_.frame(), "board", "score_feedback_pop_" + size + ".png");
   tree.advance(0.42);
   const engine::Image shot = window_.frame();
-  test::save_picture(shot, "board", "score_feedback_combo_1080x1920.png");
+  test::save_picture(shot, "board", "score_feedback_combo_" + size + ".png");
 
   // Every number and the centre text lie wholly on the screen.
   const engine::Rect2 screen = board_nodes::visible_rect_of(*b);

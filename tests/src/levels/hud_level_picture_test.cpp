@@ -1,9 +1,11 @@
-// The level HUD drawn by the software renderer at 1080x1920 and saved for a look by eye:
-// the intro, and a run with two stars lit.
+// The level HUD drawn by the software renderer and saved for a look by eye: the intro and
+// a run with two stars lit at 1080x1920, and the win panel over a winning move's numbers
+// at 1080x1920 and 1920x1080.
 #include <gtest/gtest.h>
 
 #include "src/board/game_screen_fixture.h"
 #include "src/levels/hud_level.h"
+#include "src/levels/level_data.h"
 #include "support/picture_window.h"
 
 namespace wobbin::testing_board {
@@ -57,6 +59,50 @@ TEST_F(HudLevelPictureTest, ARunWithTwoStarsAt1080x1920) {
   hud->update_resource_label();
   tree.advance(1.0);
   save("level_two_stars_1080x1920.png");
+}
+
+// Level 1 won by a single that completes the top row: the panel opens while the move's
+// numbers still fly, over a HUD that already shows the whole score and its three stars.
+class WinningMovePictureTest : public GameScreenTest {
+ protected:
+  void TearDown() override { window_.close(); }
+
+  void win_level_one(int width, int height, const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(window_.open("winning move", width, height));
+    auto* levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
+    levels->current_level_number = 1;
+    levels->current_level_data = LevelData::get_level(1);
+    ASSERT_NE(open_game(GameMode::level), nullptr);
+    TileMap* b = board();
+    ASSERT_TRUE(test::step_until(tree, [b] { return static_cast<bool>(b->run().game_running); }));
+    tree.advance(1.0);
+    std::vector<engine::Vec2i> holes{{0, 0}};
+    for (int r = 1; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) holes.push_back({c, r});
+    }
+    fill_all_but(holes, 1);
+    b->presets().ob_fill_cells({{2, 5}, {3, 5}, {6, 7}}, 4);
+    b->presets().ob_set_deal({{"single", 0, 4, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+    b->run().score = b->run().level_target_score - 1;
+    drop_first_cell_at(0, BoardGrid::to_tile({0, 0}), 0.0);
+    ASSERT_TRUE(test::step_until(tree, [this] { return probe().visible("WinPanel"); }, 600, 1.0 / 60));
+    // The panel has popped; the stars not yet slammed; the bonus still on its way.
+    tree.advance(0.35);
+    const engine::Image shot = window_.frame();
+    test::save_picture(shot, "levels", name);
+    EXPECT_FALSE(probe().disabled("StarsBox/Star3"));
+  }
+
+ private:
+  test::PictureWindow window_{tree};
+};
+
+TEST_F(WinningMovePictureTest, TheWinPanelOverAWinningMoveAt1080x1920) {
+  win_level_one(1080, 1920, "winning_move_1080x1920.png");
+}
+
+TEST_F(WinningMovePictureTest, TheWinPanelOverAWinningMoveAt1920x1080) {
+  win_level_one(1920, 1080, "winning_move_1920x1080.png");
 }
 
 }  // namespace
