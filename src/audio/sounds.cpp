@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
@@ -20,7 +19,6 @@ using engine::AudioStreamPlayer;
 using engine::SILENCE_DB;
 
 namespace {
-constexpr double NEG_INF = -std::numeric_limits<double>::infinity();
 // Ramp time is a sum of frame steps; this close to its end it has ended.
 constexpr double EPSILON = 1e-9;
 constexpr double TRACK_END_FADE = 0.3;

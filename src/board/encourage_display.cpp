@@ -213,7 +213,7 @@ engine::Task<void> EncourageDisplay::_score_or_combo_task(Channel* ch, int gen, 
     co_return;
   }
   *ch->tween = tween;
-  tween->finished.connect([this, alive, ch, gen, label] {
+  tween->finished.connect([alive, ch, gen, label] {
     if (alive.expired() || *ch->gen != gen) return;
     if (auto* l = label.get()) l->hide();
     *ch->priority = 0;

@@ -144,7 +144,9 @@ TEST(ScoreFeedbackRulesTest, WideNumbersPartFurtherAndShrinkOnlyWhenTheRowCannot
     EXPECT_NEAR(fit.font_scale, c.font_scale, 1e-9) << c.what;
     // The row, outer boxes included, lies between the sides.
     const double row = (c.count - 1) * fit.gap + c.widest / c.scale * fit.font_scale;
-    if (c.count > 1) EXPECT_LE(row, 720 - 2 * ROW_SLOT_SIDE + 1e-9) << c.what;
+    if (c.count > 1) {
+      EXPECT_LE(row, 720 - 2 * ROW_SLOT_SIDE + 1e-9) << c.what;
+    }
   }
 }
 
