@@ -311,7 +311,7 @@ TEST_F(LevelSelectScreen, EveryButtonShowsItsSeasonNumberLockedOrNot) {
 }
 
 // A cup celebrated while the season intro animates in flies under the intro's overlay and
-// panel, with the Part's timing left as it is.
+// panel, on the bar's own timing.
 TEST_F(LevelSelectScreen, CupCelebrationsFlyBelowTheSeasonIntro) {
   win_level_50();
   ASSERT_NE(open_map(), nullptr);
