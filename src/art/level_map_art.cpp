@@ -403,17 +403,27 @@ void paint_button(cairo_t* cr, Vec2 size, int kind, bool pressed) {
   cairo_restore(cr);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
   cairo_fill(cr);
-  if (kind == 2) {  // a padlock under where the number would be
-    const double lx = cx, ly = cy + r * 0.05;
-    cairo_set_line_width(cr, 6);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, lx, ly - 6, 12, M_PI, 2 * M_PI);
-    paint::set_color(cr, Color::hex(0x5E5A78));
-    cairo_stroke(cr);
-    paint::rounded_rect(cr, lx - 18, ly - 6, 36, 28, 6);
+  if (kind == 2) {  // a small padlock badge on the rim, clear of the number
+    const double bx = cx + r * 0.72, by = cy + r * 0.42, br = r * 0.36;
+    circle(cr, bx + 1, by + 2, br);
+    cairo_set_source_rgba(cr, 0.05, 0.02, 0.15, 0.3);
+    cairo_fill(cr);
+    circle(cr, bx, by, br);
     fill(cr, Color::hex(0x6E6A8A));
-    circle(cr, lx, ly + 6, 4);
+    circle(cr, bx, by, br);
+    cairo_set_line_width(cr, 3);
+    paint::set_color(cr, Color::hex(0xE4E2EE));
+    cairo_stroke(cr);
+    const double u = br / 17;
+    cairo_set_line_width(cr, 3.2 * u);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, bx, by - 2 * u, 5.5 * u, M_PI, 2 * M_PI);
+    paint::set_color(cr, Color::hex(0xD9D6E8));
+    cairo_stroke(cr);
+    paint::rounded_rect(cr, bx - 8.5 * u, by - 2 * u, 17 * u, 12 * u, 3 * u);
     fill(cr, Color::hex(0xD9D6E8));
+    circle(cr, bx, by + 3.5 * u, 2 * u);
+    fill(cr, Color::hex(0x5E5A78));
   }
 }
 

@@ -42,6 +42,10 @@ inline constexpr double FIRST_STOP_Y = 7300;
 inline constexpr double STOP_SPACING = 136;
 inline constexpr double PORTAL_Y = 390;
 
+// The season header's opaque band, from the top of the screen down to this height.
+inline constexpr double HEADER_HEIGHT = 186;
+inline constexpr double HEADER_BAND_BLEED = 40;
+
 inline const engine::Vec2 BUTTON_SIZE{112, 112};
 inline const engine::Vec2 STAR_SIZE{36, 36};
 inline const engine::Vec2 BAR_SIZE{520, 44};

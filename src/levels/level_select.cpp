@@ -131,10 +131,7 @@ void LevelSelect::_setup_level_nodes() {
         break;
     }
     btn->set_disabled(false);
-    if (auto* label = btn->find_child_as<engine::Label>("NumLabel")) {
-      label->set_text(std::to_string(k));
-      label->set_visible(is_open);
-    }
+    if (auto* label = btn->find_child_as<engine::Label>("NumLabel")) label->set_text(std::to_string(k));
     const int earned = levels ? levels->get_stars(n) : 0;
     int i = 0;
     for (const auto& star : stars->children()) {
@@ -244,6 +241,7 @@ engine::Task<void> LevelSelect::_celebrate(int milestone) {
   copy->set_size(size);
   copy->set_pivot_offset(size * 0.5);
   copy->set_position(home);
+  _below_intro(copy);
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_win_sound();
   if (auto* particles = singleton<Particles>(this, PARTICLES_NAME)) particles->stars({-1, -1}, 18, 1.2);
 
@@ -258,6 +256,14 @@ engine::Task<void> LevelSelect::_celebrate(int milestone) {
   tween->tween_property(engine::prop::opacity(*copy), 0.0, 0.35).set_trans(Trans::Quad).set_ease(Ease::In);
   tween->chain().tween_callback([copy] { copy->queue_free(); });
   co_await engine::wait_seconds(0.4 + 0.75 + 0.35);
+}
+
+void LevelSelect::_below_intro(engine::CanvasItem* item) {
+  // A cup may fly while the season intro animates in: the intro's overlay and panel stay on top.
+  engine::Node* cover = intro_ ? intro_->overlay() : nullptr;
+  while (cover && cover->parent() != item->parent()) cover = cover->parent();
+  if (!cover) return;
+  item->parent()->move_child(item, cover->index_in_parent());
 }
 
 engine::Task<void> LevelSelect::_after_first_frame() {
@@ -310,6 +316,8 @@ void LevelSelect::_remember_stretch_bases() {
     }
   }
   if (container_) container_base_ = {container_, container_->scale().x, container_->position().x};
+  node_bases_.clear();
+  for (const auto& n : nodes_) node_bases_.push_back({n.node, n.node->scale().x, n.node->position().x});
   stretch_ready_ = true;
 }
 
@@ -324,6 +332,9 @@ void LevelSelect::_apply_stretch() {
     container_->set_scale({container_base_.scale_x * stretch_, container_->scale().y});
     container_->set_position(
         {LevelMapRules::stretched_container_x(camera_x, stretch_, container_base_.x), container_->position().y});
+    // A wide window is common on the desktop: the stretch moves the buttons apart along
+    // the road but leaves each button, its number and its stars round.
+    for (const auto& b : node_bases_) b.item->set_scale({b.scale_x / stretch_, b.item->scale().y});
   }
 }
 

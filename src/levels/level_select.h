@@ -74,6 +74,7 @@ class LevelSelect : public engine::CanvasItem {
   void _start_marker();
   engine::Task<void> _season_bar_sequence();
   engine::Task<void> _celebrate(int milestone);
+  void _below_intro(engine::CanvasItem* item);
   engine::Task<void> _after_first_frame();
   void _setup_camera();
   void _remember_stretch_bases();
@@ -110,6 +111,8 @@ class LevelSelect : public engine::CanvasItem {
   };
   std::vector<Base> backgrounds_;
   Base container_base_{nullptr, 1, 0};
+  // The level nodes' own horizontal scale: the road widens, the buttons keep their shape.
+  std::vector<Base> node_bases_;
   std::shared_ptr<engine::Tween> bar_tween_;
   std::shared_ptr<engine::Tween> marker_tween_;
 };

@@ -58,12 +58,35 @@ void level_node(engine::Node* container, int k) {
 }
 
 void top_bar(engine::CanvasLayer* ui, int season) {
+  // An opaque band across the whole width: the road scrolls under the header, never
+  // through it, whatever the window's shape. Its top and sides reach past the screen so
+  // only its lower edge shows: a white rim, a panel of its own under the band, so no seam
+  // of the two lets the map through.
+  auto band = [ui](const char* name, double bottom, engine::StyleBox style) {
+    auto* panel = ui->make_child<engine::Panel>(name);
+    panel->set_anchors_and_offsets_preset(engine::LayoutPreset::TopWide);
+    panel->set_offset(Side::Left, -HEADER_BAND_BLEED);
+    panel->set_offset(Side::Right, HEADER_BAND_BLEED);
+    panel->set_offset(Side::Top, -HEADER_BAND_BLEED);
+    panel->set_offset(Side::Bottom, bottom);
+    panel->set_style(style);
+  };
+  engine::StyleBox rim;
+  rim.bg_color = palette::kWhite;
+  rim.shadow_size = 12;
+  rim.shadow_color = engine::Color(0.05, 0.02, 0.15, 0.35);
+  rim.shadow_offset = {0, 6};
+  band("HeaderRim", HEADER_HEIGHT, rim);
+  engine::StyleBox strip;
+  strip.bg_color = palette::kSkyTop;
+  band("HeaderBand", HEADER_HEIGHT - 4, strip);
+
   auto* top = ui->make_child<Control>("Top");
   top->set_size({720, 190});
   top->set_anchors_and_offsets_preset(engine::LayoutPreset::CenterTop);
   auto* plate = screen_kit::add<engine::Panel>(top, "Plate", {20, 24, 680, 146});
   engine::StyleBox box;
-  box.bg_color = palette::kSkyBottom.with_alpha(0.82);
+  box.bg_color = palette::kSkyBottom;
   box.corner_radius = 40;
   box.border_width = 4;
   box.border_color = palette::kWhite.with_alpha(0.85);
@@ -163,7 +186,8 @@ std::unique_ptr<LevelSelect> LevelSelect::build(int season) {
 
   auto* marker = sprite(map.get(), "blinking", MARKER, {DESIGN_WIDTH / 2, PORTAL_Y - 185});
   marker->hide();
-  map->make_child<engine::CanvasItem>("TopBound")->set_position({0, 0});
+  // The header covers the view's top: the road's top end may scroll down to just below it.
+  map->make_child<engine::CanvasItem>("TopBound")->set_position({0, -HEADER_HEIGHT});
   map->make_child<engine::CanvasItem>("BottomBound")->set_position({0, MAP_HEIGHT});
 
   auto* ui = map->make_child<engine::CanvasLayer>("UI", 1);

@@ -35,6 +35,8 @@ class SeasonIntroPanel : public engine::Control {
   bool show_if_pending();
   void hide_panel();
   bool is_shown() const { return shown_; }
+  // The dimming overlay behind the panel, once the panel has found it.
+  engine::Control* overlay() const { return overlay_; }
 
  protected:
   void ready() override;

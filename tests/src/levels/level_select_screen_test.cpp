@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_templates.h"
+#include "engine/render/texture_library.h"
 #include "engine/render/camera_2d.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/ui/gui_router.h"
+#include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
+#include "engine/ui/texture_rect.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
+#include "src/art/level_map_art.h"
 #include "src/audio/sounds.h"
 #include "src/core/save_config.h"
 #include "src/core/season_nav.h"
@@ -300,6 +306,65 @@ TEST_F(LevelSelectScreen, CupsAreMarkedOnceAndOnlyAfterTheirCelebration) {
   open_map(1);
   tree.advance(2.0);
   EXPECT_EQ(std::count(sounds->heard.begin(), sounds->heard.end(), "win"), 0);
+}
+
+// A landscape window: the road and its stops spread about the centre line by the full
+// factor, but each button, its number and its stars keep their own shape.
+TEST_F(LevelSelectScreen, WideWindowSpreadsTheRoadAndKeepsButtonsRound) {
+  engine::GuiRouter::of(tree).set_visible_rect({-780, 0, 2280, 1280});
+  ASSERT_NE(open_map(1), nullptr);
+  ASSERT_DOUBLE_EQ(map()->stretch_factor(), 2.0);
+  const double centre = map()->find_child_as<engine::Camera2D>("Camera2D")->position().x;
+  for (int k : {1, 3, 6}) {
+    SCOPED_TRACE(k);
+    auto* level = map()->find_child("Level" + std::to_string(k));
+    auto* star = level->find_child("Stars")->find_child_as<engine::CanvasItem>("Star2");
+    for (const engine::CanvasItem* item : {static_cast<engine::CanvasItem*>(button(k)),
+                                           static_cast<engine::CanvasItem*>(button(k)->find_child("NumLabel")),
+                                           star}) {
+      const auto t = item->global_transform();
+      EXPECT_NEAR(t.basis_xform({1, 0}).x, t.basis_xform({0, 1}).y, 1e-9) << item->name();
+    }
+    const double x = dynamic_cast<engine::CanvasItem*>(level)->global_position().x;
+    EXPECT_NEAR(x - centre, 2.0 * (level_map_art::stop_position(k).x - centre), 1e-9);
+  }
+}
+
+TEST_F(LevelSelectScreen, EveryButtonShowsItsSeasonNumberLockedOrNot) {
+  for (int n = 1; n <= 51; ++n) levels->complete_level(n, 1, 100);  // 52 is the current one
+  ASSERT_NE(open_map(2), nullptr);
+  const struct {
+    int k;
+    const char* texture;
+  } cases[] = {{1, level_map_art::BTN_COMPLETED}, {2, level_map_art::BTN_CURRENT}, {3, level_map_art::BTN_LOCKED},
+               {50, level_map_art::BTN_LOCKED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    auto* label = button(c.k)->find_child_as<engine::Label>("NumLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->is_visible_in_tree());
+    EXPECT_EQ(label->text(), std::to_string(c.k));
+    EXPECT_EQ(button(c.k)->texture_normal(), engine::TextureLibrary::shared().get(c.texture));
+  }
+}
+
+// A cup celebrated while the season intro animates in flies under the intro's overlay and
+// panel, on the bar's own timing.
+TEST_F(LevelSelectScreen, CupCelebrationsFlyBelowTheSeasonIntro) {
+  win_level_50();
+  ASSERT_NE(open_map(), nullptr);
+  ASSERT_TRUE(intro()->is_shown());
+  tree.advance(0.25 + 0.2);  // the bar reaches 15 and its cup takes off
+  auto* ui = map()->find_child_as<engine::CanvasLayer>("UI", false);
+  ASSERT_NE(ui, nullptr);
+  auto* copy = ui->find_child_as<engine::TextureRect>("MilestoneCelebration", false);
+  ASSERT_NE(copy, nullptr);
+  auto* overlay = ui->find_child("OverLay", false);
+  ASSERT_TRUE(overlay && overlay->parent() == ui);
+  EXPECT_LT(copy->index_in_parent(), overlay->index_in_parent());
+  EXPECT_LT(copy->index_in_parent(), intro()->index_in_parent());
+  // Still above the header it rose from.
+  EXPECT_GT(copy->index_in_parent(), ui->find_child("Top", false)->index_in_parent());
 }
 
 }  // namespace
