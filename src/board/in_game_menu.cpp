@@ -1,6 +1,6 @@
 #include "src/board/in_game_menu.h"
 
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
 #include "src/board/mascot_cues.h"

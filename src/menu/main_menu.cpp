@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"

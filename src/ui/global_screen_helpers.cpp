@@ -4,11 +4,11 @@
 #include <limits>
 #include <optional>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/base_button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/h_slider.h"
