@@ -6,8 +6,8 @@
 #include "src/board/mascot_cues.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/screen_marks.h"
 #include "src/core/singletons.h"
-#include "src/ui/screen_marks.h"
 
 namespace wobbin {
 

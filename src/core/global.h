@@ -100,6 +100,8 @@ class Global : public engine::Node {
   engine::Signal<> resumed;
   // The live music and effects volumes in dB, or none when no audio service runs.
   std::function<std::optional<std::pair<double, double>>()> live_volumes;
+  // Plays the button-press sound; unset, or with no audio service, a toggle is silent.
+  std::function<void()> button_press_sound;
 
   std::string get_dismissed_popup_id() const;
   void set_dismissed_popup_id(const std::string& popup_id);

@@ -30,7 +30,7 @@
 #include "src/online/session_tracker.h"
 #include "src/ui/modal_back.h"
 #include "src/ui/screen_kit.h"
-#include "src/ui/screen_marks.h"
+#include "src/core/screen_marks.h"
 
 namespace wobbin {
 
