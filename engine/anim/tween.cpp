@@ -484,14 +484,14 @@ void TweenManager::clear() {
   for (const auto& tween : list) tween->kill();
 }
 
-std::shared_ptr<Tween> Node::create_tween() {
-  if (!tree_) {
-    log::error("[Tween] create_tween on '" + name_ + "' outside the tree: add the node first");
-    auto tween = std::make_shared<Tween>(Tween::Key(), this);
+std::shared_ptr<Tween> Tween::bound_to(Node& node) {
+  if (!node.tree()) {
+    log::error("[Tween] create_tween on '" + node.name() + "' outside the tree: add the node first");
+    auto tween = std::make_shared<Tween>(Tween::Key(), &node);
     tween->kill();
     return tween;
   }
-  return tree_->tweens().create(this);
+  return node.tree()->tweens().create(&node);
 }
 
 }  // namespace engine

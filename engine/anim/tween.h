@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
 
 namespace engine {
@@ -163,10 +164,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
  public:
   class Key {
     Key() = default;
+    friend class Tween;
     friend class TweenManager;
-    friend class Node;
   };
   Tween(Key, Node* bound);
+  // Node::create_tween: a tween of the node's tree bound to it; outside a tree, a dead one.
+  static std::shared_ptr<Tween> bound_to(Node& node);
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
 
@@ -270,8 +273,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   uint64_t resets_ = 0;
 };
 
-// The tree's tweens, stepped once a frame after timers and before tasks.
-class TweenManager {
+// The tree's tweens (SceneTree::tweens), stepped once a frame after timers and before tasks.
+class TweenManager : public TweenPhase {
  public:
   TweenManager() = default;
   ~TweenManager();
@@ -282,14 +285,14 @@ class TweenManager {
   std::shared_ptr<Tween> create(Node* bound = nullptr);
   // Advances the tweens that may run now, over a snapshot: tweens made during this call start
   // on the next one. Finished and killed tweens are dropped afterwards.
-  void step(double delta, bool tree_paused);
+  void step(double delta, bool tree_paused) override;
   // Kills and drops every tween (the tree's teardown).
-  void clear();
+  void clear() override;
   // Tweens held, stopped ones included.
   size_t count() const { return tweens_.size(); }
   // Tweens that will advance on the next step (made, running, not held by a pause): while
   // there are any the frame loop stays awake.
-  size_t moving_count(bool tree_paused) const;
+  size_t moving_count(bool tree_paused) const override;
 
  private:
   std::vector<std::shared_ptr<Tween>> tweens_;

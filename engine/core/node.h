@@ -95,8 +95,11 @@ class Node : public Object {
   Ref<Node> handle() const { return Ref<Node>(this); }
 
   // A tween bound to this node: it dies with the node and pauses while the node is
-  // outside the tree.
-  std::shared_ptr<Tween> create_tween();
+  // outside the tree. T only names the animation layer's Tween, which makes it.
+  template <class T = Tween>
+  std::shared_ptr<T> create_tween() {
+    return T::bound_to(*this);
+  }
 
   // Starts a task owned by this node; it is destroyed, never resumed, if the node goes.
   void start(Task<void> task);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
 #include "engine/core/timer.h"
@@ -23,7 +22,6 @@ SceneTree::SceneTree(ClockKind clock) {
   }
   last_frame_clock_ = clock_->now();
   tasks_ = std::make_unique<TaskScheduler>(this);
-  tweens_ = std::make_unique<TweenManager>();
   root_ = std::make_unique<Node>("root");
   root_->propagate_enter(this);
   root_->propagate_ready();
@@ -33,7 +31,7 @@ SceneTree::~SceneTree() {
   in_teardown_ = true;
   // Tasks first: their frames may point at nodes.
   tasks_->destroy_all();
-  tweens_->clear();
+  if (tweens_) tweens_->clear();
   pending_scene_.reset();
   leaving_scene_.reset();
   // Screens and singletons leave from the back, so singletons outlive the screen.
@@ -79,7 +77,7 @@ void SceneTree::run_frame(double delta, double tween_delta) {
 
   process_nodes(delta);
   run_timers(delta);
-  tweens_->step(tween_delta, paused_);
+  if (tweens_) tweens_->step(tween_delta, paused_);
   tasks_->run(time_, frame_);
   flush_deferred();
   flush_deletes();
@@ -87,7 +85,9 @@ void SceneTree::run_frame(double delta, double tween_delta) {
 }
 
 bool SceneTree::wants_frames() const { return *ambient_count_ > 0 || wants_full_rate(); }
-bool SceneTree::wants_full_rate() const { return *awake_count_ > 0 || tweens_->moving_count(paused_) > 0; }
+bool SceneTree::wants_full_rate() const {
+  return *awake_count_ > 0 || (tweens_ && tweens_->moving_count(paused_) > 0);
+}
 
 double SceneTree::next_deadline() const {
   if (!input_queue_.empty() || !deferred_.empty() || !delete_queue_.empty() || pending_scene_) return time_;

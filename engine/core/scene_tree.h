@@ -28,6 +28,18 @@ class InputPhase {
   virtual void handle(InputEvent& event) = 0;
 };
 
+// The tweens' phase of the frame, which the animation layer adds (its TweenManager, made
+// on the first tweens() call). The tree owns it and steps it after timers, before tasks.
+class TweenPhase {
+ public:
+  virtual ~TweenPhase() = default;
+  virtual void step(double delta, bool tree_paused) = 0;
+  // What will advance on the next step: while anything does, the frame loop stays awake.
+  virtual size_t moving_count(bool tree_paused) const = 0;
+  // The tree's teardown.
+  virtual void clear() = 0;
+};
+
 // A one-shot countdown owned by the tree (for "wait 0.3 s, then ..." without a node).
 // It counts from the moment it is made: one made inside a frame starts with the next.
 class SceneTreeTimer {
@@ -187,7 +199,13 @@ class SceneTree {
   double next_deadline() const;
 
   TaskScheduler& tasks() { return *tasks_; }
-  TweenManager& tweens() { return *tweens_; }
+  // The tree's tweens. Manager only names the animation layer's class, which the tree
+  // knows no more of than its TweenPhase; it is made on the first call.
+  template <class Manager = TweenManager>
+  Manager& tweens() {
+    if (!tweens_) tweens_ = std::make_unique<Manager>();
+    return static_cast<Manager&>(*tweens_);
+  }
 
   // Drawing is the renderer's: it is called at the end of every frame.
   void set_draw_callback(std::function<void()> fn) { draw_ = std::move(fn); }
@@ -243,7 +261,7 @@ class SceneTree {
   std::map<std::string, std::vector<Ref<Node>>, std::less<>> groups_;
 
   std::unique_ptr<TaskScheduler> tasks_;
-  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<TweenPhase> tweens_;
   std::function<void()> draw_;
   std::shared_ptr<int> awake_count_ = std::make_shared<int>(0);
   std::shared_ptr<int> ambient_count_ = std::make_shared<int>(0);

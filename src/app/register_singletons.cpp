@@ -54,6 +54,9 @@ void connect_global(Global* global) {
     if (!sounds) return std::nullopt;
     return std::pair{sounds->music_volume, sounds->sfx_volume};
   };
+  global->button_press_sound = [global] {
+    if (auto* sounds = singleton<Sounds>(global, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  };
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // would-clear marks, and the drop or the way back to the tray.
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "src/audio/sounds.h"

@@ -1,8 +1,8 @@
 // What the board shows and sounds around moves, tools and the revive.
 #include <algorithm>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/audio/audio_server.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
 #include "engine/text/text_layout.h"

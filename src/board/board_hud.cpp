@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
-#include "engine/render/canvas_props.h"
 #include "src/board/board_nodes.h"
 #include "src/board/in_game_menu.h"
 #include "src/board/level_hud_hooks.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "src/board/board_move.h"
 #include "src/board/board_nodes.h"
 #include "src/board/placement_move.h"

@@ -3,11 +3,11 @@
 // Small node helpers the board and its owners share: lookups of the screen template's
 // elements, and the few screen-space and tween chores every owner does the same way.
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_item.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/control.h"
 #include "engine/ui/gui_router.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/random.h"
-#include "engine/render/canvas_props.h"
 #include "engine/text/text_layout.h"
 #include "src/board/board_nodes.h"
 #include "src/board/encourage_slots.h"

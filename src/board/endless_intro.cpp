@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/texture_rect.h"
 #include "src/board/board_nodes.h"
 #include "src/board/tile_map.h"

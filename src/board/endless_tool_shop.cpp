@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"

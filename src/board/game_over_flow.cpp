@@ -7,7 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/revive_popup.h"

@@ -1,13 +1,13 @@
 #include "src/board/in_game_menu.h"
 
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
 #include "src/board/mascot_cues.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
+#include "src/core/screen_marks.h"
 #include "src/core/singletons.h"
-#include "src/ui/screen_marks.h"
 
 namespace wobbin {
 

@@ -48,7 +48,7 @@ std::string LevelRunRules::calibration_line(const Calibration& c) {
 
 LevelRunRules::NextLevel LevelRunRules::next_level_route(int current, bool season_pending) {
   if (current + 1 > TOTAL_LEVELS) return NextLevel::none;
-  if (current >= 1 && current % Global::LEVELS_PER_SEASON == 0 && season_pending) return NextLevel::season_map;
+  if (current % Global::LEVELS_PER_SEASON == 0 && season_pending) return NextLevel::season_map;
   return NextLevel::next;
 }
 

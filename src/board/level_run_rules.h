@@ -47,11 +47,14 @@ struct LevelRunRules {
   // "[CALIB] level=... reason=..." in its one exact form.
   static std::string calibration_line(const Calibration& c);
 
+  // Where Next leads from level `current`, on the board's panel and on the level HUD's
+  // alike; each caller then looks up the next level's record itself.
   enum class NextLevel {
     none,        // past the last level
     season_map,  // the map of the finished season shows its change first
-    next,        // the level after it, on the same board
+    next,        // the level after it
   };
+  // A pending change is shown from any multiple of the season length, 0 included.
   static NextLevel next_level_route(int current, bool season_pending);
 };
 

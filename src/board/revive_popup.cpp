@@ -1,8 +1,8 @@
 #include "src/board/revive_popup.h"
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/random.h"
-#include "engine/render/canvas_props.h"
 #include "engine/text/text_layout.h"
 #include "src/board/board_nodes.h"
 #include "src/board/level_hud_hooks.h"

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_layer.h"
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/board_nodes.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/base_button.h"
 #include "src/art/tool_art.h"
 #include "src/audio/sounds.h"

@@ -101,6 +101,8 @@ class Global : public engine::Node {
   engine::Signal<> resumed;
   // The live music and effects volumes in dB, or none when no audio service runs.
   std::function<std::optional<std::pair<double, double>>()> live_volumes;
+  // Plays the button-press sound; unset, or with no audio service, a toggle is silent.
+  std::function<void()> button_press_sound;
 
   // The run's hold on the settings file, for every service that reads or writes it.
   SaveConfig settings_file() const { return settings_file_; }

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_item.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/control.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"

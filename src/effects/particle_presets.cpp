@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/task.h"
 #include "engine/render/canvas_layer.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/label.h"
 #include "src/effects/particles.h"
 

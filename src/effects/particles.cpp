@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
 #include "engine/render/canvas_layer.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/material.h"
 #include "engine/render/rect_item.h"
 #include "engine/render/viewport.h"

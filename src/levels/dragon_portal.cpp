@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "src/audio/sounds.h"
 #include "src/core/singletons.h"

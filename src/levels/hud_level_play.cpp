@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/gui_router.h"
 #include "src/board/tile_map.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
-#include "engine/render/canvas_props.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"

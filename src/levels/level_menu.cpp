@@ -1,6 +1,6 @@
 #include "src/levels/level_menu.h"
 
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "engine/ui/h_slider.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"

@@ -1,8 +1,8 @@
 #include "src/levels/level_panel_kit.h"
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/task.h"
-#include "engine/render/canvas_props.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"

@@ -8,7 +8,7 @@
 #include "engine/core/scene_templates.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/canvas_layer.h"
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"

@@ -2,6 +2,7 @@
 
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
+#include "src/board/level_run_rules.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
 #include "src/core/scene_switch.h"
@@ -23,12 +24,6 @@ void set_next_run_entry(engine::Node& from, const char* entry) {
 
 }  // namespace
 
-NextRoute next_route(int current, bool season_change_pending, bool next_record_exists) {
-  if (current + 1 > LevelData::TOTAL_LEVELS) return NextRoute::none;
-  if (current % Global::LEVELS_PER_SEASON == 0 && season_change_pending) return NextRoute::season_map;
-  return next_record_exists ? NextRoute::level : NextRoute::none;
-}
-
 void retry(engine::Node& from) {
   restore_music(from);
   set_next_run_entry(from, "retry");
@@ -48,24 +43,26 @@ bool next_level(engine::Node& from) {
   // Absent until the season maps come: then no change is ever pending.
   const auto* pending = singleton<PendingSeason>(&from, PENDING_NEXT_SEASON_NAME);
   const bool season_change_pending = pending && pending->is_pending();
-  const auto record = current + 1 <= LevelData::TOTAL_LEVELS ? LevelData::get_level(current + 1) : std::nullopt;
-  switch (next_route(current, season_change_pending, record.has_value())) {
-    case NextRoute::none:
+  switch (LevelRunRules::next_level_route(current, season_change_pending)) {
+    case LevelRunRules::NextLevel::none:
       return false;
-    case NextRoute::season_map:
+    case LevelRunRules::NextLevel::season_map:
       levels->game_mode = GameMode::none;
       set_next_run_entry(from, "next_level");
       if (auto* scenes = singleton<SceneSwitch>(&from, SCENE_CACHE)) {
         scenes->go_to_level_select(Global::season_of_level(current));
       }
       return true;
-    case NextRoute::level:
+    case LevelRunRules::NextLevel::next: {
+      const auto record = LevelData::get_level(current + 1);
+      if (!record) return false;
       levels->current_level_number = current + 1;
       levels->current_level_data = record;
       levels->game_mode = GameMode::level;
       set_next_run_entry(from, "next_level");
       if (auto* scenes = singleton<SceneSwitch>(&from, SCENE_CACHE)) scenes->go_to_game();
       return true;
+    }
   }
   return false;
 }

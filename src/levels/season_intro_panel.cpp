@@ -1,8 +1,8 @@
 #include "src/levels/season_intro_panel.h"
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/task.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/base_button.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"

@@ -6,10 +6,10 @@
 #include <numeric>
 
 #include "engine/anim/animation_player.h"
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/random.h"
 #include "engine/render/canvas_item.h"
-#include "engine/render/canvas_props.h"
 #include "src/mascot/wobbin.h"
 
 namespace wobbin {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "src/analytics/analytics.h"

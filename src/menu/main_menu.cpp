@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
+#include "engine/anim/canvas_props.h"
 #include "engine/ui/gui_router.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
@@ -30,7 +30,7 @@
 #include "src/online/session_tracker.h"
 #include "src/ui/modal_back.h"
 #include "src/ui/screen_kit.h"
-#include "src/ui/screen_marks.h"
+#include "src/core/screen_marks.h"
 
 namespace wobbin {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/task.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/control.h"

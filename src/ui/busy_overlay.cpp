@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/picture.h"
 #include "engine/ui/color_rect.h"

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/color_rect.h"

@@ -1,7 +1,7 @@
 #include "src/ui/ui_kit.h"
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/base_button.h"
 
 namespace wobbin {

@@ -102,8 +102,14 @@ TEST(LevelRunRulesTest, NextLevelRouting) {
     int current;
     bool pending;
     N route;
-  } cases[] = {{100, false, N::none}, {100, true, N::none}, {50, true, N::season_map}, {50, false, N::next},
-               {7, true, N::next},    {99, false, N::next}, {0, true, N::next}};
+  } cases[] = {
+      {100, false, N::none},      {100, true, N::none},  // the last level leads nowhere
+      {50, true, N::season_map},  {50, false, N::next},  // a season's last level shows a pending change
+      {49, true, N::next},        {51, true, N::next},   {99, true, N::next}, {7, true, N::next},
+      {37, false, N::next},       {99, false, N::next},
+      // Level 0 (none chosen) is a multiple of the season length as well.
+      {0, true, N::season_map},   {0, false, N::next},
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(LevelRunRules::next_level_route(c.current, c.pending), c.route) << c.current << " " << c.pending;
   }

@@ -9,27 +9,6 @@
 namespace wobbin::testing_levels {
 namespace {
 
-using level_ways_on::NextRoute;
-
-TEST(LevelWaysOnTest, NextRouteByLevel) {
-  struct Case {
-    int current;
-    bool pending;
-    bool record;
-    NextRoute route;
-  };
-  const Case cases[] = {
-      {100, true, true, NextRoute::none},       {100, false, false, NextRoute::none},
-      {50, true, true, NextRoute::season_map},  {50, false, true, NextRoute::level},
-      {49, true, true, NextRoute::level},       {37, false, true, NextRoute::level},
-      {37, false, false, NextRoute::none},      {99, false, true, NextRoute::level},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(level_ways_on::next_route(c.current, c.pending, c.record), c.route)
-        << c.current << " pending=" << c.pending << " record=" << c.record;
-  }
-}
-
 class PendingChange : public engine::Node, public PendingSeason {
  public:
   PendingChange() : Node("PendingNextSeason") {}

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/recording_backend.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/texture_button.h"
 #include "src/app/register_singletons.h"
+#include "src/audio/sound_catalogue.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
+#include "src/core/screen_marks.h"
 #include "src/core/singletons.h"
-#include "src/ui/screen_marks.h"
 #include "support/game_harness.h"
 
 namespace wobbin {
@@ -258,6 +260,44 @@ TEST_F(ScreenHelpersTest, SoundToggleAndSliders) {
   global->sync_sound_sliders(slider, sfx);
   EXPECT_NEAR(slider->value(), 31.62, 0.01);
   EXPECT_DOUBLE_EQ(sfx->value(), 0.0);
+}
+
+// Global reaches the audio service only through the hooks the start-up sets.
+TEST(ScreenHelpersSound, TheTogglePlaysTheButtonPressAndTheSlidersReadTheService) {
+  test::DataFolder data;
+  engine::SceneTree tree;
+  engine::RecordingBackend* rec = nullptr;
+  Services services;
+  services.audio_backend = [&rec] {
+    auto backend = std::make_unique<engine::RecordingBackend>(8000);
+    rec = backend.get();
+    return backend;
+  };
+  register_singletons(tree, services);
+  tree.step(0.0);
+  ASSERT_NE(rec, nullptr);
+  auto* global = singleton<Global>(tree, GLOBAL);
+  auto* toggle = tree.root()->make_child<engine::TextureButton>("SfxToggle");
+  auto* slider = tree.root()->make_child<engine::HSlider>("SfxSlider");
+  slider->set_step(0);
+  slider->set_value(30);
+
+  global->toggle_sound_button(toggle, slider);
+  EXPECT_EQ(rec->plays(sound_catalogue::BUTTON_PRESS).size(), 1u);
+  singleton<Sounds>(tree, SOUNDAUTOLOAD_NAME)->sfx_volume = -20.0;
+  global->sync_sound_sliders(nullptr, slider);
+  EXPECT_NEAR(slider->value(), 10.0, 1e-9);
+
+  // Without the hooks (no audio service) a toggle still switches, silently, and a sync
+  // leaves the sliders.
+  global->button_press_sound = nullptr;
+  global->live_volumes = nullptr;
+  rec->clear();
+  global->toggle_sound_button(toggle, slider);
+  EXPECT_DOUBLE_EQ(slider->value(), 0.0);
+  EXPECT_TRUE(rec->plays().empty());
+  global->sync_sound_sliders(nullptr, slider);
+  EXPECT_DOUBLE_EQ(slider->value(), 0.0);
 }
 
 TEST(VolumeSlider, DecibelRule) {

@@ -4,19 +4,17 @@
 #include <limits>
 #include <optional>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
-#include "engine/render/canvas_props.h"
 #include "engine/ui/base_button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/texture_button.h"
-#include "src/audio/sounds.h"
 #include "src/core/global.h"
-#include "src/core/singletons.h"
-#include "src/ui/screen_marks.h"
+#include "src/core/screen_marks.h"
 
 namespace wobbin {
 
@@ -217,7 +215,7 @@ void Global::add_button_hover_press(engine::BaseButton* button) {
 
 void Global::toggle_sound_button(engine::TextureButton* button, engine::HSlider* slider, double default_value) {
   if (!button || !slider) return;
-  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  if (button_press_sound) button_press_sound();
   slider->set_value(slider->value() <= 0.0 ? default_value : 0.0);
   update_sound_icon(button, slider);
   button->set_disabled(false);
@@ -231,10 +229,10 @@ void Global::update_sound_icon(engine::TextureButton* button, engine::HSlider* s
 }
 
 void Global::sync_sound_sliders(engine::HSlider* music_slider, engine::HSlider* sfx_slider) {
-  auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME);
-  if (!sounds) return;
-  if (music_slider) music_slider->set_value(db_to_slider(sounds->music_volume));
-  if (sfx_slider) sfx_slider->set_value(db_to_slider(sounds->sfx_volume));
+  const auto volumes = live_volumes ? live_volumes() : std::nullopt;
+  if (!volumes) return;
+  if (music_slider) music_slider->set_value(db_to_slider(volumes->first));
+  if (sfx_slider) sfx_slider->set_value(db_to_slider(volumes->second));
 }
 
 double Global::slider_to_db(double value) {

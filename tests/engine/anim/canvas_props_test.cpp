@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
 #include "engine/core/scene_tree.h"
-#include "engine/render/canvas_props.h"
 #include "engine/render/rect_item.h"
 
 namespace engine {
