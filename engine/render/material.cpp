@@ -43,6 +43,10 @@ bool Material::set_param(std::string_view name, MaterialParam value) {
   }
   if (name == "shine_width") return assign(name, value, shine_width_);
   if (name == "shine_color") return assign(name, value, shine_color_);
+  if (!shader_.empty()) {
+    uniforms_[std::string(name)] = value;
+    return true;
+  }
   log::warnf("[Material] unknown parameter '%.*s': opacity, tint, greyscale, clip_position, clip_size, "
              "shine_progress, shine_width, shine_color",
              static_cast<int>(name.size()), name.data());
@@ -58,6 +62,7 @@ std::optional<MaterialParam> Material::get_param(std::string_view name) const {
   if (name == "shine_progress") return shine_progress_ ? std::optional<MaterialParam>(*shine_progress_) : std::nullopt;
   if (name == "shine_width") return shine_width_;
   if (name == "shine_color") return shine_color_;
+  if (auto it = uniforms_.find(name); it != uniforms_.end()) return it->second;
   return std::nullopt;
 }
 

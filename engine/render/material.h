@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -24,12 +26,23 @@ using MaterialParam = std::variant<double, Color, Vec2>;
 //   "shine_color"     Color         additive quad; on once a progress is set
 // The blend mode draws the item's quads with ordinary alpha blending (Blend, the default)
 // or adds their light to what lies below (Add: glows, sparks).
+// A material made for a shader path (as the game loaded its shaders) also keeps any other
+// named parameter as that shader's uniform, for whoever reads it back.
 // A material may be shared by many items.
 class Material {
  public:
   static std::shared_ptr<Material> make() { return std::make_shared<Material>(); }
+  static std::shared_ptr<Material> make(std::string shader) {
+    auto m = std::make_shared<Material>();
+    m->shader_ = std::move(shader);
+    return m;
+  }
 
-  // False (with a "[Material]" warning) for an unknown name or a value of the wrong type.
+  // Empty for a plain material.
+  const std::string& shader() const { return shader_; }
+
+  // False (with a "[Material]" warning) for a value of the wrong type, or for an unknown
+  // name on a plain material.
   bool set_param(std::string_view name, MaterialParam value);
   // So a whole number (set_param("opacity", 1)) is taken as a real.
   bool set_param(std::string_view name, double value) { return set_param(name, MaterialParam(value)); }
@@ -49,6 +62,8 @@ class Material {
   const Color& shine_color() const { return shine_color_; }
 
  private:
+  std::string shader_;
+  std::map<std::string, MaterialParam, std::less<>> uniforms_;
   BlendMode blend_mode_ = BlendMode::Blend;
   double opacity_ = 1.0;
   Color tint_;

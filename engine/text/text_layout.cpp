@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -285,6 +286,70 @@ void TextLayout::paint(cairo_t* cr, double x, double y, const Color& fill, const
   set_source(cr, fill);
   pango_cairo_show_layout(cr, layout_);
   cairo_new_path(cr);
+  if (outline > 0.0 && style_.outline.marks_apart) ring_marks(cr, x, y, rim);
+}
+
+// The small outer contours of the text (dots, hamzas) ringed in the rim's colour on their
+// edge: the ring's inner half eats into the mark, its outer half lies on the rim already.
+// A contour wound like the largest one is an outer one; the others are holes (the eye of
+// و), which keep their letters' weight.
+void TextLayout::ring_marks(cairo_t* cr, double x, double y, const Color& rim) const {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y);
+  pango_cairo_layout_path(cr, layout_);
+  cairo_path_t* flat = cairo_copy_path_flat(cr);
+  cairo_new_path(cr);
+  if (!flat || flat->status != CAIRO_STATUS_SUCCESS) {
+    if (flat) cairo_path_destroy(flat);
+    return;
+  }
+  struct Contour {
+    std::vector<Vec2> points;
+    double area = 0.0;  // signed
+    Rect2 box;
+  };
+  std::vector<Contour> contours;
+  for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+    const cairo_path_data_t& d = flat->data[i];
+    if (d.header.type == CAIRO_PATH_MOVE_TO) contours.emplace_back();
+    if ((d.header.type == CAIRO_PATH_MOVE_TO || d.header.type == CAIRO_PATH_LINE_TO) && !contours.empty()) {
+      contours.back().points.push_back({flat->data[i + 1].point.x, flat->data[i + 1].point.y});
+    }
+  }
+  cairo_path_destroy(flat);
+  const Contour* largest = nullptr;
+  for (Contour& c : contours) {
+    if (c.points.size() < 3) continue;
+    Vec2 lo = c.points[0], hi = c.points[0];
+    for (size_t k = 0; k < c.points.size(); ++k) {
+      const Vec2& a = c.points[k];
+      const Vec2& b = c.points[(k + 1) % c.points.size()];
+      c.area += a.x * b.y - b.x * a.y;
+      lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+      hi = {std::max(hi.x, a.x), std::max(hi.y, a.y)};
+    }
+    c.area *= 0.5;
+    c.box = {lo, hi - lo};
+    if (!largest || std::abs(c.area) > std::abs(largest->area)) largest = &c;
+  }
+  if (!largest) return;
+  // A dot is well under a fifth of the text size across; a letter's body is not.
+  const double mark = 0.2 * style_.size * scale_;
+  bool any = false;
+  for (const Contour& c : contours) {
+    if (c.points.size() < 3 || (c.area > 0) != (largest->area > 0)) continue;
+    if (c.box.size.x > mark || c.box.size.y > mark) continue;
+    cairo_move_to(cr, c.points[0].x, c.points[0].y);
+    for (size_t k = 1; k < c.points.size(); ++k) cairo_line_to(cr, c.points[k].x, c.points[k].y);
+    cairo_close_path(cr);
+    any = true;
+  }
+  if (!any) return;
+  set_source(cr, rim);
+  // About a pixel of the design: wide enough to show between two dots, thin beside them.
+  cairo_set_line_width(cr, std::min(2.0 * style_.outline.width, 0.02 * style_.size) * scale_);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
 }
 
 // The whole text stays shaped; a clip keeps the cells of the first `count` characters

@@ -68,6 +68,7 @@ class TextLayout {
   void measure();
   void cut_to_max_lines(const std::string& text);
   void paint(cairo_t* cr, double x, double y, const Color& fill, const Color& rim) const;
+  void ring_marks(cairo_t* cr, double x, double y, const Color& rim) const;
   void clip_to_characters(cairo_t* cr, double x, double y, int count) const;
   void release();
 

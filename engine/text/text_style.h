@@ -17,9 +17,14 @@ enum class TextDirection { RightToLeft, LeftToRight, Auto };
 
 // A rim around each glyph, stroked under the fill. width is how far it reaches
 // beyond the glyph's edge, in logical px.
+//
+// A rim fills the hair-thin gaps between dots that nearly touch (the three of پ read as
+// the two of ی). With marks_apart, each dot and other small mark also gets a thin ring
+// of the rim's colour just inside its edge, so the dots stay apart.
 struct TextOutline {
   double width = 0.0;
   Color color{0.0, 0.0, 0.0, 1.0};
+  bool marks_apart = false;
 };
 
 // A hard copy of the text (and its outline) behind it, without blur.

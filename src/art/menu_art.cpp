@@ -109,7 +109,7 @@ engine::TextStyle caption(double size, const Color& rim) {
   s.size = size;
   s.bold = true;
   s.color = Color(1, 1, 1, 1);
-  s.outline = engine::TextOutline{size * 0.07, darker(rim, 0.35)};
+  s.outline = engine::TextOutline{size * 0.07, darker(rim, 0.35), true};
   s.shadow = engine::TextShadow{{0, size * 0.06}, darker(rim, 0.5).with_alpha(0.6)};
   return s;
 }
@@ -262,7 +262,8 @@ void logo(cairo_t* cr, Vec2 size) {
   paint::rounded_rect(cr, rx, ry, rw, rh, 18);
   paint::vertical_gradient(cr, ry, ry + rh, lighter(pink, 0.2), pink);
   cairo_fill(cr);
-  text_at(cr, "پازل بلوکی", caption(34, pink), {size.x / 2, ry + rh / 2 - 2});
+  // Large enough that the three dots of پ show as three.
+  text_at(cr, "پازل بلوکی", caption(40, pink), {size.x / 2, ry + rh / 2 - 2});
 }
 
 // A candy disc with a lip, as a round button's face.

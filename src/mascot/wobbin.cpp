@@ -396,7 +396,6 @@ void WobbinLegCut::ready() {
     set_process(false);
     return;
   }
-  material_ = engine::Material::make();
   active_ = true;
   process(0.0);
 }

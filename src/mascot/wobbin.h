@@ -172,7 +172,6 @@ class WobbinLegCut : public engine::CanvasItem {
   void process(double delta) override;
 
  private:
-  std::shared_ptr<engine::Material> material_;
   bool active_ = false;
 };
 

@@ -32,7 +32,7 @@ void MenuAmbience::setup(Control* menu) {
 void MenuAmbience::setup_background(Control* menu) {
   auto* bg = menu->find_child_as<CanvasItem>("BG");
   if (!bg || bg->material()) return;
-  bg_material_ = engine::Material::make();
+  bg_material_ = engine::Material::make(BG_SHADER);
   bg->set_material(bg_material_);
   bg_ = bg->handle();
 }
@@ -43,15 +43,25 @@ void MenuAmbience::setup_shine(Control* menu) {
     if (!button || button->material()) continue;
     Shine shine;
     shine.button = button->handle();
-    shine.material = engine::Material::make();
+    shine.material = engine::Material::make(SHINE_SHADER);
     shine.time_offset = static_cast<double>(shines_.size()) * 7.0;
     shine.rect_size = button->size();
-    shine.material->set_param("shine_width", 0.28);
-    shine.material->set_param("shine_color", engine::Color(1, 1, 1, shine.strength));
+    engine::Material& m = *shine.material;
+    m.set_param("period", shine.period);
+    m.set_param("time_offset", shine.time_offset);
+    m.set_param("sweep_time", shine.sweep_time);
+    m.set_param("strength", shine.strength);
+    m.set_param("rect_size", shine.rect_size);
+    m.set_param("shine_width", 0.28);
+    m.set_param("shine_color", engine::Color(1, 1, 1, shine.strength));
     button->set_material(shine.material);
     const size_t i = shines_.size();
     button->resized.connect(this, [this, i] {
-      if (auto* b = dynamic_cast<Control*>(shines_[i].button.get())) shines_[i].rect_size = b->size();
+      Shine& s = shines_[i];
+      if (auto* b = dynamic_cast<Control*>(s.button.get())) {
+        s.rect_size = b->size();
+        s.material->set_param("rect_size", s.rect_size);
+      }
     });
     shines_.push_back(std::move(shine));
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
+#include "engine/audio/audio_stream_player.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/canvas_item.h"
@@ -215,6 +216,97 @@ TEST_F(IdleRig, GlanceAndLookUpTurnTheEyesForTheirHold) {
     tree.advance(c.max_hold - c.min_hold + 0.1);
     EXPECT_EQ(w->idle().eye_target(), Vec2{});
     tree.advance(2.0);
+  }
+}
+
+// The body fidgets at strength 1.5, each against its keys: the tail's swings, the lean and
+// its random stay, the two blinks, the stretch and its overshooting return, the hop's squash,
+// rise, landing voice and settle. Each ends, back at rest, after its length.
+TEST_F(IdleRig, TheBodyFidgetsMoveByTheirKeysAndEndOnTime) {
+  w->idle().fidgets_enabled = false;
+  w->idle().auto_blink = false;
+  w->idle().fidget_strength = 1.5;
+  const double k = 1.5;
+  engine::CanvasItem* skeleton = w->skeleton();
+  engine::CanvasItem* tail = w->part("Root/Tail/TailFlick");
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_NE(tail, nullptr);
+  const Vec2 rest_pos = skeleton->position(), rest_scale = skeleton->scale();
+  const double rest_rot = skeleton->rotation();
+  enum What { tail_turn, lean, scale_x, scale_y, rise, blink_at };
+  struct Key {
+    double t;
+    What what;
+    double value;  // for blink_at, the blink's position; -1 when it is not playing
+  };
+  struct Case {
+    const char* kind;
+    std::vector<Key> keys;
+    double min_length, max_length;
+  } cases[] = {
+      {"tail_flick",
+       {{0.16, tail_turn, 0.32 * k}, {0.34, tail_turn, -0.22 * k}, {0.50, tail_turn, 0.12 * k}, {0.72, tail_turn, 0.0}},
+       0.72, 0.72},
+      {"lean", {{0.5, lean, 0.05 * k}, {1.1, lean, 0.05 * k}}, 1.65, 2.25},
+      {"double_blink", {{0.1, blink_at, 0.1}, {0.26, blink_at, -1}, {0.3, blink_at, 0.02}}, 0.58, 0.58},
+      {"stretch",
+       {{0.45, scale_x, 1 - 0.025 * k}, {0.45, scale_y, 1 + 0.045 * k}, {0.8, scale_y, 1 + 0.045 * k}, {1.3, scale_y, 1.0}},
+       1.3, 1.3},
+      {"hop",
+       {{0.1, scale_x, 1 + 0.04 * k}, {0.1, scale_y, 1 - 0.05 * k}, {0.18, scale_y, 1.0}, {0.26, rise, 28 * k},
+        {0.42, rise, 0.0}, {0.49, scale_y, 1 - 0.05 * k}, {0.61, scale_y, 1.0}},
+       0.61, 0.61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int voice = w->voice_index();
+    w->idle().fidget(c.kind);
+    double now = 0.0, side = 0.0, low_y = 1e9, ended = -1.0;
+    auto run_to = [&](double t) {
+      while (now < t - 1e-9) {
+        const double dt = std::min(0.005, t - now);
+        tree.step(dt);
+        now += dt;
+        low_y = std::min(low_y, skeleton->scale().y);
+        if (ended < 0 && !w->idle().fidget_running()) ended = now;
+      }
+    };
+    for (const Key& key : c.keys) {
+      run_to(key.t + 1e-4);
+      SCOPED_TRACE(key.t);
+      switch (key.what) {
+        case tail_turn: EXPECT_NEAR(tail->rotation(), key.value, 0.005); break;
+        case lean:
+          if (side == 0.0) side = skeleton->rotation() > rest_rot ? 1.0 : -1.0;
+          EXPECT_NEAR(skeleton->rotation(), rest_rot + side * key.value, 0.001);
+          break;
+        case scale_x: EXPECT_NEAR(skeleton->scale().x, rest_scale.x * key.value, 0.001); break;
+        case scale_y: EXPECT_NEAR(skeleton->scale().y, rest_scale.y * key.value, 0.001); break;
+        case rise: EXPECT_NEAR(rest_pos.y - skeleton->position().y, key.value, 0.1); break;
+        case blink_at: {
+          auto* b = w->blink_player();
+          if (key.value < 0) {
+            EXPECT_FALSE(b->is_playing());
+          } else {
+            EXPECT_TRUE(b->is_playing());
+            EXPECT_NEAR(b->current_position(), key.value, 0.006);
+          }
+          break;
+        }
+      }
+    }
+    run_to(c.max_length + 0.02);
+    EXPECT_GE(ended, c.min_length - 0.006);
+    EXPECT_LE(ended, c.max_length + 0.006);
+    EXPECT_EQ(skeleton->position(), rest_pos);
+    EXPECT_NEAR(skeleton->rotation(), rest_rot, 1e-9);
+    EXPECT_NEAR(skeleton->scale().y, rest_scale.y, 1e-9);
+    EXPECT_NEAR(tail->rotation(), 0.0, 1e-9);
+    if (std::string_view(c.kind) == "stretch") EXPECT_LT(low_y, rest_scale.y - 0.002) << "the return overshoots";
+    // Only the hop lands with a voice, 12 dB under his own.
+    const bool spoke = w->voice_index() != voice;
+    EXPECT_EQ(spoke, std::string_view(c.kind) == "hop");
+    if (spoke) EXPECT_DOUBLE_EQ(w->voice_players()[static_cast<size_t>(voice)]->volume_db(), w->sfx_volume_db - 12.0);
   }
 }
 

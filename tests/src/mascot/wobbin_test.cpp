@@ -1,5 +1,8 @@
 #include "src/mascot/wobbin.h"
 
+#include <limits>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/animation_player.h"
@@ -68,11 +71,25 @@ TEST_F(WobbinTest, SurprisedHeldPastItsEndReturnsToIdleAndTheNextStepKeepsItsTim
   EXPECT_EQ(w->current_emotion(), "wave");
 }
 
+// Freed, his wait goes with him: nothing of his is left for the loop to wake for. Taken off
+// the screen but kept, the wait ends without playing `then`: he stays as he was.
 TEST_F(WobbinTest, PlayForAfterTheCharacterIsGoneDoesNothing) {
   w->play_for("happy", 0.5);
+  EXPECT_LE(tree.next_deadline(), tree.time() + 0.5 + 1e-9);
   w->queue_free();
   tree.advance(1.0);  // must not touch the freed character
-  SUCCEED();
+  EXPECT_EQ(tree.root()->find_child("Wobbin", false), nullptr);
+  EXPECT_EQ(tree.next_deadline(), std::numeric_limits<double>::infinity());
+
+  auto* kept = tree.root()->make_child<Wobbin>("Kept");
+  kept->idle().fidgets_enabled = false;
+  tree.step(0.016);
+  kept->play_for("happy", 0.5);
+  const int token = kept->token();
+  std::unique_ptr<engine::Node> off = tree.root()->remove_child(kept);
+  tree.advance(1.0);
+  EXPECT_EQ(kept->current_emotion(), "happy");
+  EXPECT_EQ(kept->token(), token);
 }
 
 TEST_F(WobbinTest, SpeedZeroPlaysAtAMinimum) {

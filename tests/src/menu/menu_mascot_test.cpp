@@ -116,6 +116,39 @@ TEST_F(MenuMascot, FiveTapsIn25SecondsTeaseAndNoReactionRepeats) {
   }
 }
 
+// Quick taps, as a teasing finger gives them: the fifth plays the tease through, step by
+// step, whatever the reactions before it; the next tap starts a new count.
+TEST_F(MenuMascot, FiveQuickTapsTeaseToTheEnd) {
+  engine::rng().seed(5);
+  for (double gap : {0.25, 0.275, 0.3}) {
+    SCOPED_TRACE(gap);
+    open_at(9);
+    tree.advance(3.0);
+    for (int i = 0; i < 4; ++i) {
+      pointer.tap(on_him());
+      tree.advance(gap - 2 * pointer.frame);
+    }
+    played.clear();
+    pointer.tap(on_him());
+    struct Step {
+      double at;
+      const char* emotion;
+    } steps[] = {{0.55, "surprised"}, {0.65, "angry"}, {1.95, "angry"}, {2.05, "sad"}, {2.75, "sad"}, {2.85, "idle"}};
+    double now = 0.0;
+    for (const Step& s : steps) {
+      tree.advance(s.at - now);
+      now = s.at;
+      EXPECT_EQ(w->current_emotion(), s.emotion) << s.at;
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"surprised", "angry", "sad", "idle"}));
+    tap_him();
+    tree.advance(0.7);
+    EXPECT_NE(w->current_emotion(), "angry") << "a tap reaction, not a second tease";
+    tree.advance(3.0);
+    played.clear();
+  }
+}
+
 TEST_F(MenuMascot, LeavingAsleepWakesWaitsAndJumpsAt16) {
   open_at(9);
   w->go_to_sleep();
