@@ -302,11 +302,15 @@ TEST_F(IdleRig, TheBodyFidgetsMoveByTheirKeysAndEndOnTime) {
     EXPECT_NEAR(skeleton->rotation(), rest_rot, 1e-9);
     EXPECT_NEAR(skeleton->scale().y, rest_scale.y, 1e-9);
     EXPECT_NEAR(tail->rotation(), 0.0, 1e-9);
-    if (std::string_view(c.kind) == "stretch") EXPECT_LT(low_y, rest_scale.y - 0.002) << "the return overshoots";
+    if (std::string_view(c.kind) == "stretch") {
+      EXPECT_LT(low_y, rest_scale.y - 0.002) << "the return overshoots";
+    }
     // Only the hop lands with a voice, 12 dB under his own.
     const bool spoke = w->voice_index() != voice;
     EXPECT_EQ(spoke, std::string_view(c.kind) == "hop");
-    if (spoke) EXPECT_DOUBLE_EQ(w->voice_players()[static_cast<size_t>(voice)]->volume_db(), w->sfx_volume_db - 12.0);
+    if (spoke) {
+      EXPECT_DOUBLE_EQ(w->voice_players()[static_cast<size_t>(voice)]->volume_db(), w->sfx_volume_db - 12.0);
+    }
   }
 }
 

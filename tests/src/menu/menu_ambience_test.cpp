@@ -106,7 +106,9 @@ TEST_F(MenuAmbienceTest, TheEntranceStaggersItsElements) {
     const Case& c = cases[i];
     const Seen& s = seen[i];
     SCOPED_TRACE(c.name);
-    if (c.delay > 0) EXPECT_NEAR(s.last_hidden, c.delay, kFrame * 1.5);
+    if (c.delay > 0) {
+      EXPECT_NEAR(s.last_hidden, c.delay, kFrame * 1.5);
+    }
     EXPECT_NEAR(s.first_full, c.delay + 0.22, kFrame * 1.5);
     if (c.grows) {
       EXPECT_NEAR(s.first_grown, c.delay + 0.38, kFrame * 1.5);
