@@ -149,6 +149,8 @@ TEST_F(GameScreenTest, TheDroppedPieceFliesOntoItsCellsInAnEighthOfASecond) {
   // It starts where the drag picture was, at its size.
   EXPECT_NEAR(flying->screen_transform().basis_xform({1, 0}).length(), drag_scale, drag_scale * 0.1);
   EXPECT_LT(flying->screen_transform().origin().distance_to(drag_at), 20.0);
+  // Kept here: the sprite is freed once it lands.
+  const auto texture = flying->texture();
   struct Last {
     double at = -1, scale = 0;
     Vec2 centre;
@@ -169,7 +171,6 @@ TEST_F(GameScreenTest, TheDroppedPieceFliesOntoItsCellsInAnEighthOfASecond) {
   const engine::Transform2D to_screen = b->screen_transform();
   const double cell = to_screen.xform(BoardTileLayer::map_to_local({1, 0})).distance_to(
       to_screen.xform(BoardTileLayer::map_to_local({0, 0})));
-  const auto& texture = flying->texture();
   ASSERT_NE(texture, nullptr);
   EXPECT_NEAR(texture->size().x / 3, BoardGrid::CELL_SIZE, 1e-6);
   EXPECT_NEAR(last.scale * texture->size().x, 3 * cell, 0.5);
