@@ -98,7 +98,7 @@ TEST_F(LevelPanelsTest, BothMenusAnnounceThroughTheBoardInTheirOwnOrder) {
     tap(probe().button("MenuPanel/ResumeB"));
     run_for(0.4);
     EXPECT_EQ(heard, c.heard);
-    EXPECT_EQ(analytics->panels, c.panels);
+    EXPECT_EQ(analytics->panels(), c.panels);
     EXPECT_FALSE(b->run().game_running.is_paused(RunPause::menu));
   }
 }
