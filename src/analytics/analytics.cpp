@@ -96,7 +96,7 @@ void Analytics::board_entered(TileMap& board) {
   });
 
   e.menu_opened.connect(this, [this] { open_panel("in_game_menu"); });
-  e.menu_closed.connect(this, [this] { close_panel("in_game_menu"); });
+  e.menu_closed.connect(this, [this](const std::string& outcome) { close_panel("in_game_menu", outcome); });
   e.setting_changed.connect(this, [this](const std::string& key, int64_t value) {
     setting_changed(key, value, "in_game");
   });

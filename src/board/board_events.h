@@ -186,8 +186,11 @@ struct BoardEvents {
   engine::Signal<const Purchase&> purchase;
 
   // --- The in-game menu ---
+  // The board's own menu and the level HUD's announce here alike, each at its own point of
+  // its opening and closing.
   engine::Signal<> menu_opened;
-  engine::Signal<> menu_closed;
+  // `outcome` is "resumed" when the level HUD's resume closed it, empty for the board's close.
+  engine::Signal<const std::string& /*outcome*/> menu_closed;
   // "music_volume" or "sfx_volume", slider value.
   engine::Signal<const std::string&, int64_t> setting_changed;
 };

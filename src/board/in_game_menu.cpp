@@ -139,7 +139,7 @@ void InGameMenu::close() {
   TileMap& b = board_;
   if (auto* sounds = singleton<Sounds>(&b, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
   MascotCues(b).on_menu_close();
-  b.events.menu_closed.emit();
+  b.events.menu_closed.emit("");
   // Only the menu's own pause lifts: an ended run, a revive or a popup keep theirs.
   b.run().game_running.resume(RunPause::menu);
   auto* overlay = b.hud()._overlay.get();

@@ -2,7 +2,6 @@
 
 #include "engine/anim/canvas_props.h"
 #include "engine/ui/h_slider.h"
-#include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
@@ -54,8 +53,8 @@ void LevelMenu::_on_menu_pressed() {
     board->run().game_running.pause(RunPause::menu);
     board->run().countdown_active = false;
     board->drag()._cancel_drag();
+    board->events.menu_opened.emit();
   }
-  if (auto* analytics = singleton<Analytics>(&hud_, ANALYTICS_NAME)) analytics->open_panel("in_game_menu");
   _sync_sliders();
   kit::cover_play(hud_, [this] { _on_resume_pressed(); });
   if (tween_) tween_->kill();
@@ -69,7 +68,7 @@ void LevelMenu::_on_resume_pressed() {
   closing_ = true;
   if (auto* sounds = singleton<Sounds>(&hud_, SOUNDAUTOLOAD_NAME)) sounds->play_menu_close_sound();
   wobbin_holders::react_in_hud(hud_.get_node_as<engine::Node>("Control"), true, {{"happy", 0.2, 0.8}}, 5);
-  if (auto* analytics = singleton<Analytics>(&hud_, ANALYTICS_NAME)) analytics->close_panel("in_game_menu", "resumed");
+  if (TileMap* board = kit::board_of(hud_)) board->events.menu_closed.emit("resumed");
   kit::uncover_play(hud_);
   // The shrink's tween lives below the HUD, so the HUD is still there at its end.
   kit::shrink_panel(menu, 0.2, [this] {

@@ -13,6 +13,7 @@
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
@@ -25,39 +26,16 @@ int64_t saved_coins() {
   return cfg.get_value("shop", "coins", -1).to_int();
 }
 
-class ExitAnalytics : public Analytics {
- public:
-  explicit ExitAnalytics(Journal* j) : journal(j) {}
-  void on_app_exit(const std::string& via) override { journal->push_back("exit " + via); }
-  Journal* journal;
-};
-
-class SessionGameManager : public GameManager {
- public:
-  explicit SessionGameManager(Journal* j) : journal(j) {}
-  void end_session(const std::string& reason) override { journal->push_back("end_session " + reason); }
-  Journal* journal;
-};
-
-// Notes each push with the coins the settings file held when it started.
-class SavedStateApi : public Api {
- public:
-  explicit SavedStateApi(Journal* j) : journal(j) {}
-  engine::Task<ApiResult> push_player_state(bool, bool) override {
-    journal->push_back("push coins=" + std::to_string(saved_coins()));
-    co_return ApiResult::failure("network error");
-  }
-  Journal* journal;
-};
-
 class StartUpTest : public ::testing::Test {
  protected:
   StartUpTest() {
     register_singletons(tree);
     global = singleton<Global>(tree, GLOBAL);
-    test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<ExitAnalytics>(&journal));
-    test::replace_singleton(tree, GAME_MANAGER, std::make_unique<SessionGameManager>(&journal));
-    test::replace_singleton(tree, API_NAME, std::make_unique<SavedStateApi>(&journal));
+    test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>({"exit"}, &journal));
+    test::replace_singleton(tree, GAME_MANAGER, test::recording<test::RecordingGameManager>({}, &journal));
+    // Notes each push with the coins the settings file held when it started.
+    auto* api = test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>({"push"}));
+    api->on_call = [this](const std::string&) { journal.push_back("push coins=" + std::to_string(saved_coins())); };
   }
   test::DataFolder data;
   engine::SceneTree tree;

@@ -9,25 +9,12 @@
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
 
 using Journal = std::vector<std::string>;
-
-class JournalAnalytics : public Analytics {
- public:
-  explicit JournalAnalytics(Journal* j) : journal(j) {}
-  void enter_screen(const std::string& name) override { journal->push_back("screen " + name); }
-  Journal* journal;
-};
-
-class JournalSounds : public Sounds {
- public:
-  explicit JournalSounds(Journal* j) : journal(j) {}
-  void play_menu_open_sound() override { journal->push_back("sound"); }
-  Journal* journal;
-};
 
 class SceneCacheTest : public ::testing::Test {
  protected:
@@ -38,8 +25,8 @@ class SceneCacheTest : public ::testing::Test {
       register_screen(path, path);
     }
     register_singletons(tree);
-    replace(ANALYTICS_NAME, std::make_unique<JournalAnalytics>(&journal));
-    replace(SOUNDAUTOLOAD_NAME, std::make_unique<JournalSounds>(&journal));
+    replace(ANALYTICS_NAME, test::recording<test::RecordingAnalytics>({"screen"}, &journal));
+    replace(SOUNDAUTOLOAD_NAME, test::recording<test::RecordingSounds>({"menu_open"}, &journal));
     cache = singleton<SceneCache>(tree, SCENE_CACHE);
     levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
   }
@@ -74,7 +61,7 @@ TEST_F(SceneCacheTest, EachChangeReportsThenSoundsThenChanges) {
   test::LogCapture log;
   cache->go_to_main_menu();
   EXPECT_EQ(current(), "scenes/MainMenu");
-  EXPECT_EQ(journal, (Journal{"screen main_menu", "sound", "change scenes/MainMenu"}));
+  EXPECT_EQ(journal, (Journal{"screen main_menu", "menu_open", "change scenes/MainMenu"}));
   EXPECT_EQ(log.count_containing("[SceneCache] main_menu not cached — falling back to file"), 1);
 
   journal.clear();
@@ -83,7 +70,7 @@ TEST_F(SceneCacheTest, EachChangeReportsThenSoundsThenChanges) {
 
   journal.clear();
   cache->go_to_leaderboard();
-  EXPECT_EQ(journal, (Journal{"screen leaderboard", "sound", "change scenes/Leaderboard"}));
+  EXPECT_EQ(journal, (Journal{"screen leaderboard", "menu_open", "change scenes/Leaderboard"}));
   cache->go_to_achievements();
   cache->go_to_achievements();
   EXPECT_EQ(log.count_containing("[SceneCache] achievements not cached"), 2);

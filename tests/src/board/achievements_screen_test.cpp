@@ -128,18 +128,10 @@ TEST_F(AchievementsScreenTest, AGarbledFileIsKeptAsideAndTheGameStarts) {
   EXPECT_NE(data.read("achievements.save").find("\"rotate\":1"), std::string::npos);
 }
 
-// What reaches the achievements from a move, in the order it is sent.
-class MoveReports : public AchievementManager {
- public:
-  void report_special(const std::string& id) override { heard.push_back("special " + id); }
-  void report_color_row() override { heard.push_back("colour row"); }
-  void report_combo() override { heard.push_back("combo"); }
-  void report_coins_total(int64_t total) override { heard.push_back("coins " + std::to_string(total)); }
-  std::vector<std::string> heard;
-};
-
 TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMilestoneCoins) {
-  auto* reports = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<MoveReports>());
+  // What reaches the achievements from a move, in the order it is sent.
+  auto* reports = test::replace_singleton(
+      tree, ACHIEVEMENTS_NAME, test::recording<RecordingAchievements>({"special", "colour_row", "combo", "coins"}));
   ASSERT_NE(open_game(), nullptr);
   TileMap* b = board();
   singleton<Global>(tree, GLOBAL)->set_coins(15);
@@ -149,12 +141,12 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
   b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
   b->run().score = 700;
   b->run().combo_count = 2;
-  reports->heard.clear();
+  reports->clear();
 
   drop_first_cell_at(0, {4, 8});
 
-  const std::vector<std::string> want{"special cross_clear", "colour row", "colour row", "combo", "coins 35"};
-  EXPECT_EQ(reports->heard, want);
+  const std::vector<std::string> want{"special cross_clear", "colour_row", "colour_row", "combo", "coins 35"};
+  EXPECT_EQ(reports->lines(), want);
 }
 
 }  // namespace

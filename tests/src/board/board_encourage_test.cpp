@@ -18,19 +18,11 @@ namespace wobbin {
 namespace {
 
 // The board's sounds plus the encouragement's own.
-class EncourageSounds : public testing_board::RecordingSounds {
- public:
-  explicit EncourageSounds(std::vector<std::string>* journal) : RecordingSounds(journal), journal_(journal) {}
-  void play_encourage_line(int n) override { journal_->push_back("line(" + std::to_string(n) + ")"); }
-  void play_encourage_combo(int tier) override { journal_->push_back("combo(" + std::to_string(tier) + ")"); }
-  void play_encourage_rainbow() override { journal_->push_back("rainbow"); }
-  void play_oneshot_xy_sound() override { journal_->push_back("oneshot_xy"); }
-  void play_confetti_pop_sound() override { journal_->push_back("confetti_pop"); }
-  void play_record_break() override { journal_->push_back("record_break"); }
-
- private:
-  std::vector<std::string>* journal_;
-};
+std::set<std::string> encourage_and_board_sounds() {
+  std::set<std::string> calls = testing_board::BOARD_SOUNDS;
+  calls.insert({"line", "combo", "rainbow", "oneshot_xy", "confetti_pop", "record_break"});
+  return calls;
+}
 
 class BoardEncourageTest : public testing_board::GameScreenTest {
  protected:
@@ -38,7 +30,8 @@ class BoardEncourageTest : public testing_board::GameScreenTest {
     GameScreenTest::SetUp();
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
-    tree.add_singleton(std::make_unique<EncourageSounds>(&sounds), SOUNDAUTOLOAD_NAME);
+    tree.add_singleton(test::recording<test::RecordingSounds>(encourage_and_board_sounds(), &sounds),
+                       SOUNDAUTOLOAD_NAME);
     ASSERT_NE(open_game(), nullptr);
     // Past the run-start cue's hold, so the talk cue is heard.
     tree.advance(2.0);
@@ -52,8 +45,8 @@ class BoardEncourageTest : public testing_board::GameScreenTest {
 
   // The encouragement sounds only, in order.
   std::vector<std::string> encourage_sounds() const {
-    static const std::set<std::string> ours = {"line(1)", "line(2)",  "combo(2)",     "combo(3)",    "combo(4)",
-                                               "combo(5)", "rainbow", "oneshot_xy", "confetti_pop", "record_break"};
+    static const std::set<std::string> ours = {"line 1",  "line 2",  "combo 2",    "combo 3",      "combo 4",
+                                               "combo 5", "rainbow", "oneshot_xy", "confetti_pop", "record_break"};
     std::vector<std::string> out;
     for (const auto& s : sounds) {
       if (ours.count(s)) out.push_back(s);
@@ -77,7 +70,7 @@ TEST_F(BoardEncourageTest, FirstMoveShowsItsTextTalksAndChimes) {
   EXPECT_EQ(display->score_priority(), 1);
   EXPECT_TRUE(in(ENCOURAGE_TEXTS().FIRST_MOVE_MESSAGES, display->score_label()->text()))
       << display->score_label()->text();
-  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"line(1)"});
+  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"line 1"});
   EXPECT_EQ(wobbin()->react_priority(), -1);
   tree.advance(0.2);
   EXPECT_EQ(wobbin()->current_emotion(), "talk");
@@ -89,7 +82,7 @@ TEST_F(BoardEncourageTest, ADroppedTextStillTalksAndSounds) {
   encourage->_encourage_on_score(2, 0, 0, 60, false, 200, 0);
   EXPECT_EQ(display->score_priority(), 70);
   EXPECT_EQ(display->score_label()->text(), "نگه‌دار");
-  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"line(2)"});
+  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"line 2"});
   EXPECT_EQ(wobbin()->react_priority(), -1);
   tree.advance(0.2);
   EXPECT_EQ(wobbin()->current_emotion(), "talk");
@@ -105,7 +98,7 @@ TEST_F(BoardEncourageTest, AComboAloneSendsNoTalkCue) {
   encourage->_encourage_on_score(1, 0, 2, 60, false, 160, 0);
   EXPECT_EQ(display->combo_priority(), 35);
   EXPECT_TRUE(in(ENCOURAGE_TEXTS().COMBO_MESSAGES.at(2).at(1), display->combo_label()->text()));
-  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"combo(2)"});
+  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"combo 2"});
   EXPECT_EQ(wobbin()->react_priority(), before);
   EXPECT_EQ(wobbin()->react_until_ms(), until);
 }
@@ -149,14 +142,14 @@ TEST_F(BoardEncourageTest, TheCrossAccentPlaysOnceAndIsLowered) {
   sounds.clear();
   encourage->set_move_facts(MoveResult{});
   encourage->_encourage_on_score(2, 0, 3, 100, false, 400, 0);
-  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"combo(3)"});
+  EXPECT_EQ(encourage_sounds(), std::vector<std::string>{"combo 3"});
 }
 
 TEST_F(BoardEncourageTest, EachSoundKeyPlaysItsCall) {
   const std::pair<const char*, const char*> cases[] = {
-      {"rainbow", "rainbow"},   {"combo_lines", "oneshot_xy"}, {"line4", "combo(4)"}, {"combo5", "combo(5)"},
-      {"combo4", "combo(4)"},   {"combo3", "combo(3)"},        {"combo2", "combo(2)"}, {"line3", "combo(3)"},
-      {"line2", "line(2)"},     {"line1", "line(1)"},
+      {"rainbow", "rainbow"}, {"combo_lines", "oneshot_xy"}, {"line4", "combo 4"}, {"combo5", "combo 5"},
+      {"combo4", "combo 4"},  {"combo3", "combo 3"},         {"combo2", "combo 2"}, {"line3", "combo 3"},
+      {"line2", "line 2"},    {"line1", "line 1"},
   };
   for (const auto& [key, call] : cases) {
     sounds.clear();

@@ -34,37 +34,6 @@ class MoveCounter : public engine::Node, public BoardListener {
 };
 
 // One journal for the three services, so their calls can be compared in order.
-class JournalAnalytics : public Analytics {
- public:
-  explicit JournalAnalytics(std::vector<std::string>* j) : j_(j) {}
-  void run_count(const std::string& key, int amount) override {
-    j_->push_back("analytics count " + key + " " + std::to_string(amount));
-  }
-  void run_max(const std::string& key, int value) override {
-    j_->push_back("analytics max " + key + " " + std::to_string(value));
-  }
-  void run_action() override { j_->push_back("analytics action"); }
-  bool has_run() const override { return true; }
-  void track(const std::string& name, const nlohmann::json&) override { j_->push_back("analytics track " + name); }
-  void run_end(const std::string& result, const nlohmann::json&) override { j_->push_back("analytics end " + result); }
-
- private:
-  std::vector<std::string>* j_;
-};
-
-class JournalAchievements : public AchievementManager {
- public:
-  explicit JournalAchievements(std::vector<std::string>* j) : j_(j) {}
-  void report_score(int64_t score) override { j_->push_back("achievements score " + std::to_string(score)); }
-  void report_coins_total(int64_t total) override { j_->push_back("achievements coins " + std::to_string(total)); }
-  void report_special(const std::string& id) override { j_->push_back("achievements special " + id); }
-  void report_color_row() override { j_->push_back("achievements colour row"); }
-  void report_combo() override { j_->push_back("achievements combo"); }
-
- private:
-  std::vector<std::string>* j_;
-};
-
 class JournalOnboarding : public WobbinOnboarding {
  public:
   explicit JournalOnboarding(std::vector<std::string>* j) : j_(j) {}
@@ -80,8 +49,14 @@ class JournalOnboarding : public WobbinOnboarding {
 class BoardEventsScreenTest : public GameScreenTest {
  protected:
   void use_journal_services() {
-    test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<JournalAnalytics>(&journal));
-    test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<JournalAchievements>(&journal));
+    auto analytics = test::recording<RecordingAnalytics>({"count", "max", "action", "track", "run_end"}, &journal,
+                                                         "analytics ");
+    analytics->run_open = true;
+    test::replace_singleton(tree, ANALYTICS_NAME, std::move(analytics));
+    test::replace_singleton(
+        tree, ACHIEVEMENTS_NAME,
+        test::recording<RecordingAchievements>({"score", "coins", "special", "colour_row", "combo"}, &journal,
+                                               "achievements "));
     test::replace_singleton(tree, WOBBIN_ONBOARDING_NAME, std::make_unique<JournalOnboarding>(&journal));
   }
   std::vector<std::string> journal;
@@ -134,8 +109,8 @@ TEST_F(BoardEventsScreenTest, AMoveReportsToAnalyticsAchievementsAndTheTutorialI
       "analytics count cols_cleared 1",
       "analytics max combo_max 1",
       "achievements special cross_clear",
-      "achievements colour row",
-      "achievements colour row",
+      "achievements colour_row",
+      "achievements colour_row",
       // The move's points reach the achievements as its numbers land on the counter, later.
       // The achievement reports come before the coin payment.
       "achievements coins 35",
@@ -162,7 +137,7 @@ TEST_F(BoardEventsScreenTest, TheLastMoveIsHeardBeforeTheRunEndsAndTheTutorialBe
       "analytics max combo_max 0",
       "tutorial piece_placed moves=1 cleared=0",
       "tutorial run_ended no_moves",
-      "analytics end lose_no_moves",
+      "analytics run_end lose_no_moves",
   };
   EXPECT_EQ(journal, want);
 }
@@ -175,7 +150,7 @@ TEST_F(BoardEventsScreenTest, LeavingForTheMenuTellsTheTutorialBeforeAnalytics) 
 
   board()->_go_to_main_menu();
 
-  const std::vector<std::string> want{"tutorial run_ended quit", "analytics end quit_to_menu"};
+  const std::vector<std::string> want{"tutorial run_ended quit", "analytics run_end quit_to_menu"};
   EXPECT_EQ(journal, want);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,8 @@ namespace {
 
 using engine::Vec2i;
 
-// The board's sounds plus the encouragement's, stamped into one journal with the rest.
-class ChimeSounds : public testing_board::RecordingSounds {
- public:
-  explicit ChimeSounds(std::vector<std::string>* journal) : RecordingSounds(journal), journal_(journal) {}
-  void play_encourage_line(int n) override { journal_->push_back("chime line" + std::to_string(n)); }
-  void play_encourage_combo(int tier) override { journal_->push_back("chime combo" + std::to_string(tier)); }
-  void play_encourage_rainbow() override { journal_->push_back("chime rainbow"); }
-  void play_oneshot_xy_sound() override { journal_->push_back("chime combo_lines"); }
-
- private:
-  std::vector<std::string>* journal_;
-};
+// The encouragement's chimes, stamped into one journal with the board's sounds and the rest.
+const std::set<std::string> CHIMES = {"line", "combo", "rainbow", "oneshot_xy"};
 
 class BoardFeedbackTest : public testing_board::GameScreenTest {
  protected:
@@ -37,7 +28,11 @@ class BoardFeedbackTest : public testing_board::GameScreenTest {
     GameScreenTest::SetUp();
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
-    tree.add_singleton(std::make_unique<ChimeSounds>(&sounds), SOUNDAUTOLOAD_NAME);
+    std::set<std::string> calls = testing_board::BOARD_SOUNDS;
+    calls.insert(CHIMES.begin(), CHIMES.end());
+    auto* recording = tree.add_singleton(test::recording<test::RecordingSounds>(calls), SOUNDAUTOLOAD_NAME);
+    recording->share(&sounds, "", testing_board::BOARD_SOUNDS);
+    recording->share(&sounds, "chime ", CHIMES);
     ASSERT_NE(open_game(), nullptr);
     parts = BoardFeedback::parts_of(*board());
     ASSERT_NE(parts, nullptr);
@@ -123,7 +118,7 @@ TEST_F(BoardFeedbackTest, OneMovesCueNumbersTextsAndChimeComeInThatOrder) {
   // The board was nearly full, so the clear is a rescue (55) over the two lines (25); its
   // text flies first and the lower combo text (35) a stagger later. Rows and columns
   // together outrank both for the one chime.
-  EXPECT_EQ(order, (std::vector<std::string>{"move", "mascot happy", "numbers", "chime combo_lines",
+  EXPECT_EQ(order, (std::vector<std::string>{"move", "mascot happy", "numbers", "chime oneshot_xy",
                                              "score text", "combo text"}));
   EXPECT_NEAR(numbers_at - moved_at, 0.0, 1.0 / 30.0);
   // The texts wait for the cell number, the 0.22 s pause and every bonus spawn.

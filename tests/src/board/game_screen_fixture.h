@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,72 +24,21 @@
 #include "src/levels/level_manager.h"
 #include "src/app/scenes.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 #include "support/screen_probe.h"
 
 namespace wobbin::testing_board {
 
-// The board's sounds, in the order they were asked for.
-class RecordingSounds : public Sounds {
- public:
-  explicit RecordingSounds(std::vector<std::string>* journal) : journal_(journal) {}
-  void play_pickup_sound() override { journal_->push_back("pickup"); }
-  void play_drop_sound() override { journal_->push_back("drop"); }
-  void play_piece_return_sound() override { journal_->push_back("return"); }
-  void play_clean_sound() override { journal_->push_back("clean"); }
-  void play_wrong_sound() override { journal_->push_back("wrong"); }
-  void play_rotate_sound() override { journal_->push_back("rotate"); }
-  void play_bomb_sound() override { journal_->push_back("bomb"); }
-  void play_gameover_sound() override { journal_->push_back("gameover"); }
-  void play_cost_coin_sound() override { journal_->push_back("cost_coin"); }
-  void play_minus_plus_sound() override { journal_->push_back("minus_plus"); }
-  void play_menu_open_sound() override { journal_->push_back("menu_open"); }
-  void play_menu_close_sound() override { journal_->push_back("menu_close"); }
-  void play_button_press_sound() override { journal_->push_back("button"); }
-  void play_game_music(double) override { journal_->push_back("game_music"); }
-  void duck_music(double, double) override { journal_->push_back("duck"); }
-  void restore_music(double) override { journal_->push_back("restore"); }
+using test::RecordingAchievements;
+using test::RecordingAnalytics;
+using test::RecordingSounds;
 
- private:
-  std::vector<std::string>* journal_;
-};
-
-// Analytics events and panels the board sent, in order.
-class RecordingAnalytics : public Analytics {
- public:
-  struct Event {
-    std::string name;
-    nlohmann::json params;
-  };
-  void track(const std::string& name, const nlohmann::json& params) override { events.push_back({name, params}); }
-  void open_panel(const std::string& panel) override { panels.push_back("open " + panel); }
-  void close_panel(const std::string& panel, const std::string& outcome) override {
-    panels.push_back("close " + panel + (outcome.empty() ? "" : " " + outcome));
-  }
-  void run_end(const std::string& result, const nlohmann::json& params) override {
-    events.push_back({"run_end " + result, params});
-  }
-  void setting_changed(const std::string& key, int64_t value, const std::string& where) override {
-    settings.push_back(key + "=" + std::to_string(value) + " " + where);
-  }
-  // The events of one name.
-  std::vector<nlohmann::json> of(const std::string& name) const {
-    std::vector<nlohmann::json> found;
-    for (const Event& e : events) {
-      if (e.name == name) found.push_back(e.params);
-    }
-    return found;
-  }
-  std::vector<Event> events;
-  std::vector<std::string> panels;
-  std::vector<std::string> settings;
-};
-
-// Which tools the board reported as used.
-class RecordingAchievements : public AchievementManager {
- public:
-  void report_tool_used(const std::string& tool) override { tools.push_back(tool); }
-  std::vector<std::string> tools;
-};
+// The board's sounds, which the game screen's tests hear in the order they were asked for;
+// the others play as usual.
+inline const std::set<std::string> BOARD_SOUNDS = {"pickup",    "drop",       "return",    "clean",
+                                                   "wrong",     "rotate",     "bomb",      "gameover",
+                                                   "cost_coin", "minus_plus", "menu_open", "menu_close",
+                                                   "button",    "game_music", "duck",      "restore"};
 
 // The game screen in a headless tree on the manual clock, with the game's singletons and
 // a fresh data folder; the audio service records what the board asks it to play.
@@ -99,7 +49,7 @@ class GameScreenTest : public ::testing::Test {
     register_singletons(tree);
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
-    tree.add_singleton(std::make_unique<RecordingSounds>(&sounds), SOUNDAUTOLOAD_NAME);
+    tree.add_singleton(test::recording<RecordingSounds>(BOARD_SOUNDS, &sounds), SOUNDAUTOLOAD_NAME);
   }
 
   // Opens the game screen in `mode` and runs it until its start sequence has finished.

@@ -29,6 +29,7 @@
 #include "src/core/singletons.h"
 #include "src/levels/level_data.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
@@ -191,49 +192,6 @@ class RecordingSceneSwitch : public engine::Node, public SceneSwitch {
   Journal* journal_;
 };
 
-class RecordingAchievements : public AchievementManager {
- public:
-  explicit RecordingAchievements(Journal* journal) : journal_(journal) {}
-  void report_special(const std::string& id) override { journal_->push_back("special " + id); }
-  void report_level_completed(int n, int stars, int total) override {
-    journal_->push_back("level_completed " + std::to_string(n) + " " + std::to_string(stars) + " " +
-                        std::to_string(total));
-  }
-
- private:
-  Journal* journal_;
-};
-
-class RecordingAnalytics : public Analytics {
- public:
-  explicit RecordingAnalytics(Journal* journal) : journal_(journal) {}
-  void track(const std::string& name, const nlohmann::json& params) override {
-    journal_->push_back("track " + name);
-    tracked[name] = params;
-  }
-  void run_set(const std::string& key, const nlohmann::json& value) override { run[key] = value; }
-  void run_end(const std::string& result, const nlohmann::json& params) override {
-    journal_->push_back("run_end " + result + " " + params.dump());
-  }
-  void set_next_run_entry(const std::string& entry) override { journal_->push_back("entry " + entry); }
-  std::map<std::string, nlohmann::json> tracked;
-  nlohmann::json run = nlohmann::json::object();
-
- private:
-  Journal* journal_;
-};
-
-class RecordingSounds : public Sounds {
- public:
-  explicit RecordingSounds(Journal* journal) : journal_(journal) {}
-  void play_win_sound() override { journal_->push_back("sound win"); }
-  void play_gameover_sound() override { journal_->push_back("sound gameover"); }
-  void duck_music(double, double) override { journal_->push_back("duck"); }
-
- private:
-  Journal* journal_;
-};
-
 // The level HUD as the board sees it: its panels answer when `has_panels`.
 class FakeLevelHud : public engine::CanvasLayer, public LevelHudHooks {
  public:
@@ -265,9 +223,13 @@ class LevelRunBoardTest : public ::testing::Test {
     levels->game_mode = GameMode::level;
     nav = tree.add_singleton(std::make_unique<FakeSeasonNav>(&journal), LEVEL_SELECT_SEASON_NAV_NAME);
     tree.add_singleton(std::make_unique<FakePendingSeason>(nav), PENDING_NEXT_SEASON_NAME);
-    analytics = tree.add_singleton(std::make_unique<RecordingAnalytics>(&journal), ANALYTICS_NAME);
-    tree.add_singleton(std::make_unique<RecordingAchievements>(&journal), ACHIEVEMENTS_NAME);
-    tree.add_singleton(std::make_unique<RecordingSounds>(&journal), SOUNDAUTOLOAD_NAME);
+    auto recording_analytics = test::recording<test::RecordingAnalytics>();
+    recording_analytics->share(&journal, "", {"track", "run_end", "entry"});
+    analytics = tree.add_singleton(std::move(recording_analytics), ANALYTICS_NAME);
+    tree.add_singleton(test::recording<test::RecordingAchievements>({"special", "level_completed"}, &journal),
+                       ACHIEVEMENTS_NAME);
+    tree.add_singleton(test::recording<test::RecordingSounds>({"win", "gameover", "duck"}, &journal, "sound "),
+                       SOUNDAUTOLOAD_NAME);
     tree.add_singleton(std::make_unique<RecordingSceneSwitch>(&journal), SCENE_CACHE);
 
     auto screen = std::make_unique<engine::Node>("Game");
@@ -318,7 +280,7 @@ class LevelRunBoardTest : public ::testing::Test {
   test::LogCapture log;
   FakeLevels* levels = nullptr;
   FakeSeasonNav* nav = nullptr;
-  RecordingAnalytics* analytics = nullptr;
+  test::RecordingAnalytics* analytics = nullptr;
   TileMap* board = nullptr;
   FakeLevelHud* hud = nullptr;
   engine::Node* screen_ = nullptr;
@@ -353,9 +315,10 @@ TEST_P(LevelEndTableTest, EndsWithItsStarsReportAndPanel) {
   // complete_level is called also with 0 stars, so the best score is kept.
   EXPECT_TRUE(has("complete_level 4 " + std::to_string(c.stars) + " " + std::to_string(c.score)));
   EXPECT_TRUE(has(std::string("track ") + c.track));
-  EXPECT_EQ(at(std::string("run_end ") + c.result + " {\"moves\":12}") >= 0, true) << ::testing::PrintToString(journal);
-  EXPECT_EQ(analytics->tracked[c.track]["reason"], "timeout");
-  EXPECT_EQ(analytics->tracked[c.track]["stars"], c.stars);
+  EXPECT_EQ(at(std::string("run_end ") + c.result) >= 0, true) << ::testing::PrintToString(journal);
+  EXPECT_EQ(analytics->last(std::string("run_end ") + c.result), (nlohmann::json{{"moves", 12}}));
+  EXPECT_EQ(analytics->last(c.track)["reason"], "timeout");
+  EXPECT_EQ(analytics->last(c.track)["stars"], c.stars);
   EXPECT_EQ(analytics->run["stars"], c.stars);
   EXPECT_EQ(analytics->run["timed_out"], true);
   EXPECT_EQ(log.count_containing("[CALIB] level=4 "), 1);
@@ -387,8 +350,8 @@ TEST_F(LevelRunBoardTest, ReachingTheGoalOnTheLastMoveEndsByTheObjective) {
   EXPECT_TRUE(board->level_run()._check_win_condition({}, {}));
   // The move limit that follows finds the level complete.
   board->level_run()._trigger_level_complete(true);
-  EXPECT_EQ(analytics->tracked["level_complete"]["reason"], "objective");
-  EXPECT_EQ(analytics->tracked["level_complete"]["stars"], 3);
+  EXPECT_EQ(analytics->last("level_complete")["reason"], "objective");
+  EXPECT_EQ(analytics->last("level_complete")["stars"], 3);
   EXPECT_EQ(log.count_containing("[CALIB]"), 1);
   EXPECT_TRUE(board->run()._revive_bonus_kind.empty());
 }
@@ -418,7 +381,7 @@ TEST_F(LevelRunBoardTest, EndRecordsInOrder) {
     EXPECT_GT(i, last) << step << " in " << ::testing::PrintToString(journal);
     last = i;
   }
-  EXPECT_EQ(analytics->tracked["level_unlocked"], (nlohmann::json{{"level", 51}, {"from", 50}}));
+  EXPECT_EQ(analytics->last("level_unlocked"), (nlohmann::json{{"level", 51}, {"from", 50}}));
   EXPECT_TRUE(levels->current_level_data.has_value());
 }
 
@@ -464,7 +427,7 @@ TEST_F(LevelRunBoardTest, ALevelOutsideTheCatalogueRecordsNoProgressButIsReporte
     EXPECT_EQ(at("complete_level"), -1) << n;
     EXPECT_EQ(at("reserve"), -1) << n;
     EXPECT_EQ(log.count_containing("[CALIB] level=" + std::to_string(n) + " "), 1) << n;
-    EXPECT_EQ(analytics->tracked["level_complete"]["level"], n);
+    EXPECT_EQ(analytics->last("level_complete")["level"], n);
     tree.advance(0.7);
   }
   // Leaving finds nothing unreported: such a level counts toward no cup.
@@ -482,14 +445,14 @@ TEST_F(LevelRunBoardTest, StuckWinRecordsAndShowsTheWinWithoutLightning) {
   board->run()._revive_bonus_kind = "moves";
   board->level_run()._trigger_level_complete_from_game_over(2);
   EXPECT_TRUE(has("complete_level 8 2 800"));
-  EXPECT_EQ(analytics->tracked["level_complete"]["reason"], "no_moves_but_qualified");
+  EXPECT_EQ(analytics->last("level_complete")["reason"], "no_moves_but_qualified");
   EXPECT_EQ(analytics->run["timed_out"], false);
   EXPECT_EQ(board->run()._revive_bonus_kind, "moves");
   EXPECT_FALSE(board->run().countdown_active);
   tree.advance(0.61);
   EXPECT_GE(at("sound win"), 0);
-  EXPECT_GT(at("duck"), at("sound win"));
-  EXPECT_GT(at("show_win 800 8 2"), at("duck"));
+  EXPECT_GT(at("sound duck"), at("sound win"));
+  EXPECT_GT(at("show_win 800 8 2"), at("sound duck"));
 }
 
 TEST_F(LevelRunBoardTest, AStuckLevelRunEndsByItsScore) {
@@ -591,7 +554,7 @@ TEST_F(LevelRunBoardTest, CountdownRunsOutOnTimeOnTheSleepingLoop) {
   EXPECT_TRUE(board->run().level_complete);
   EXPECT_EQ(board->run().time_remaining, 0.0);
   EXPECT_FALSE(board->run().countdown_active);
-  EXPECT_EQ(analytics->tracked["level_fail"]["reason"], "timeout");
+  EXPECT_EQ(analytics->last("level_fail")["reason"], "timeout");
   // Once ended the clock lets the loop sleep again.
   run_sleeping_loop(tree, 1.0);
   EXPECT_FALSE(tree.wants_frames());

@@ -206,12 +206,6 @@ class VetoAll : public engine::Node, public BoardTutorial {
   bool consume_back() override { return false; }
 };
 
-class RunCounts : public Analytics {
- public:
-  void run_count(const std::string& key, int amount) override { counts.push_back(key + " " + std::to_string(amount)); }
-  std::vector<std::string> counts;
-};
-
 class RejectedDropsTest : public MascotCuesTest {
  protected:
   void SetUp() override {
@@ -231,7 +225,7 @@ class RejectedDropsTest : public MascotCuesTest {
   }
 
   void before_open() override {
-    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<RunCounts>());
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<RecordingAnalytics>({"count"}));
   }
 
   // Drops a slot's piece with its cell over `cell`; the emotion he shows as it is let go.
@@ -258,7 +252,7 @@ class RejectedDropsTest : public MascotCuesTest {
     return s;
   }
 
-  RunCounts* analytics = nullptr;
+  RecordingAnalytics* analytics = nullptr;
   std::vector<DropFailed> failed;
 };
 
@@ -276,7 +270,7 @@ TEST_F(RejectedDropsTest, ThreeOnTheBoardMakeHimSurprisedThenAngryAndAFourthStar
   EXPECT_EQ(streaks(), (std::vector<int>{1, 2, 3, 1}));
   EXPECT_EQ(board()->run()._reject_streak, 1);
   EXPECT_EQ(count("wrong"), 4);
-  EXPECT_EQ(std::count(analytics->counts.begin(), analytics->counts.end(), "drops_rejected 1"), 4);
+  EXPECT_EQ(analytics->count("count drops_rejected 1"), 4);
   EXPECT_EQ(board()->run().move_count, 0);
 }
 
@@ -293,8 +287,8 @@ TEST_F(RejectedDropsTest, OffTheBoardAndVetoedDropsNeitherCountNorBreakAStreakBu
   EXPECT_EQ(drop_in_the_middle(), "surprised");
   EXPECT_EQ(streaks(), (std::vector<int>{1, -1, -1, 2}));
   EXPECT_EQ(count("return"), 2);
-  EXPECT_EQ(std::count(analytics->counts.begin(), analytics->counts.end(), "drops_cancelled 1"), 2);
-  EXPECT_EQ(std::count(analytics->counts.begin(), analytics->counts.end(), "drops_rejected 1"), 2);
+  EXPECT_EQ(analytics->count("count drops_cancelled 1"), 2);
+  EXPECT_EQ(analytics->count("count drops_rejected 1"), 2);
 
   board()->set_tutorial(nullptr, nullptr);
   drop_at(free_corner);

@@ -62,7 +62,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   EXPECT_TRUE(b->run().game_running.is_paused(RunPause::menu));
   EXPECT_TRUE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_open"), 1);
-  EXPECT_EQ(analytics->panels.back(), "open in_game_menu");
+  EXPECT_EQ(analytics->panels().back(), "open in_game_menu");
   tree.advance(0.2);
   EXPECT_GT(menu()->scale().x, 1.05);  // the pop overshoots, then settles
   tree.advance(0.15);
@@ -73,7 +73,7 @@ TEST_F(MenuScreenTest, TheMenuButtonPausesTheRunAndResumeGivesItBack) {
   EXPECT_TRUE(b->run().game_running);
   EXPECT_FALSE(probe().visible("OverLay"));
   EXPECT_EQ(count("menu_close"), 1);
-  EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
+  EXPECT_EQ(analytics->panels().back(), "close in_game_menu");
 
   // The back key opens it (and never closes it); a tap on the dim closes it.
   pointer.key(engine::Key::Escape);
@@ -218,7 +218,7 @@ TEST_F(MenuScreenTest, ARestartFromTheGameOverPanelFadesItsDimOut) {
   tap(probe().button("OverPanel/StartButton"));
   EXPECT_TRUE(b->run().game_running);
   EXPECT_FALSE(probe().visible("OverPanel"));
-  EXPECT_EQ(analytics->panels.back(), "close in_game_menu");
+  EXPECT_EQ(analytics->panels().back(), "close in_game_menu");
   tree.step(0.1);
   ASSERT_TRUE(probe().visible("OverLay"));
   EXPECT_GT(probe().tint("OverLay").a, 0.0);
@@ -286,7 +286,8 @@ TEST_F(MenuScreenTest, SlidersSetTheVolumesAndToggleBetweenSilenceAndSixtyFive) 
   // The sliders start from the live volumes, and each first value is reported.
   EXPECT_NEAR(music->value(), 31.62, 0.01);
   EXPECT_DOUBLE_EQ(sfx->value(), 100.0);
-  EXPECT_EQ(analytics->settings, (std::vector<std::string>{"music_volume=31 in_game", "sfx_volume=100 in_game"}));
+  EXPECT_EQ(analytics->args_of("setting"),
+            (std::vector<std::string>{"music_volume=31 in_game", "sfx_volume=100 in_game"}));
 
   music->set_value(50);
   EXPECT_NEAR(sounds->music_volume, 20 * std::log10(0.5), 1e-9);

@@ -21,7 +21,7 @@ class ToolsScreenTest : public GameScreenTest {
   void SetUp() override {
     GameScreenTest::SetUp();
     analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<RecordingAnalytics>());
-    achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<RecordingAchievements>());
+    achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, test::recording<RecordingAchievements>({"tool"}));
   }
 
   Global* global() const { return singleton<Global>(tree, GLOBAL); }
@@ -154,9 +154,9 @@ TEST_F(ToolsScreenTest, TheBombOnStoneIceAndBlocks) {
     // A fired bomb empties the undo history; a refused one leaves it.
     EXPECT_EQ(b->run().undo_stack.empty(), !c.stone);
     EXPECT_EQ(count("bomb"), c.stone ? 0 : c.presses);
-    EXPECT_EQ(static_cast<int>(achievements->tools.size()), c.stone ? 0 : c.presses);
+    EXPECT_EQ(static_cast<int>(achievements->args_of("tool").size()), c.stone ? 0 : c.presses);
     EXPECT_TRUE(b->run().game_running);
-    achievements->tools.clear();
+    achievements->clear();
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(ToolsScreenTest, RotationTurnsTheChosenPieceAndStaysWithinFour) {
   EXPECT_EQ(count("rotate"), used);
   EXPECT_EQ(b->run().tray.block_rotations[0], 0);
   // Left and right both report one rotate achievement.
-  EXPECT_EQ(achievements->tools, std::vector<std::string>(static_cast<size_t>(used), "rotate"));
+  EXPECT_EQ(achievements->args_of("tool"), std::vector<std::string>(static_cast<size_t>(used), "rotate"));
   // A press off the tray disarms without spending or turning.
   tap(probe().button("BigPanel/LeftB"));
   pointer.tap(cell_centre({4, 8}));
@@ -268,7 +268,7 @@ TEST_F(ToolsScreenTest, UndoGivesBackTheBoardTrayAndScoreExactlyLessItsPenalty) 
   // Nothing left to undo: the button is disabled and grey while uses remain.
   EXPECT_TRUE(probe().disabled("BigPanel/BackB"));
   EXPECT_EQ(probe().tint("BigPanel/BackB"), ToolBar::TOOL_GREY);
-  EXPECT_EQ(achievements->tools, std::vector<std::string>{"undo"});
+  EXPECT_EQ(achievements->args_of("tool"), std::vector<std::string>{"undo"});
   auto* floating = b->_get_active_hud_control()->find_child_as<engine::Label>("FloatingText");
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(floating->text(), "-8");
@@ -366,7 +366,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_FALSE(probe().disabled("BuyToolPopup/BuyButton"));
   EXPECT_EQ(probe().element<engine::TextureRect>("BuyToolPopup/ToolIcon")->texture(),
             engine::TextureLibrary::shared().get(EndlessToolShop::TOOL_ICONS.at(Tool::bomb)));
-  EXPECT_EQ(analytics->panels.back(), "open buy_bomb");
+  EXPECT_EQ(analytics->panels().back(), "open buy_bomb");
   tree.advance(0.4);
 
   // Up to five and no further; the price follows.
@@ -387,7 +387,7 @@ TEST_F(ToolsScreenTest, AnEmptyStockOpensTheShopAndAPurchaseFillsItWithoutArming
   EXPECT_EQ(count("cost_coin"), 1);
   EXPECT_EQ(saved("shop", "coins"), 50);
   EXPECT_EQ(saved("tools", "bomb"), 2);
-  EXPECT_EQ(analytics->panels.back(), "close buy_bomb bought");
+  EXPECT_EQ(analytics->panels().back(), "close buy_bomb bought");
   ASSERT_EQ(analytics->of("coins_spent").size(), 1u);
   EXPECT_EQ(analytics->of("coins_spent")[0]["amount"], 200);
   tree.advance(0.7);

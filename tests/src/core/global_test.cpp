@@ -23,20 +23,14 @@
 #include "src/levels/pending_next_season.h"
 #include "src/online/api.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
 
 using engine::ConfigFile;
 
-class RecordingApi : public Api {
- public:
-  engine::Task<ApiResult> push_player_state(bool skip_score, bool skip_extra) override {
-    pushes.push_back({skip_score, skip_extra});
-    co_return ApiResult::failure("network error");
-  }
-  std::vector<std::pair<bool, bool>> pushes;
-};
+using test::RecordingApi;
 
 // One run of the game: a tree with the start-up singletons over a data folder.
 struct GameRun {
@@ -50,7 +44,7 @@ struct GameRun {
   RecordingApi* use_recording_api() {
     tree.singleton(API_NAME)->queue_free();
     tree.step(0.0);
-    return tree.add_singleton(std::make_unique<RecordingApi>(), API_NAME);
+    return tree.add_singleton(test::recording<RecordingApi>({"push"}), API_NAME);
   }
 };
 

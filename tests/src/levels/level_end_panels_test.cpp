@@ -7,25 +7,11 @@
 namespace wobbin::testing_levels {
 namespace {
 
-// Achievements whose report unlocks `unlock`, and whose popup layer stays busy until told.
-class PopupAchievements : public AchievementManager {
- public:
-  void report_level_completed(int level_number, int stars, int total_levels) override {
-    reports.push_back({level_number, stars, total_levels});
-    if (!unlock.empty()) {
-      AchievementTier tier;
-      achievement_unlocked.emit(unlock, 0, tier);
-      busy = true;
-    }
-  }
-  bool is_popup_busy() const override { return busy; }
-  struct Report {
-    int level, stars, total;
-  };
-  std::vector<Report> reports;
-  std::string unlock;
-  bool busy = false;
-};
+// Achievements whose level report unlocks the case's cup, and whose popup layer then stays
+// busy until told.
+std::unique_ptr<test::RecordingAchievements> popup_achievements() {
+  return test::recording<test::RecordingAchievements>({"level_completed"});
+}
 
 TEST_F(LevelPanelsTest, WinStarsSlamOnTimeAndOnlyThreeRainConfetti) {
   struct Case {
@@ -42,7 +28,7 @@ TEST_F(LevelPanelsTest, WinStarsSlamOnTimeAndOnlyThreeRainConfetti) {
     SCOPED_TRACE(c.stars);
     HUDLevel* hud = open_level();
     ASSERT_NE(hud, nullptr);
-    slam_sounds->plays.clear();
+    slam_sounds->clear();
     particles->bursts.clear();
     particles->rains = 0;
     const double start = tree.time();
@@ -78,7 +64,7 @@ TEST_F(LevelPanelsTest, LeavingMidSlamDropsTheRestAndTheConfetti) {
   HUDLevel* hud = open_level();
   ASSERT_NE(hud, nullptr);
   engine::Ref<engine::Node> hud_ref(hud);
-  slam_sounds->plays.clear();
+  slam_sounds->clear();
   hud->show_win(500, 4, 3);
   run_for(0.85);  // star 1 has landed, star 2 is falling, star 3 not started
   button("WinPanel", "MainB")->pressed.emit();
@@ -147,17 +133,13 @@ TEST_F(LevelPanelsTest, TheWinPanelWaitsForABigCupsPopupsButNotForever) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* achievements =
-        test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<PopupAchievements>());
-    achievements->unlock = c.unlock;
+    auto* achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, popup_achievements());
+    achievements->unlock_on_level_completed = c.unlock;
     HUDLevel* hud = open_level(7);
     ASSERT_NE(hud, nullptr);
-    slam_sounds->plays.clear();
+    slam_sounds->clear();
     hud->show_win(500, 7, 3);
-    ASSERT_EQ(achievements->reports.size(), 1u);
-    EXPECT_EQ(achievements->reports[0].level, 7);
-    EXPECT_EQ(achievements->reports[0].stars, 3);
-    EXPECT_EQ(achievements->reports[0].total, 100);
+    EXPECT_EQ(achievements->lines(), std::vector<std::string>{"level_completed 7 3 100"});
     if (c.end == End::small_cup) {
       EXPECT_TRUE(visible("WinPanel"));
       continue;
@@ -168,11 +150,11 @@ TEST_F(LevelPanelsTest, TheWinPanelWaitsForABigCupsPopupsButNotForever) {
     EXPECT_TRUE(times_of("duck").empty());
     switch (c.end) {
       case End::sequence_finished:
-        achievements->busy = false;
+        achievements->popup_busy = false;
         achievements->popup_sequence_finished.emit();
         break;
       case End::found_idle:
-        achievements->busy = false;
+        achievements->popup_busy = false;
         break;
       case End::service_gone:
         achievements->queue_free();
@@ -188,11 +170,11 @@ TEST_F(LevelPanelsTest, TheWinPanelWaitsForABigCupsPopupsButNotForever) {
 }
 
 TEST_F(LevelPanelsTest, ALevelWithoutANumberEarnsNoCups) {
-  auto* achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<PopupAchievements>());
+  auto* achievements = test::replace_singleton(tree, ACHIEVEMENTS_NAME, popup_achievements());
   HUDLevel* hud = open_level(0);
   ASSERT_NE(hud, nullptr);
   hud->show_win(500, 0, 3);
-  EXPECT_TRUE(achievements->reports.empty());
+  EXPECT_TRUE(achievements->lines().empty());
   EXPECT_TRUE(visible("WinPanel"));
 }
 

@@ -51,6 +51,58 @@ TEST_F(LevelPanelsTest, RetryFromTheMenuOpensANewGameScreen) {
   EXPECT_EQ(singleton<LevelManager>(tree, LEVELMANAGER_NAME)->current_level_number, 3);
 }
 
+// Both menus announce through the board, so a listener hears the level HUD's as it hears
+// the board's own, each at its own point: the run already held, the dim still up at the
+// close; the level's closes as resumed. Analytics hears each once.
+TEST_F(LevelPanelsTest, BothMenusAnnounceThroughTheBoardInTheirOwnOrder) {
+  struct Case {
+    const char* name;
+    GameMode mode;
+    bool covered_when_opened;  // the endless menu dims before it reports, the level's after
+    std::vector<std::string> heard, panels;
+  };
+  const Case cases[] = {
+      {"endless", GameMode::endless, true, {"opened", "closed "}, {"open in_game_menu", "close in_game_menu"}},
+      {"level", GameMode::level, false, {"opened", "closed resumed"},
+       {"open in_game_menu", "close in_game_menu resumed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* analytics =
+        test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<testing_board::RecordingAnalytics>());
+    HUDLevel* hud = nullptr;
+    if (c.mode == GameMode::level) {
+      hud = open_level(3);
+      ASSERT_NE(hud, nullptr);
+    } else {
+      ASSERT_NE(open_game(GameMode::endless), nullptr);
+    }
+    TileMap* b = board();
+    std::vector<std::string> heard;
+    b->events.menu_opened.connect(b, [&] {
+      heard.push_back("opened");
+      EXPECT_TRUE(b->run().game_running.is_paused(RunPause::menu));
+      EXPECT_EQ(probe().visible("OverLay"), c.covered_when_opened);
+    });
+    b->events.menu_closed.connect(b, [&](const std::string& outcome) {
+      heard.push_back("closed " + outcome);
+      EXPECT_TRUE(b->run().game_running.is_paused(RunPause::menu));
+      EXPECT_TRUE(probe().visible("OverLay"));
+    });
+    if (hud) {
+      hud->_on_menu_pressed();
+    } else {
+      b->menu().toggle();
+    }
+    run_for(0.4);
+    tap(probe().button("MenuPanel/ResumeB"));
+    run_for(0.4);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(analytics->panels(), c.panels);
+    EXPECT_FALSE(b->run().game_running.is_paused(RunPause::menu));
+  }
+}
+
 class LevelShopTest : public LevelPanelsTest {
  protected:
   engine::BaseButton* shop(const char* name) const { return button("BuyToolPopup", name); }

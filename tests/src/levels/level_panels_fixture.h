@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,23 +13,8 @@ namespace wobbin::testing_levels {
 
 using testing_board::GameScreenTest;
 
-// The win panel's sounds with the clock time each was asked for.
-class SlamSounds : public Sounds {
- public:
-  struct Play {
-    std::string what;
-    double at;
-  };
-  explicit SlamSounds(engine::SceneTree* tree) : tree_(tree) {}
-  void play_star_slam_sound(int index) override { plays.push_back({"slam" + std::to_string(index), tree_->time()}); }
-  void play_confetti_pop_sound() override { plays.push_back({"confetti_pop", tree_->time()}); }
-  void duck_music(double, double) override { plays.push_back({"duck", tree_->time()}); }
-  void restore_music(double) override { plays.push_back({"restore", tree_->time()}); }
-  std::vector<Play> plays;
-
- private:
-  engine::SceneTree* tree_;
-};
+// The win panel's sounds with the clock time each was asked for; the others play as usual.
+inline const std::set<std::string> WIN_PANEL_SOUNDS = {"slam", "confetti_pop", "duck", "restore"};
 
 class RecordingParticles : public Particles {
  public:
@@ -51,7 +37,8 @@ class LevelPanelsTest : public GameScreenTest {
  protected:
   void SetUp() override {
     GameScreenTest::SetUp();
-    slam_sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME, std::make_unique<SlamSounds>(&tree));
+    slam_sounds =
+        test::replace_singleton(tree, SOUNDAUTOLOAD_NAME, test::recording<test::RecordingSounds>(WIN_PANEL_SOUNDS));
     particles = test::replace_singleton(tree, PARTICLES_NAME, std::make_unique<RecordingParticles>());
   }
 
@@ -100,13 +87,13 @@ class LevelPanelsTest : public GameScreenTest {
   }
   std::vector<double> times_of(const std::string& prefix) const {
     std::vector<double> found;
-    for (const auto& p : slam_sounds->plays) {
-      if (p.what.rfind(prefix, 0) == 0) found.push_back(p.at);
+    for (const auto& p : slam_sounds->calls) {
+      if (p.line.rfind(prefix, 0) == 0) found.push_back(p.at);
     }
     return found;
   }
 
-  SlamSounds* slam_sounds = nullptr;
+  test::RecordingSounds* slam_sounds = nullptr;
   RecordingParticles* particles = nullptr;
 };
 

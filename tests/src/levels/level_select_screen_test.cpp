@@ -31,24 +31,13 @@
 #include "src/levels/pending_next_season.h"
 #include "src/levels/season_intro_panel.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
 
-struct HeardSounds : Sounds {
-  std::vector<std::string> heard;
-  void play_button_press_sound() override { heard.push_back("press"); }
-  void play_win_sound() override { heard.push_back("win"); }
-  void play_menu_close_sound() override { heard.push_back("close"); }
-};
-struct HeardAnalytics : Analytics {
-  std::vector<nlohmann::json> events;
-  std::vector<std::string> screens;
-  void track(const std::string& name, const nlohmann::json& params) override {
-    events.push_back({{"name", name}, {"params", params}});
-  }
-  void enter_screen(const std::string& s) override { screens.push_back(s); }
-};
+using test::RecordingAnalytics;
+using test::RecordingSounds;
 
 class LevelSelectScreen : public ::testing::Test {
  protected:
@@ -57,8 +46,9 @@ class LevelSelectScreen : public ::testing::Test {
     register_scenes();
     register_singletons(tree);
     tree.step(0.0);
-    sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME, std::make_unique<HeardSounds>());
-    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<HeardAnalytics>());
+    sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME,
+                                     test::recording<RecordingSounds>({"button", "win", "menu_close"}));
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<RecordingAnalytics>({"track", "screen"}));
     levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
     pending = singleton<PendingNextSeason>(tree, PENDING_NEXT_SEASON_NAME);
     nav = singleton<LevelSelectSeasonNav>(tree, LEVEL_SELECT_SEASON_NAV_NAME);
@@ -89,8 +79,8 @@ class LevelSelectScreen : public ::testing::Test {
   test::DataFolder data;
   engine::SceneTree tree;
   test::Pointer pointer{tree};
-  HeardSounds* sounds = nullptr;
-  HeardAnalytics* analytics = nullptr;
+  RecordingSounds* sounds = nullptr;
+  RecordingAnalytics* analytics = nullptr;
   LevelManager* levels = nullptr;
   PendingNextSeason* pending = nullptr;
   LevelSelectSeasonNav* nav = nullptr;
@@ -107,10 +97,10 @@ TEST_F(LevelSelectScreen, SeasonChangeFlow) {
   tree.advance(1.5);
   auto* next = intro()->find_child_as<engine::TextureButton>("NextButton");
   ASSERT_NE(next, nullptr);
-  sounds->heard.clear();
+  sounds->clear();
   next->pressed.emit();
   next->pressed.emit();  // only the first counts
-  EXPECT_EQ(sounds->heard, std::vector<std::string>{"win"});
+  EXPECT_EQ(sounds->lines(), std::vector<std::string>{"win"});
   tree.step(0.1);
   EXPECT_EQ(map()->season, 1);
   tree.step(0.06);
@@ -243,10 +233,10 @@ TEST_F(LevelSelectScreen, LockedTapShakesAndTracksWithoutOpeningTheGame) {
   auto* locked = button(5);
   const double home = locked->position().x;
   locked->pressed.emit();
-  EXPECT_EQ(sounds->heard.back(), "press");
+  EXPECT_EQ(sounds->lines().back(), "button");
   ASSERT_EQ(analytics->events.size(), 1u);
-  EXPECT_EQ(analytics->events[0]["name"], "screen_view");
-  EXPECT_EQ(analytics->events[0]["params"],
+  EXPECT_EQ(analytics->events[0].name, "screen_view");
+  EXPECT_EQ(analytics->events[0].params,
             (nlohmann::json{{"screen", "level_select"}, {"action", "locked_level_tap"}, {"level", 5}}));
   std::vector<double> seen;
   for (int i = 0; i < 5; ++i) {
@@ -268,7 +258,7 @@ TEST_F(LevelSelectScreen, OpenLevelHandsOffToTheGame) {
   EXPECT_EQ(levels->game_mode, GameMode::level);
   EXPECT_EQ(levels->current_level_number, 1);
   ASSERT_TRUE(levels->current_level_data.has_value());
-  EXPECT_EQ(analytics->screens.back(), "game");
+  EXPECT_EQ(analytics->args_of("screen").back(), "game");
   tree.step(1.0 / 60);
   EXPECT_EQ(map(), nullptr);
 }
@@ -302,10 +292,10 @@ TEST_F(LevelSelectScreen, CupsAreMarkedOnceAndOnlyAfterTheirCelebration) {
   EXPECT_TRUE(cups->was_milestone_celebrated("1:15"));
   EXPECT_FALSE(cups->was_milestone_celebrated("1:65"));
   // Next visit: no celebration, so no win sound.
-  sounds->heard.clear();
+  sounds->clear();
   open_map(1);
   tree.advance(2.0);
-  EXPECT_EQ(std::count(sounds->heard.begin(), sounds->heard.end(), "win"), 0);
+  EXPECT_EQ(sounds->count("win"), 0);
 }
 
 // A landscape window: the road and its stops spread about the centre line by the full

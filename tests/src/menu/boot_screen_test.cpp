@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
@@ -35,19 +37,21 @@ struct Report {
   double time = 0.0;
 };
 
-class JournalAnalytics : public Analytics {
+// The loading steps' reports, as analytics heard them.
+class BootSteps {
  public:
-  void track(const std::string& event, const json& params) override {
-    if (event != "boot_step") return;
-    reports.push_back({params.value("step", ""), params.value("result", ""), params, tree()->time()});
-  }
-  void enter_screen(const std::string& name) override { screens.push_back(name); }
-
-  const Report* find(const std::string& step) const {
-    for (const auto& r : reports) {
-      if (r.step == step) return &r;
+  explicit BootSteps(const test::RecordingAnalytics& analytics) {
+    for (const auto& e : analytics.events) {
+      if (e.name != "boot_step") continue;
+      reports.push_back({e.params.value("step", ""), e.params.value("result", ""), e.params, e.at});
     }
-    return nullptr;
+  }
+
+  std::optional<Report> find(const std::string& step) const {
+    for (const auto& r : reports) {
+      if (r.step == step) return r;
+    }
+    return std::nullopt;
   }
   int count(const std::string& step) const {
     int n = 0;
@@ -56,38 +60,6 @@ class JournalAnalytics : public Analytics {
   }
 
   std::vector<Report> reports;
-  std::vector<std::string> screens;
-};
-
-// A server that cannot be reached: every call fails at once, unless a test slows the
-// pull or the push down.
-class OfflineApi : public Api {
- public:
-  engine::Task<ApiResult> check_connection() override { co_return ApiResult::failure("cant_connect"); }
-  engine::Task<json> get_Version_data() override { co_return json{{"needs_update", false}, {"url", ""}}; }
-  engine::Task<void> init_session() override {
-    auto* global = singleton<Global>(this, GLOBAL);
-    name_at_session = global ? global->player_username : "";
-    co_return;
-  }
-  engine::Task<json> get_player_data(bool) override {
-    if (pull_delay > 0) co_await engine::wait_seconds(pull_delay);
-    pull_finished = true;
-    co_return pull_answer;
-  }
-  engine::Task<ApiResult> push_player_state(bool skip_score, bool skip_extra) override {
-    pushes.push_back({skip_score, skip_extra});
-    if (push_delay > 0) co_await engine::wait_seconds(push_delay);
-    co_return ApiResult::failure("cant_connect");
-  }
-  engine::Task<json> check_popup() override { co_return json{{"exists", false}}; }
-
-  double pull_delay = 0.0;
-  json pull_answer = json::object();
-  bool pull_finished = false;
-  double push_delay = 0.0;
-  std::vector<std::pair<bool, bool>> pushes;
-  std::string name_at_session;
 };
 
 // One start of the app on the manual clock, from the boot screen on. The three cached
@@ -100,8 +72,13 @@ class BootRun {
     register_scenes();
     register_cached_screens(fail_menu_preparation);
     register_singletons(tree);
-    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<JournalAnalytics>());
-    api = test::replace_singleton(tree, API_NAME, std::make_unique<OfflineApi>());
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
+    // A server that cannot be reached: every call fails at once, unless a test slows the
+    // pull or the push down.
+    api = test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>());
+    api->on_call = [this](const std::string& line) {
+      if (line == "init_session") name_at_session = global ? global->player_username : "";
+    };
     global = singleton<Global>(tree, GLOBAL);
   }
   ~BootRun() {
@@ -150,8 +127,8 @@ class BootRun {
   }
   // Steps until the background preparation has been asked for; its time, or -1.
   double run_until_loading() {
-    test::step_until(tree, [&] { return analytics->find("popup_check") != nullptr; }, 1200);
-    const Report* r = analytics->find("popup_check");
+    test::step_until(tree, [&] { return steps().find("popup_check").has_value(); }, 1200);
+    const std::optional<Report> r = steps().find("popup_check");
     return r ? r->time : -1.0;
   }
   // Opens the gate, lets the workers finish, then steps until the menu shows.
@@ -166,15 +143,19 @@ class BootRun {
   // Preparers that have told their progress and wait at the gate.
   std::atomic<int> at_gate{0};
   engine::SceneTree tree;
-  JournalAnalytics* analytics = nullptr;
-  OfflineApi* api = nullptr;
+  BootSteps steps() const { return BootSteps(*analytics); }
+
+  test::RecordingAnalytics* analytics = nullptr;
+  test::RecordingApi* api = nullptr;
+  // The player's name as the session began.
+  std::string name_at_session;
   Global* global = nullptr;
   engine::Ref<engine::Node> screen;
 };
 
 using Steps = std::vector<std::pair<std::string, std::string>>;
 
-Steps steps_of(const JournalAnalytics& a) {
+Steps steps_of(const BootSteps& a) {
   Steps out;
   for (const auto& r : a.reports) out.emplace_back(r.step, r.result);
   return out;
@@ -213,7 +194,7 @@ TEST(BootScreen, OfflineBootReachesTheMenuWithItsStepsInOrder) {
   EXPECT_GT(last, 90.0) << "past 90 % only once all three were ready";
   EXPECT_GE(run.tree.time(), loading_began + 1.5 + 0.2 - 1e-6) << "shown no earlier than 1.5 s after loading began";
 
-  EXPECT_EQ(steps_of(*run.analytics), (Steps{{"audio_settings_applied", "ok"},
+  EXPECT_EQ(steps_of(run.steps()), (Steps{{"audio_settings_applied", "ok"},
                                              {"version_check", "ok"},
                                              {"connection_check", "fail"},
                                              {"init_session", "fail"},
@@ -221,11 +202,11 @@ TEST(BootScreen, OfflineBootReachesTheMenuWithItsStepsInOrder) {
                                              {"push_player_state", "fail"},
                                              {"popup_check", "ok"},
                                              {"scenes_loaded", "ok"}}));
-  EXPECT_EQ(run.analytics->find("connection_check")->params.value("reason", ""), "cant_connect");
-  EXPECT_EQ(run.analytics->find("popup_check")->params.value("exists", true), false);
-  EXPECT_EQ(run.analytics->find("push_player_state")->params.value("extra_skipped", false), true);
+  EXPECT_EQ(run.steps().find("connection_check")->params.value("reason", ""), "cant_connect");
+  EXPECT_EQ(run.steps().find("popup_check")->params.value("exists", true), false);
+  EXPECT_EQ(run.steps().find("push_player_state")->params.value("extra_skipped", false), true);
   // The pause after the failed check counts into the next step.
-  EXPECT_GE(run.analytics->find("init_session")->params.value("duration_ms", 0), 500);
+  EXPECT_GE(run.steps().find("init_session")->params.value("duration_ms", 0), 500);
   ASSERT_EQ(run.api->pushes.size(), 1u);
   EXPECT_EQ(run.api->pushes[0], (std::pair<bool, bool>{false, true})) << "best score in, extra left out";
 
@@ -233,7 +214,7 @@ TEST(BootScreen, OfflineBootReachesTheMenuWithItsStepsInOrder) {
   EXPECT_NE(cache->main_menu, nullptr);
   EXPECT_NE(cache->game_scene, nullptr);
   EXPECT_NE(cache->level_select, nullptr);
-  EXPECT_EQ(run.analytics->screens, (std::vector<std::string>{"loading", "main_menu"}));
+  EXPECT_EQ(run.analytics->args_of("screen"), (std::vector<std::string>{"loading", "main_menu"}));
   run.tree.step(0.0);
   EXPECT_FALSE(run.screen) << "the boot screen is freed";
 }
@@ -245,8 +226,8 @@ TEST(BootScreen, AFastLoadStillShowsForTheLeastTime) {
   const double loading_began = run.run_until_loading();
   engine::SceneTemplates::shared().wait_all();
   ASSERT_TRUE(test::step_until(run.tree, [&] { return run.current() == "MainMenu"; }));
-  const Report* handed = run.analytics->find("scenes_loaded");
-  ASSERT_NE(handed, nullptr);
+  const std::optional<Report> handed = run.steps().find("scenes_loaded");
+  ASSERT_TRUE(handed.has_value());
   EXPECT_NEAR(handed->time - loading_began, 1.5, 1.0 / 60 + 1e-6);
   EXPECT_NEAR(run.tree.time() - handed->time, 0.2, 1.0 / 60 + 1e-6);
 }
@@ -275,11 +256,11 @@ TEST(BootScreen, PullAndPushWaitAtMostTwoSeconds) {
     run.api->push_delay = c.push_delay;
     run.boot();
     ASSERT_GE(run.run_until_loading(), 0.0);
-    EXPECT_EQ(run.analytics->find("fetch_player_data")->result, c.pull_result);
-    EXPECT_EQ(run.analytics->find("push_player_state")->result, c.push_result);
+    EXPECT_EQ(run.steps().find("fetch_player_data")->result, c.pull_result);
+    EXPECT_EQ(run.steps().find("push_player_state")->result, c.push_result);
     ASSERT_EQ(run.api->pushes.size(), 1u);
     EXPECT_EQ(run.api->pushes[0].second, c.extra_skipped);
-    EXPECT_LE(run.analytics->find("fetch_player_data")->params.value("duration_ms", 0), 2000 + 20);
+    EXPECT_LE(run.steps().find("fetch_player_data")->params.value("duration_ms", 0), 2000 + 20);
     if (std::string(c.push_result) == "timeout") {
       EXPECT_EQ(log.count_containing("[Loading] → Player data send TIMEOUT — skipped (game continues)"), 1);
     } else {
@@ -298,7 +279,7 @@ TEST(BootScreen, OnlyAMissingOrPlaceholderNameIsReplacedBeforeTheSession) {
     run.global->player_username = saved;
     run.boot();
     run.run_until_loading();
-    const std::string name = run.api->name_at_session;
+    const std::string name = run.name_at_session;
     if (std::string(saved) == "ali") {
       EXPECT_EQ(name, "ali");
     } else {
@@ -328,7 +309,7 @@ TEST(BootScreen, AScreenThatCannotBePreparedIsLoggedAtOnceAndToldAfterTwentySeco
   EXPECT_TRUE(run.boot_screen()->load_failed());
   EXPECT_EQ(log.count_containing("could not be prepared"), 2) << "the engine's line and ours, once each";
   EXPECT_EQ(run.current(), "Loading");
-  EXPECT_EQ(run.analytics->find("scenes_loaded"), nullptr);
+  EXPECT_FALSE(run.steps().find("scenes_loaded").has_value());
 }
 
 TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAsAFailureAndRetriedQuietly) {
@@ -339,15 +320,15 @@ TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAsAFailureAndRetriedQuietly)
   run.run_until_loading();
   engine::SceneTemplates::shared().wait_all();
   ASSERT_TRUE(test::step_until(run.tree, [&] { return run.boot_screen()->target_percent() >= 90.0; }));
-  ASSERT_EQ(run.analytics->find("scenes_loaded"), nullptr) << "all ready, the least time not yet over";
+  ASSERT_FALSE(run.steps().find("scenes_loaded").has_value()) << "all ready, the least time not yet over";
   // The prepared templates go away before the hand-over looks for the menu.
   engine::SceneTemplates::shared().clear();
   run.tree.advance(2.0);
   EXPECT_EQ(run.current(), "Loading");
   EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
-  ASSERT_EQ(run.analytics->count("scenes_loaded"), 1) << "no success told before the failure";
-  EXPECT_EQ(run.analytics->reports.back().result, "fail");
-  EXPECT_EQ(run.analytics->reports.back().params.value("reason", ""), "main_menu_missing");
+  ASSERT_EQ(run.steps().count("scenes_loaded"), 1) << "no success told before the failure";
+  EXPECT_EQ(run.steps().reports.back().result, "fail");
+  EXPECT_EQ(run.steps().reports.back().params.value("reason", ""), "main_menu_missing");
 
   // Once the menu can be prepared again, a retry finds it and tells it once.
   register_scenes();
@@ -356,9 +337,9 @@ TEST(BootScreen, AMenuMissingAtTheHandOverIsToldOnceAsAFailureAndRetriedQuietly)
     engine::SceneTemplates::shared().wait_all();
     return run.current() == "MainMenu";
   }));
-  ASSERT_EQ(run.analytics->count("scenes_loaded"), 2);
-  EXPECT_EQ(run.analytics->reports.back().step, "scenes_loaded");
-  EXPECT_EQ(run.analytics->reports.back().result, "ok");
+  ASSERT_EQ(run.steps().count("scenes_loaded"), 2);
+  EXPECT_EQ(run.steps().reports.back().step, "scenes_loaded");
+  EXPECT_EQ(run.steps().reports.back().result, "ok");
   EXPECT_EQ(log.count_containing("[Loading] main_menu failed to load"), 1);
 }
 
@@ -369,13 +350,13 @@ TEST(BootScreen, AMenuHeldAtTheHandOverIsShownEvenIfItsLoadGoesAway) {
   run.boot();
   run.run_until_loading();
   engine::SceneTemplates::shared().wait_all();
-  ASSERT_TRUE(test::step_until(run.tree, [&] { return run.analytics->find("scenes_loaded") != nullptr; }));
+  ASSERT_TRUE(test::step_until(run.tree, [&] { return run.steps().find("scenes_loaded").has_value(); }));
   // Told as loaded: the hand-over holds the menu through its short wait.
   engine::SceneTemplates::shared().clear();
   run.tree.advance(0.3);
   EXPECT_EQ(run.current(), "MainMenu");
-  EXPECT_EQ(run.analytics->count("scenes_loaded"), 1);
-  EXPECT_EQ(run.analytics->reports.back().result, "ok");
+  EXPECT_EQ(run.steps().count("scenes_loaded"), 1);
+  EXPECT_EQ(run.steps().reports.back().result, "ok");
   EXPECT_EQ(log.count_containing("main_menu failed to load"), 0);
 }
 

@@ -24,19 +24,12 @@
 #include "src/menu/boot_screen.h"
 #include "src/menu/main_menu.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
 
 using engine::Vec2;
-
-class SettingJournal : public Analytics {
- public:
-  void setting_changed(const std::string& key, int64_t value, const std::string& where) override {
-    changes.push_back(key + "=" + std::to_string(value) + "@" + where);
-  }
-  std::vector<std::string> changes;
-};
 
 // One start of the app on the real audio service with a recording device: boot, then
 // the menu, as a player starts the game.
@@ -52,7 +45,7 @@ class AudioRun {
     Services services;
     services.audio_backend = [] { return std::make_unique<engine::RecordingBackend>(); };
     register_singletons(tree, services);
-    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<SettingJournal>());
+    analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>({"setting"}));
     sounds = singleton<Sounds>(tree, SOUNDAUTOLOAD_NAME);
   }
   ~AudioRun() {
@@ -104,7 +97,7 @@ class AudioRun {
 
   engine::SceneTree tree;
   test::Pointer pointer{tree};
-  SettingJournal* analytics = nullptr;
+  test::RecordingAnalytics* analytics = nullptr;
   Sounds* sounds = nullptr;
 };
 
@@ -141,10 +134,10 @@ TEST(MainMenuAudio, ASliderAtZeroSilencesItsBusAndTheToggleBringsItBack) {
     run.tree.advance(0.35);
     EXPECT_NEAR(run.saved(r.key), 20 * std::log10(0.65), 1e-9);
 
-    ASSERT_GE(run.analytics->changes.size(), 2u);
-    const size_t n = run.analytics->changes.size();
-    EXPECT_EQ(run.analytics->changes[n - 2], std::string(r.key) + "=0@main_menu");
-    EXPECT_EQ(run.analytics->changes[n - 1], std::string(r.key) + "=65@main_menu");
+    ASSERT_GE(run.analytics->args_of("setting").size(), 2u);
+    const size_t n = run.analytics->args_of("setting").size();
+    EXPECT_EQ(run.analytics->args_of("setting")[n - 2], std::string(r.key) + "=0 main_menu");
+    EXPECT_EQ(run.analytics->args_of("setting")[n - 1], std::string(r.key) + "=65 main_menu");
   }
 }
 

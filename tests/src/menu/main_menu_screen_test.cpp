@@ -29,6 +29,7 @@
 #include "src/ui/leave_app_confirm.h"
 #include "src/ui/modal_back.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
@@ -36,40 +37,9 @@ namespace {
 using engine::Control;
 using engine::Vec2;
 using Journal = std::vector<std::string>;
-
-class JournalAnalytics : public Analytics {
- public:
-  explicit JournalAnalytics(Journal* j) : journal(j) {}
-  void enter_screen(const std::string& s) override { journal->push_back("screen " + s); }
-  void open_panel(const std::string& p) override { journal->push_back("open " + p); }
-  void close_panel(const std::string& p, const std::string& outcome) override {
-    journal->push_back("close " + p + (outcome.empty() ? "" : " " + outcome));
-  }
-  void on_app_exit(const std::string& via) override { journal->push_back("exit " + via); }
-  Journal* journal;
-};
-
-class CountingSounds : public Sounds {
- public:
-  void play_button_press_sound() override { ++presses; }
-  void play_menu_open_sound() override { ++opens; }
-  void play_menu_close_sound() override { ++closes; }
-  void play_menu_music(double) override { ++menu_music; }
-  int presses = 0, opens = 0, closes = 0, menu_music = 0;
-};
-
-class CountingCups : public AchievementManager {
- public:
-  void grant_score_coin_cups_silent() override { ++grants; }
-  int grants = 0;
-};
-
-class JournalGameManager : public GameManager {
- public:
-  explicit JournalGameManager(Journal* j) : journal(j) {}
-  void end_session(const std::string& reason) override { journal->push_back("end_session " + reason); }
-  Journal* journal;
-};
+using test::RecordingAchievements;
+using test::RecordingAnalytics;
+using test::RecordingSounds;
 
 // A dialog of a kind the menu has never heard of: it only takes the back press.
 class KeyModal : public engine::Node, public ModalBack {
@@ -95,10 +65,12 @@ class MainMenuTest : public ::testing::Test {
       engine::SceneTemplates::shared().register_template(path, [name] { return std::make_unique<engine::Node>(name); });
     }
     register_singletons(tree);
-    analytics = test::replace_singleton(tree, ANALYTICS_NAME, std::make_unique<JournalAnalytics>(&journal));
-    sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME, std::make_unique<CountingSounds>());
-    cups = test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<CountingCups>());
-    test::replace_singleton(tree, GAME_MANAGER, std::make_unique<JournalGameManager>(&journal));
+    analytics = test::replace_singleton(
+        tree, ANALYTICS_NAME, test::recording<RecordingAnalytics>({"screen", "open", "close", "exit"}, &journal));
+    sounds = test::replace_singleton(tree, SOUNDAUTOLOAD_NAME,
+                                     test::recording<RecordingSounds>({"button", "menu_open", "menu_close", "menu_music"}));
+    cups = test::replace_singleton(tree, ACHIEVEMENTS_NAME, test::recording<RecordingAchievements>({"grant_cups"}));
+    test::replace_singleton(tree, GAME_MANAGER, test::recording<test::RecordingGameManager>({}, &journal));
     global = singleton<Global>(tree, GLOBAL);
     levels = singleton<LevelManager>(tree, LEVELMANAGER_NAME);
     open_menu();
@@ -125,9 +97,9 @@ class MainMenuTest : public ::testing::Test {
   engine::SceneTree tree;
   test::Pointer pointer{tree};
   Journal journal;
-  JournalAnalytics* analytics = nullptr;
-  CountingSounds* sounds = nullptr;
-  CountingCups* cups = nullptr;
+  RecordingAnalytics* analytics = nullptr;
+  RecordingSounds* sounds = nullptr;
+  RecordingAchievements* cups = nullptr;
   Global* global = nullptr;
   LevelManager* levels = nullptr;
   mainmenu* menu = nullptr;
@@ -140,7 +112,7 @@ TEST_F(MainMenuTest, EntryReportsTheScreenSetsNoModeAndStartsTheMusic) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(journal, (Journal{"screen main_menu"}));
   EXPECT_EQ(levels->game_mode, GameMode::none);
-  EXPECT_GE(sounds->menu_music, 1);
+  EXPECT_GE(sounds->count("menu_music"), 1);
   for (const char* panel : {"Panel", "AccountPanel", "ExitMenu", "OverLay"}) {
     ASSERT_NE(element(panel), nullptr) << panel;
     EXPECT_FALSE(element(panel)->is_visible()) << panel;
@@ -165,8 +137,8 @@ TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
                  Case{"EndlessButton", GameMode::endless, "screen game", SceneCache::PATH_GAME}}) {
     SCOPED_TRACE(c.button);
     open_menu();
-    sounds->presses = 0;
-    cups->grants = 0;
+    sounds->clear();
+    cups->clear();
     levels->current_level_number = 7;
     Vec2 at = centre(element(c.button));
     // Two presses in one frame: the first switches, the second only clicks.
@@ -179,8 +151,8 @@ TEST_F(MainMenuTest, TwoQuickPressesOnAPlayButtonSwitchOnce) {
     EXPECT_EQ(levels->game_mode, c.mode);
     // The mascot's jump before leaving comes first.
     tree.advance(1.5);
-    EXPECT_EQ(sounds->presses, 2) << "each press clicks";
-    EXPECT_EQ(cups->grants, 1);
+    EXPECT_EQ(sounds->count("button"), 2) << "each press clicks";
+    EXPECT_EQ(cups->count("grant_cups"), 1);
     EXPECT_EQ(count(c.screen), 1);
     EXPECT_EQ(current(), c.destination);
     if (c.mode == GameMode::endless) {
@@ -196,7 +168,7 @@ TEST_F(MainMenuTest, TrophyAndLeaderboardOpenAtOnce) {
   open_menu();
   tap("LeaderBoardButton");
   EXPECT_EQ(current(), SceneCache::PATH_LEADERBOARD);
-  EXPECT_EQ(sounds->presses, 0) << "no click of the menu's own";
+  EXPECT_EQ(sounds->count("button"), 0) << "no click of the menu's own";
   tree.advance(0.3);
   // The buttons' release comes after their screen left: it animates nothing.
   EXPECT_EQ(log.count_containing("[Tween]"), 0);
@@ -231,12 +203,12 @@ TEST_F(MainMenuTest, PanelsOpenAndCloseAlike) {
     for (const Close& c : closes) {
       SCOPED_TRACE(std::string(p.name) + " closed by " + c.way);
       open_menu();
-      sounds->opens = sounds->closes = 0;
+      sounds->clear();
       Control* panel = element(p.panel);
       Control* overlay = element("OverLay");
       ASSERT_NE(panel, nullptr);
       tap(p.button);
-      EXPECT_EQ(sounds->opens, 1);
+      EXPECT_EQ(sounds->count("menu_open"), 1);
       EXPECT_EQ(journal, (Journal{"open " + std::string(p.name)}));
       ASSERT_TRUE(panel->is_visible());
       EXPECT_EQ(overlay->index_in_parent(), panel->index_in_parent() - 1) << "the overlay lies right under it";
@@ -256,7 +228,7 @@ TEST_F(MainMenuTest, PanelsOpenAndCloseAlike) {
       journal.clear();
       c.run(*this, panel, p.close_button);
       EXPECT_EQ(journal, (Journal{"close " + std::string(p.name)}));
-      EXPECT_EQ(sounds->closes, 1);
+      EXPECT_EQ(sounds->count("menu_close"), 1);
       EXPECT_EQ(overlay->mouse_filter(), engine::MouseFilter::Ignore);
       EXPECT_TRUE(dynamic_cast<engine::BaseButton*>(element("StartGameButton"))->is_disabled())
           << "off until the close has finished";

@@ -18,19 +18,13 @@
 #include "src/audio/sounds.h"
 #include "src/core/singletons.h"
 #include "support/game_harness.h"
+#include "support/recording_services.h"
 
 namespace wobbin {
 namespace {
 
 using engine::Control;
 using engine::Vec2;
-
-class CountingSounds : public Sounds {
- public:
-  void play_menu_open_sound() override { ++opens; }
-  void play_button_press_sound() override { ++presses; }
-  int opens = 0, presses = 0;
-};
 
 class ConfirmTest : public ::testing::Test {
  protected:
@@ -39,7 +33,7 @@ class ConfirmTest : public ::testing::Test {
     register_singletons(tree);
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
-    sounds = tree.add_singleton(std::make_unique<CountingSounds>(), SOUNDAUTOLOAD_NAME);
+    sounds = tree.add_singleton(test::recording<test::RecordingSounds>({"menu_open", "button"}), SOUNDAUTOLOAD_NAME);
     screen = tree.root()->make_child<engine::ColorRect>("Screen", engine::Color(0.3, 0.6, 0.9, 1));
     screen->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     tree.step(0.0);
@@ -63,7 +57,7 @@ class ConfirmTest : public ::testing::Test {
   test::DataFolder data;
   engine::SceneTree tree;
   test::Pointer pointer{tree};
-  CountingSounds* sounds = nullptr;
+  test::RecordingSounds* sounds = nullptr;
   Control* screen = nullptr;
   LeaveAppConfirm* dialog = nullptr;
   std::vector<bool> answers;
@@ -87,7 +81,7 @@ TEST_F(ConfirmTest, AnswersOnceAboutAFifthOfASecondAfterThePress) {
   ask();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->is_in_group("modal_back"));
-  EXPECT_EQ(sounds->opens, 1);
+  EXPECT_EQ(sounds->count("menu_open"), 1);
   EXPECT_NEAR(element("Panel")->scale().x, 1.0, 1e-6) << "opened fully";
 
   // Confirm and a dim tap arrive in the same frame: the first counts.
@@ -103,7 +97,7 @@ TEST_F(ConfirmTest, AnswersOnceAboutAFifthOfASecondAfterThePress) {
   EXPECT_TRUE(answers.empty());
   tree.advance(0.1);
   EXPECT_EQ(answers, (std::vector<bool>{true}));
-  EXPECT_EQ(sounds->presses, 1);
+  EXPECT_EQ(sounds->count("button"), 1);
   tree.step(0.0);
   EXPECT_EQ(screen->find_child("LeaveAppConfirm"), nullptr);
 }
