@@ -75,7 +75,8 @@ std::optional<int64_t> AchievementFile::whole_number(const nlohmann::json& value
 AchievementFile::Applied AchievementFile::apply(const nlohmann::json& file, AchievementState& state) {
   AchievementCatalogue& catalogue = state.catalogue;
   Applied out;
-  for (const auto& [key, value] : file.items()) {
+  for (const auto& item : file.items()) {
+    const std::string& key = item.key();
     if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; }) == std::end(KEYS)) {
       ++out.dropped;
     }
