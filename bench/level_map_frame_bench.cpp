@@ -1,6 +1,7 @@
 // One frame of the season-1 map while a fling scrolls it, at 1080×1920 on the software
-// renderer: the cost per frame and how many pictures are painted per frame. The road and
-// its buttons are cached pictures, so moving them paints nothing.
+// renderer, drawn and presented: the cost per frame, the pixels redrawn and how many pictures
+// are painted per frame. The road and its buttons are cached pictures, so moving them paints
+// nothing.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -40,25 +41,32 @@ void BM_LevelMapScrollFrame(benchmark::State& state) {
     wobbin::singleton<wobbin::SceneCache>(tree, wobbin::SCENE_CACHE)->go_to_level_select(1);
     tree.advance(4.0);
     renderer->draw_tree(tree);
+    renderer->present();
     const int paints = wobbin::level_map_art::paint_count();
     int frames = 0;
-    double y = 1200;
+    double redrawn = 0;
+    // The map opens at its first level, at the bottom end: a finger flicks down every 20
+    // frames, which scrolls toward the later levels, and every other time back up, so the
+    // map keeps moving without reaching an end.
     for (auto _ : state) {
-      // A finger flicks up every 40 frames, so the map keeps moving.
-      if (frames % 40 == 0) {
-        tree.push_input(engine::InputEvent::pointer_button({40, y}, true));
+      if (frames % 20 == 0) {
+        const double from = 600, to = (frames / 20) % 2 == 0 ? from + 30 : from - 30;
+        tree.push_input(engine::InputEvent::pointer_button({40, from}, true));
         tree.step(1.0 / 60);
-        tree.push_input(engine::InputEvent::pointer_motion({40, y - 30}, {0, -30}, true));
+        tree.push_input(engine::InputEvent::pointer_motion({40, to}, {0, to - from}, true));
         tree.step(1.0 / 60);
-        tree.push_input(engine::InputEvent::pointer_button({40, y - 30}, false));
+        tree.push_input(engine::InputEvent::pointer_button({40, to}, false));
       }
       tree.step(1.0 / 60);
       renderer->draw_tree(tree);
+      renderer->present();
+      redrawn += renderer->last_frame().redrawn_pixels;
       ++frames;
     }
     state.counters["pictures_painted/frame"] =
         benchmark::Counter(double(wobbin::level_map_art::paint_count() - paints) / std::max(frames, 1));
     state.counters["quads"] = renderer->last_frame().quads;
+    state.counters["redrawn_pixels/frame"] = redrawn / std::max(frames, 1);
   }
   engine::SceneTemplates::shared().clear();
   renderer.reset();

@@ -1,6 +1,8 @@
 // One 1080×1920 frame of a busy game screen: 81 block pictures, 20 labels and 3 nine-slice
 // panels, drawn by the engine and, beside it, by the same number of bare SDL_RenderCopy
-// calls onto the same software renderer. The engine's frame must stay within 1.5× of them.
+// calls onto the same software renderer, each frame drawn whole and presented. The engine's
+// frame must stay within 1.5× of them. Beside them, for scale: the same frame unchanged,
+// which the engine redraws nothing of.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -221,7 +223,10 @@ struct Scene {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  // Drawn whole, as the bare side draws it: without this the unchanged tree would redraw
+  // nothing, and the comparison would time an empty frame against a full one.
   void engine_frame() {
+    renderer->invalidate_frame();
     renderer->draw_tree(tree);
     renderer->present();
   }
@@ -254,6 +259,18 @@ void BM_BareCopies(benchmark::State& state) {
   state.counters["copies"] = static_cast<double>(s.bare.size());
 }
 BENCHMARK(BM_BareCopies)->Unit(benchmark::kMicrosecond);
+
+// The same tree again with nothing changed: only the walk and the damage check.
+void BM_EngineUnchangedFrame(benchmark::State& state) {
+  Scene& s = scene();
+  s.engine_frame();
+  for (auto _ : state) {
+    s.renderer->draw_tree(s.tree);
+    s.renderer->present();
+  }
+  state.counters["redrawn_pixels"] = static_cast<double>(s.renderer->last_frame().redrawn_pixels);
+}
+BENCHMARK(BM_EngineUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
 // The engine's own share of a frame (walk, transforms, sort, batching) without any pixels.
 void BM_EngineWalkHeadless(benchmark::State& state) {
@@ -312,6 +329,8 @@ int main(int argc, char** argv) {
               engine->second * 1e6, bare->second * 1e6, ratio, kBudget, diff);
   auto walk = reporter.seconds.find("BM_EngineWalkHeadless");
   if (walk != reporter.seconds.end()) std::printf("[Bench] engine walk alone %.1f us\n", walk->second * 1e6);
+  auto unchanged = reporter.seconds.find("BM_EngineUnchangedFrame");
+  if (unchanged != reporter.seconds.end()) std::printf("[Bench] unchanged frame %.1f us\n", unchanged->second * 1e6);
   benchmark::Shutdown();
   return ratio <= kBudget ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 #include "engine/ui/gui_router.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scenes.h"
-#include "src/menu/boot_screen.h"
 
 namespace {
 
@@ -36,8 +35,13 @@ int main(int, char**) {
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
 
+  // The boot screen's pictures are drawn while the window and its renderer start.
+  const engine::AppConfig config;
+  wobbin::register_scenes();
+  wobbin::start_boot_pictures(config.width, config.height);
+
   engine::AppShell shell;
-  if (!shell.init(engine::AppConfig{})) return 1;
+  if (!shell.init(config)) return 1;
   std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, renderer_choice());
   if (!renderer) return 1;
   renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
@@ -51,11 +55,10 @@ int main(int, char**) {
   wobbin::Services services;
   services.audio_backend = [] { return engine::SdlMixerBackend::open(); };
   services.rewarded_ads = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
-  wobbin::register_scenes();
   wobbin::register_singletons(tree, services);
 
   // The boot screen is the first screen; it leads to the main menu.
-  if (auto boot = engine::SceneTemplates::shared().load(wobbin::BootScreen::SCENE_PATH)) {
+  if (auto boot = wobbin::load_boot_screen()) {
     engine::change_scene(tree, *boot);
   }
 

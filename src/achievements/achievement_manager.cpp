@@ -1,5 +1,7 @@
 #include "src/achievements/achievement_manager.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/render/texture_library.h"
 #include "src/achievements/achievement_reconcile.h"
@@ -37,6 +39,7 @@ void AchievementManager::board_entered(TileMap& board) {
   e.new_game.connect(this, [this] { report_game_started(); });
   e.score_changed.connect(this, [this](const ScoreChange& change) {
     if (!change.endless) return;
+    SaveBatch batch(*this);
     report_level_score(change.score);
     report_score(change.score);
     report_economical(change.score, change.tools_used);
@@ -49,6 +52,7 @@ void AchievementManager::board_entered(TileMap& board) {
   // The win panel reports its level; a board left before its panel reports here.
   e.level_win_unreported.connect(this, [this](const LevelWin& win) { report_level_completed(win.level, win.stars, 100); });
   e.special_clears.connect(this, [this](const MoveResult& r) {
+    SaveBatch batch(*this);
     if (r.report_cross_clear) report_special("cross_clear");
     if (r.report_multi_row) report_special("multi_row");
     for (size_t i = 0; i < r.same_color_lines.size(); ++i) report_color_row();
@@ -81,7 +85,8 @@ void AchievementManager::_set_progress(const std::string& id, int64_t value) {
     // The mark goes to disk before the board pays and saves the coins: a stop between
     // the two then loses the coins at worst, never pays them twice. A mark that cannot be
     // written (the file closed to us) still pays.
-    _save();
+    save_pending_ = false;
+    file_.save(state_);
     achievement_unlocked.emit(id, static_cast<int>(i), tier);
     if (def->category != LEVEL_PROGRESS) _enqueue_popup(*def, tier, AchievementPopupEntry::Kind::unlock);
   }
@@ -183,7 +188,17 @@ double AchievementManager::get_level_completion_percent(int total_levels) const 
 // ---------------------------------------------------------------------------------------
 // The file, the reconcile and the server
 
-void AchievementManager::_save() { file_.save(state_); }
+void AchievementManager::_save() {
+  if (batch_depth_ > 0) {
+    save_pending_ = true;
+    return;
+  }
+  file_.save(state_);
+}
+
+AchievementManager::SaveBatch::~SaveBatch() {
+  if (--manager.batch_depth_ == 0 && std::exchange(manager.save_pending_, false)) manager.file_.save(manager.state_);
+}
 
 void AchievementManager::revoke_tiers() {
   if (AchievementReconcile::revoke_tiers(state_.catalogue)) _save();

@@ -128,12 +128,21 @@ class AchievementManager : public engine::Node, public BoardListener {
                       int64_t value = 0);
   void _update_level_cups(int total_levels);
   void _save();
+  // The reports of one board event (a move's score, its clears) write the file once, at
+  // the end; an unlock's mark is still written before its signal.
+  struct SaveBatch {
+    explicit SaveBatch(AchievementManager& m) : manager(m) { ++manager.batch_depth_; }
+    ~SaveBatch();
+    AchievementManager& manager;
+  };
 
   AchievementState state_;
   AchievementFile file_;
   std::deque<AchievementPopupEntry> popups_;
   // The combo's near hint comes at most once per game; not saved.
   bool combo_near_shown_ = false;
+  int batch_depth_ = 0;
+  bool save_pending_ = false;
 };
 
 }  // namespace wobbin

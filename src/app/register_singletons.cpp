@@ -1,5 +1,6 @@
 #include "src/app/register_singletons.h"
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/task.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
@@ -13,6 +14,7 @@
 #include "src/levels/level_manager.h"
 #include "src/levels/level_select_season_nav.h"
 #include "src/levels/pending_next_season.h"
+#include "src/mascot/wobbin_voice.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
 #include "src/online/api.h"
@@ -74,7 +76,11 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<PendingNextSeason>(), PENDING_NEXT_SEASON_NAME);
   tree.add_singleton(std::make_unique<LevelSelectSeasonNav>(), LEVEL_SELECT_SEASON_NAV_NAME);
   tree.add_singleton(std::make_unique<AchievementManager>(), ACHIEVEMENTS_NAME);
-  tree.add_singleton(std::make_unique<Sounds>(services.audio_backend), SOUNDAUTOLOAD_NAME);
+  auto* sounds = tree.add_singleton(std::make_unique<Sounds>(services.audio_backend), SOUNDAUTOLOAD_NAME);
+  // The mascot's voices are made while the boot screen waits, as the game's sounds are.
+  if (auto* server = engine::AudioServer::find(sounds); server && !server->backend().is_silent()) {
+    wobbin_voice::prepare(server->mix_rate());
+  }
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
   tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);

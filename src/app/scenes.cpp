@@ -1,13 +1,21 @@
 #include "src/app/scenes.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
+#include "engine/render/viewport.h"
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
 #include "src/art/board_art.h"
 #include "src/art/level_hud_art.h"
 #include "src/art/menu_art.h"
 #include "src/art/ui_art.h"
+#include "src/art/wobbin_art.h"
 #include "src/board/game.h"
 #include "src/board/revive_popup.h"
 #include "src/levels/hud_level.h"
@@ -18,6 +26,24 @@
 #include "src/ui/leave_app_confirm.h"
 
 namespace wobbin {
+
+namespace {
+
+// The boot screen's first frame waits for its pictures: each is drawn on a thread of its
+// own, side by side, rather than one after the other.
+bool prepare_side_by_side(const std::vector<std::string>& paths, const engine::SceneTemplates::Progress& progress) {
+  auto& library = engine::TextureLibrary::shared();
+  std::vector<std::future<void>> drawing;
+  for (size_t i = 1; i < paths.size(); ++i) {
+    drawing.push_back(std::async(std::launch::async, [&library, &path = paths[i]] { library.get(path); }));
+  }
+  if (!paths.empty()) library.get(paths.front());
+  for (auto& d : drawing) d.wait();
+  // All drawn by now: this reports the progress and whether every picture was there.
+  return library.prepare(paths, progress);
+}
+
+}  // namespace
 
 void register_scenes() {
   register_ui_art();
@@ -38,18 +64,37 @@ void register_scenes() {
       });
   templates.register_template(RevivePopup::SCENE_PATH, [] { return RevivePopup::build(); });
   register_menu_art();
+  register_wobbin_art();
   templates.register_template(
       BootScreen::SCENE_PATH, [] { return BootScreen::build(); },
       [](const engine::SceneTemplates::Progress& progress) {
-        return engine::TextureLibrary::shared().prepare(menu_art::boot_paths(), progress);
+        return prepare_side_by_side(menu_art::boot_paths(), progress);
       });
   templates.register_template(
       SceneCache::PATH_MAIN_MENU, [] { return mainmenu::build(); },
       [](const engine::SceneTemplates::Progress& progress) {
-        return engine::TextureLibrary::shared().prepare(menu_art::menu_paths(), progress);
+        // Wobbin stands on the menu: his parts are drawn with the menu's own pictures.
+        std::vector<std::string> paths = menu_art::menu_paths();
+        const std::vector<std::string> parts = wobbin_art::all_paths();
+        paths.insert(paths.end(), parts.begin(), parts.end());
+        return engine::TextureLibrary::shared().prepare(paths, progress);
       });
   LevelSelect::register_templates();
   register_placeholder_scenes();
+}
+
+void start_boot_pictures(int window_width, int window_height) {
+  const engine::Viewport view = engine::Viewport::fit({window_width, window_height}, {});
+  engine::TextureLibrary::shared().set_scale(view.scale);
+  engine::SceneTemplates::shared().load_threaded_request(BootScreen::SCENE_PATH);
+}
+
+std::shared_ptr<engine::PackedScene> load_boot_screen() {
+  auto& templates = engine::SceneTemplates::shared();
+  while (templates.load_threaded_get_status(BootScreen::SCENE_PATH) == engine::LoadStatus::InProgress) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return templates.load(BootScreen::SCENE_PATH);
 }
 
 }  // namespace wobbin

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "engine/audio/synth.h"
 
@@ -66,6 +68,21 @@ engine::AudioStreamPtr get(const std::string& path, int rate) {
   engine::AudioStreamPtr stream = samples.empty() ? nullptr : synth.to_stream(std::move(samples), path);
   cache[key] = stream;
   return stream;
+}
+
+void prepare(int rate) {
+  static std::mutex mutex;
+  static std::set<int> prepared;
+  {
+    std::lock_guard lock(mutex);
+    if (!prepared.insert(rate).second) return;
+  }
+  // Detached: the cache outlives it.
+  std::thread([rate] {
+    for (const auto& [id, files] : SFX_BANK) {
+      for (const auto& file : files) get(std::string(SFX_DIR) + std::string(file) + ".wav", rate);
+    }
+  }).detach();
 }
 
 }  // namespace wobbin::wobbin_voice

@@ -32,5 +32,8 @@ inline const std::vector<std::pair<std::string_view, std::vector<std::string_vie
 // The made voice file at `path` ("characters/wobbin/sfx/happy.wav"), made once per rate and
 // kept; null for a file the bank does not make.
 engine::AudioStreamPtr get(const std::string& path, int rate);
+// Makes the whole bank at `rate` on a worker thread, once per rate, so the mascot's first
+// appearance finds its voices made; a voice asked for first is made by whoever asks.
+void prepare(int rate);
 
 }  // namespace wobbin::wobbin_voice

@@ -8,6 +8,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
@@ -147,6 +148,49 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
 
   const std::vector<std::string> want{"special cross_clear", "colour_row", "colour_row", "combo", "coins 35"};
   EXPECT_EQ(reports->lines(), want);
+}
+
+// A move raises several counters; each write of the file waits for the disk, so the move's
+// reports share one, and only an unlock's mark is written ahead of it.
+TEST_F(AchievementsScreenTest, AMoveWritesTheAchievementFileOncePlusOncePerUnlock) {
+  ASSERT_NE(open_game(), nullptr);
+  TileMap* b = board();
+  // A cross of one colour (a cross clear and two colour rows), the third clearing move in a
+  // row, and a score that crosses the thousand.
+  fill_centre_cross(6);
+  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+  b->run().score = 700;
+  b->run().combo_count = 2;
+  int unlocked = 0, bursts = 0;
+  achievements()->achievement_unlocked.connect([&unlocked](const std::string&, int, const AchievementTier&) { ++unlocked; });
+  b->events.score_changed.connect([&bursts](const ScoreChange&) { ++bursts; });
+  b->events.special_clears.connect([&bursts](const MoveResult&) { ++bursts; });
+  struct Gate {
+    ~Gate() { engine::set_write_gate(nullptr); }
+    int writes = 0;
+  } gate;
+  engine::set_write_gate([&gate](const std::string& path) {
+    if (path.ends_with("achievements.save")) ++gate.writes;
+    return true;
+  });
+
+  drop_first_cell_at(0, {4, 8});
+  engine::set_write_gate(nullptr);
+
+  const std::vector<std::string> ids{"cross_clear", "full_house", "combo", "score_milestone", "legend_score"};
+  std::vector<int64_t> counted;
+  for (const std::string& id : ids) counted.push_back(achievements()->get_progress_value(id));
+  EXPECT_GE(counted[0], 1);
+  EXPECT_GE(counted[1], 2);
+  EXPECT_GE(counted[2], 1);
+  EXPECT_GE(counted[3], 1000);
+  // Each report of the score and of the clears one write, and one mark per unlock.
+  EXPECT_GE(bursts, 2);
+  EXPECT_LE(gate.writes, bursts + unlocked);
+  // The last write holds every counter.
+  const auto file = engine::parse_json(data.read("achievements.save"));
+  ASSERT_TRUE(file && file->contains("progress"));
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ((*file)["progress"].value(ids[i], int64_t{-1}), counted[i]) << ids[i];
 }
 
 }  // namespace
