@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/random.h"
 #include "engine/render/camera_2d.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/control.h"
@@ -71,6 +72,8 @@ TEST_P(LevelMapPicture, TopMiddleAndBottom) {
 
 TEST_P(LevelMapPicture, IntroPanel) {
   if (GetParam().season != 1) GTEST_SKIP();
+  // The burst's stars are random: the same ones every run.
+  engine::rng().seed(3);
   auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
   for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
   singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
@@ -125,6 +128,8 @@ TEST_P(LevelMapPicture, HeaderHidesTheScrolledRoad) {
 // The season intro animating in while the first cup's celebration is at its largest.
 TEST_P(LevelMapPicture, IntroPanelWithCups) {
   if (GetParam().season != 1) GTEST_SKIP();
+  // The burst's stars are random: the same ones every run.
+  engine::rng().seed(3);
   auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
   for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
   singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
