@@ -36,9 +36,12 @@ int main(int, char**) {
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
 
+  const engine::RendererChoice choice = renderer_choice();
+  // Before SDL starts and before any thread.
+  if (choice == engine::RendererChoice::Auto) engine::Renderer::probe_sdl_driver(true);
   engine::AppShell shell;
   if (!shell.init(engine::AppConfig{})) return 1;
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, renderer_choice());
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, choice);
   if (!renderer) return 1;
   renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
 
