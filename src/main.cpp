@@ -1,6 +1,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
@@ -33,6 +37,13 @@ engine::RendererChoice renderer_choice() {
 }  // namespace
 
 int main(int, char**) {
+#if defined(__GLIBC__)
+  // Pictures are megabytes at a large window and come and go with the screens. By default
+  // glibc raises its mapping threshold after the first such free, and later pictures then
+  // come from the heap, which does not give back what they leave behind: tens of megabytes.
+  // Fixed, every large block is a mapping of its own and goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
 
