@@ -1,6 +1,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
@@ -32,8 +36,19 @@ engine::RendererChoice renderer_choice() {
 }  // namespace
 
 int main(int, char**) {
+#if defined(__GLIBC__)
+  // Pictures are megabytes at a large window and come and go with the screens. By default
+  // glibc raises its mapping threshold after the first such free, and later pictures then
+  // come from the heap, which does not give back what they leave behind: tens of megabytes.
+  // Fixed, every large block is a mapping of its own and goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
+
+  const engine::RendererChoice choice = renderer_choice();
+  // Before SDL starts and before any thread.
+  if (choice == engine::RendererChoice::Auto) engine::Renderer::probe_sdl_driver(true);
 
   // The boot screen's pictures are drawn while the window and its renderer start.
   const engine::AppConfig config;
@@ -42,7 +57,7 @@ int main(int, char**) {
 
   engine::AppShell shell;
   if (!shell.init(config)) return 1;
-  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, renderer_choice());
+  std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create_sdl(shell.window(), true, choice);
   if (!renderer) return 1;
   renderer->set_clear_color(engine::Color(0.23, 0.18, 0.42, 1.0));
 

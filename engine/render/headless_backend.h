@@ -27,7 +27,7 @@ class HeadlessBackend : public RenderBackend {
 
  private:
   struct Owner : TextureUploadOwner {
-    void release_upload(void*) override {}
+    void release_upload(const Texture&, void*) override {}
   };
   Vec2i size_;
   std::shared_ptr<Owner> owner_ = std::make_shared<Owner>();

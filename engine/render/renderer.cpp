@@ -18,6 +18,8 @@ std::unique_ptr<Renderer> Renderer::create_sdl(SDL_Window* window, bool vsync, R
   return std::unique_ptr<Renderer>(new Renderer(std::move(backend), false));
 }
 
+void Renderer::probe_sdl_driver(bool vsync) { SdlBackend::probe_default_driver(vsync); }
+
 std::unique_ptr<Renderer> Renderer::create_headless(int width, int height) {
   return std::unique_ptr<Renderer>(new Renderer(std::make_unique<HeadlessBackend>(Vec2i{width, height}), true));
 }

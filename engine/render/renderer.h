@@ -49,6 +49,9 @@ class Renderer {
   // SDL's default driver for the window; null (logged) if none can start.
   static std::unique_ptr<Renderer> create_sdl(SDL_Window* window, bool vsync = true,
                                               RendererChoice choice = RendererChoice::Auto);
+  // Before SDL starts (see SdlBackend::probe_default_driver): lets create_sdl() with Auto
+  // choose without loading a GL driver it would not keep.
+  static void probe_sdl_driver(bool vsync);
   // Draws nothing but walks, sorts, batches and counts as if it did.
   static std::unique_ptr<Renderer> create_headless(int width, int height);
   ~Renderer();

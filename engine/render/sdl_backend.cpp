@@ -3,9 +3,17 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -16,10 +24,22 @@ static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) && offsetof(Vertex, r) == off
                   offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord),
               "Vertex must match SDL_Vertex so batches go to SDL without a copy");
 
-void SdlBackend::Releaser::release_upload(void* handle) {
-  if (!handle) return;
+void SdlBackend::Releaser::release_upload(const Texture& texture, void* handle) {
   std::lock_guard lock(mutex_);
-  pending_.push_back(static_cast<SDL_Texture*>(handle));
+  held_.erase(&texture);
+  if (handle) pending_.push_back(static_cast<SDL_Texture*>(handle));
+}
+
+void SdlBackend::Releaser::hold(const Texture& texture) {
+  std::lock_guard lock(mutex_);
+  held_.insert(&texture);
+}
+
+void SdlBackend::Releaser::give_all_back() {
+  // Under the lock, so a texture dying meanwhile waits in release_upload and stays whole.
+  std::lock_guard lock(mutex_);
+  for (const Texture* t : held_) t->take_pixels_back(this);
+  held_.clear();
 }
 
 std::vector<SDL_Texture*> SdlBackend::Releaser::take() {
@@ -51,7 +71,90 @@ SDL_Renderer* make_software(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// What the child found: SDL's default driver and, for GL, the GL renderer string.
+struct DriverProbe {
+  bool vsync;
+  std::string driver;
+  std::string gl;
+};
+std::optional<DriverProbe> g_probe;
+
+bool is_gl(const char* driver) { return std::strncmp(driver, "opengl", 6) == 0; }
+
+// In the child: a hidden window of its own on the same display, the default renderer as
+// create() would make it, the answer as "driver\ngl" on `fd`.
+[[noreturn]] void probe_in_child(int fd, bool vsync) {
+  std::string answer;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0) : nullptr;
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+      answer = info.name;
+      answer += '\n';
+      if (is_gl(info.name)) answer += gl_renderer_string();
+    }
+  }
+  for (size_t done = 0; done < answer.size();) {
+    ssize_t n = write(fd, answer.data() + done, answer.size() - done);
+    if (n <= 0 && errno != EINTR) break;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  // No exit handlers: they belong to the parent.
+  _exit(0);
+}
+
 }  // namespace
+
+void SdlBackend::probe_default_driver(bool vsync) {
+  g_probe.reset();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    probe_in_child(fds[1], vsync);
+  }
+  close(fds[1]);
+  std::string answer;
+  // A driver that hangs must not hold the game back: then create() asks here as before.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool finished = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      finished = n == 0;
+      break;
+    }
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (!finished) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const size_t newline = answer.find('\n');
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || newline == std::string::npos) {
+    log::info("[Render] the renderer probe found nothing: asking in this process");
+    return;
+  }
+  g_probe = DriverProbe{vsync, answer.substr(0, newline), answer.substr(newline + 1)};
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync, RendererChoice choice) {
   if (!window) {
@@ -64,11 +167,16 @@ std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync, R
   if (choice == RendererChoice::Software) {
     renderer = make_software(window);
     why = "chosen by hand";
+  } else if (choice == RendererChoice::Auto && g_probe && g_probe->vsync == vsync && is_gl(g_probe->driver.c_str()) &&
+             is_software_rasteriser(g_probe->gl)) {
+    // Found apart, so the GL driver never loads here.
+    renderer = make_software(window);
+    why = "GL renderer '" + g_probe->gl + "' is a software rasteriser";
   } else {
     renderer = SDL_CreateRenderer(window, -1, flags | (choice == RendererChoice::Accelerated ? SDL_RENDERER_ACCELERATED : 0));
     why = choice == RendererChoice::Accelerated ? "chosen by hand" : "SDL's default";
     SDL_RendererInfo first{};
-    if (renderer && SDL_GetRendererInfo(renderer, &first) == 0 && std::strncmp(first.name, "opengl", 6) == 0) {
+    if (renderer && SDL_GetRendererInfo(renderer, &first) == 0 && is_gl(first.name)) {
       std::string gl = gl_renderer_string();
       if (!gl.empty()) why += ", GL renderer '" + gl + "'";
       if (choice == RendererChoice::Auto && is_software_rasteriser(gl)) {
@@ -95,6 +203,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(SDL_Window* window, bool vsync, R
 SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
 SdlBackend::~SdlBackend() {
+  releaser_->give_all_back();
   free_released();
   for (const Resampled& r : resampled_) SDL_DestroyTexture(r.handle);
   if (target_) SDL_DestroyTexture(target_);
@@ -155,20 +264,36 @@ void SdlBackend::set_clip(const PixelRect* clip) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlBackend::to_argb(const Image& image) {
-  // Straight-alpha RGBA bytes to native ARGB words; the pixels stay unpremultiplied.
-  const size_t n = static_cast<size_t>(image.width()) * image.height();
-  scratch_.resize(n);
+namespace {
+
+// Straight-alpha RGBA bytes to native ARGB words; the pixels stay unpremultiplied.
+void write_argb(const Image& image, uint8_t* out, int pitch) {
   const uint8_t* p = image.data();
-  for (size_t i = 0; i < n; ++i, p += 4) {
-    scratch_[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
+    for (int x = 0; x < image.width(); ++x, p += 4) {
+      row[x] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
   }
+}
+
+}  // namespace
+
+void SdlBackend::to_argb(const Image& image) {
+  scratch_.resize(static_cast<size_t>(image.width()) * image.height());
+  write_argb(image, reinterpret_cast<uint8_t*>(scratch_.data()), image.width() * 4);
+}
+
+void SdlBackend::drop_big_scratch() {
+  // A whole-window picture's words are megabytes: not kept for the next upload.
+  constexpr size_t KEEP_WORDS = 256 * 1024;
+  if (scratch_.capacity() > KEEP_WORDS) std::vector<uint32_t>().swap(scratch_);
 }
 
 SDL_Texture* SdlBackend::upload(const Texture& texture) {
   Texture::Upload* u = texture.find_upload(releaser_.get());
   if (u && u->version == texture.version()) return static_cast<SDL_Texture*>(u->handle);
-  const Image& image = texture.image();
+  const Image& image = texture.pixels_for_upload();
   if (image.empty()) return nullptr;
   auto* handle = u ? static_cast<SDL_Texture*>(u->handle) : nullptr;
   if (handle) {
@@ -181,8 +306,10 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
     }
   }
   if (!handle) {
-    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width(),
-                               image.height());
+    // The software renderer's streaming texture is its own pixels, open to read: the texture
+    // then needs no copy of its own.
+    const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, image.width(), image.height());
     if (!handle) {
       if (!warned_upload_) log::warnf("[Render] cannot upload a %dx%d texture: %s", image.width(), image.height(), SDL_GetError());
       warned_upload_ = true;
@@ -196,8 +323,18 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
       u = &texture.add_upload(releaser_, handle);
     }
   }
-  to_argb(image);
-  SDL_UpdateTexture(handle, nullptr, scratch_.data(), image.width() * 4);
+  void* words = nullptr;
+  int pitch = 0;
+  if (software_ && SDL_LockTexture(handle, nullptr, &words, &pitch) == 0) {
+    // Straight into the texture's pixels, which stay where they are after the unlock.
+    write_argb(image, static_cast<uint8_t*>(words), pitch);
+    SDL_UnlockTexture(handle);
+    if (texture.give_pixels_to(releaser_.get(), words, pitch)) releaser_->hold(texture);
+  } else {
+    to_argb(image);
+    SDL_UpdateTexture(handle, nullptr, scratch_.data(), image.width() * 4);
+    drop_big_scratch();
+  }
   u->version = texture.version();
   ++uploads_;
   return handle;
@@ -245,13 +382,21 @@ SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw
       return r.handle;
     }
   }
-  const Image& image = texture.image();
-  if (image.empty() || w > 0xffff || h > 0xffff) return nullptr;
-  to_argb(image);
+  const Vec2i size = texture.pixel_size();
+  if (size.x <= 0 || size.y <= 0 || w > 0xffff || h > 0xffff) return nullptr;
+  // From the upload's words when they are the texture's only copy.
+  int pitch = 0;
+  void* words = const_cast<void*>(texture.pixels_held_by(releaser_.get(), &pitch));
+  if (!words) {
+    const Image& image = texture.pixels_for_upload();
+    if (image.size() != size) return nullptr;
+    to_argb(image);
+    words = scratch_.data();
+    pitch = size.x * 4;
+  }
   // As the renderer scales a blended copy: a linear stretch into a picture of the copy's
   // size, then that picture copied 1:1 with the blend and the colour.
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), image.width(), image.height(), 32,
-                                                        image.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(words, size.x, size.y, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* handle = nullptr;
   SDL_Rect from{sx, sy, sw, sh};
@@ -263,11 +408,12 @@ SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw
     }
   }
   if (!handle && !warned_upload_) {
-    log::warnf("[Render] cannot resample a %dx%d texture to %dx%d: %s", image.width(), image.height(), w, h, SDL_GetError());
+    log::warnf("[Render] cannot resample a %dx%d texture to %dx%d: %s", size.x, size.y, w, h, SDL_GetError());
     warned_upload_ = true;
   }
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
+  drop_big_scratch();
   if (!handle) return nullptr;
   ++uploads_;
   resampled_.push_back({texture.id(), texture.version(), sx, sy, sw, sh, w, h, handle, frame_});

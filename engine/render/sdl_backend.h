@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/render_backend.h"
@@ -19,6 +20,12 @@ class SdlBackend : public RenderBackend {
  public:
   // Null (with a "[Render]" line) when SDL cannot make a renderer for the window.
   static std::unique_ptr<SdlBackend> create(SDL_Window* window, bool vsync, RendererChoice choice);
+  // Asks a child process which driver SDL's default renderer would use (and, for GL, which
+  // GL renderer), so that create() with Auto goes straight to the software renderer on a
+  // software rasteriser and the GL driver (Mesa with LLVM: tens of megabytes) is never
+  // loaded here. Call before SDL starts and before any other thread; without it, create()
+  // asks in this process.
+  static void probe_default_driver(bool vsync);
   ~SdlBackend() override;
 
   Vec2i output_pixels() const override;
@@ -44,14 +51,19 @@ class SdlBackend : public RenderBackend {
 
  private:
   // Takes textures given back from any thread; they are freed on the render thread.
+  // Also knows the textures whose only copy of the pixels is in their upload here.
   class Releaser : public TextureUploadOwner {
    public:
-    void release_upload(void* handle) override;
+    void release_upload(const Texture& texture, void* handle) override;
     std::vector<SDL_Texture*> take();
+    void hold(const Texture& texture);
+    // Before the uploads go: every texture takes its pixels back.
+    void give_all_back();
 
    private:
     std::mutex mutex_;
     std::vector<SDL_Texture*> pending_;
+    std::unordered_set<const Texture*> held_;
   };
 
   // A texture's source rect scaled ahead to one size, and the frame it was last drawn in.
@@ -65,6 +77,7 @@ class SdlBackend : public RenderBackend {
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
   void to_argb(const Image& image);
+  void drop_big_scratch();
   SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
   void drop_stale_resampled();
   void free_released();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -13,12 +14,14 @@ class Picture;
 
 enum class BlendMode : uint8_t { Blend, Add };
 
+class Texture;
+
 // A renderer that holds uploads of textures. A texture hands its uploads back when it dies;
 // that may happen on any thread, so the renderer frees them later on its own.
 class TextureUploadOwner {
  public:
   virtual ~TextureUploadOwner() = default;
-  virtual void release_upload(void* handle) = 0;
+  virtual void release_upload(const Texture& texture, void* handle) = 0;
 };
 
 // Pixels to draw, shared by the items that show them and independent of any renderer:
@@ -26,6 +29,8 @@ class TextureUploadOwner {
 // (a label redrawn). Pixels are kept with straight alpha and drawn with ordinary blending.
 // Logical size is pixel size / scale, so a picture drawn at 1.5 pixels per unit covers
 // the same area as at 1.
+// A renderer whose upload keeps the exact pixels may take the texture's own copy away, so a
+// picture on screen is held once; image() reads it back from the upload when asked.
 class Texture {
  public:
   explicit Texture(Image image, double scale = 1.0);
@@ -42,9 +47,13 @@ class Texture {
   void set_picture(const Picture& picture);
 
   Vec2 size() const { return size_; }
-  Vec2i pixel_size() const { return image_.size(); }
+  Vec2i pixel_size() const { return pixel_size_; }
   double scale() const { return scale_; }
-  const Image& image() const { return image_; }
+  // The pixels; read back from the renderer holding them, if one does, and kept from then
+  // on until the content changes.
+  const Image& image() const;
+  // Whether the texture keeps a copy of its own (not only a renderer's upload).
+  bool has_own_pixels() const;
   // Grows by one on every content change.
   uint64_t version() const { return version_; }
   // Never shared by two textures of one run, unlike the address, which a new texture may
@@ -66,8 +75,33 @@ class Texture {
   Upload* find_upload(const TextureUploadOwner* key) const;
   Upload& add_upload(const std::shared_ptr<TextureUploadOwner>& owner, void* handle) const;
 
+  // For a renderer that just uploaded the current content into straight-alpha ARGB8888
+  // words at `argb` (`pitch` bytes a row), which stay readable from any thread until it calls
+  // take_pixels_back(): the texture frees its own copy, unless its pixels were asked for.
+  // False when it kept them.
+  bool give_pixels_to(const TextureUploadOwner* key, const void* argb, int pitch) const;
+  // Before that renderer frees the upload: the pixels come home.
+  void take_pixels_back(const TextureUploadOwner* key) const;
+  // For a renderer about to upload: the pixels, brought back if another renderer holds
+  // them, and still free to be given away after.
+  const Image& pixels_for_upload() const;
+  // The ARGB words of the content when `key` holds them (nullptr otherwise), without
+  // bringing them back.
+  const void* pixels_held_by(const TextureUploadOwner* key, int* pitch) const;
+
  private:
-  Image image_;
+  // A copy of the pixels, wherever they are; the caller holds the lock.
+  Image copy_pixels_locked() const;
+  void bring_pixels_back_locked() const;
+
+  // Guards where the pixels are: loading threads may ask for them while the main loop uploads.
+  mutable std::mutex pixels_mutex_;
+  mutable Image image_;
+  Vec2i pixel_size_;
+  mutable const TextureUploadOwner* pixels_holder_ = nullptr;
+  mutable const void* held_argb_ = nullptr;
+  mutable int held_pitch_ = 0;
+  mutable bool pixels_asked_ = false;
   double scale_ = 1.0;
   Vec2 size_;
   uint64_t version_ = 1;

@@ -95,7 +95,7 @@ void Rounded_texture_react::rebuild(double scale) {
 }
 
 void Rounded_texture_react::draw(engine::DrawContext& context) {
-  if (!texture_ || texture_->image().width() == 0 || !material_) return;
+  if (!texture_ || texture_->pixel_size().x == 0 || !material_) return;
   double scale = context.pixel_scale();
   if (dirty_ || scale != built_scale_ || texture_->version() != built_version_ || !masked_) rebuild(scale);
   context.draw_texture_rect(*masked_, get_rect());

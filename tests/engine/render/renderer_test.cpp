@@ -103,6 +103,86 @@ TEST_F(SdlRendererTest, TexturesMayDieBeforeOrAfterTheRenderer) {
   SUCCEED();
 }
 
+// Every byte differs from its neighbours, and some pixels are clear but coloured: straight
+// alpha must come back as it went.
+Image patterned(int w, int h) {
+  Image image = Image::create(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      image.set_pixel8(x, y, Rgba8{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(y * 13),
+                                   static_cast<uint8_t>((x + y) * 5), static_cast<uint8_t>((x * y * 3) % 256)});
+    }
+  }
+  return image;
+}
+
+TEST_F(SdlRendererTest, AnUploadedPictureIsKeptOnceAndComesBackExactly) {
+  open(720, 1280);  // one pixel per unit: a sprite is copied 1:1 from its upload
+  const Image original = patterned(37, 23);
+  auto texture = Texture::from_image(original);
+  auto twin = Texture::from_image(original);  // not uploaded: keeps its own pixels
+  auto* shown = add<Sprite>("Shown", texture);
+  shown->set_centered(false);
+  shown->set_position({100, 100});
+  frame();
+  EXPECT_FALSE(texture->has_own_pixels()) << "the renderer's upload is the one copy";
+  EXPECT_TRUE(twin->has_own_pixels());
+
+  // Derived copies and a scaled copy read the upload without taking the pixels back.
+  EXPECT_EQ(texture->greyscale().image(), twin->greyscale().image());
+  EXPECT_EQ(texture->silhouette().image(), twin->silhouette().image());
+  shown->set_scale({2.0, 2.0});
+  const Image scaled = frame();
+  shown->set_texture(twin);
+  EXPECT_EQ(frame(), scaled);
+  EXPECT_TRUE(twin->has_own_pixels());
+  shown->set_texture(texture);
+  shown->set_scale({1.0, 1.0});
+  EXPECT_FALSE(texture->has_own_pixels());
+
+  // Asked for, the pixels come back byte for byte and stay while the content holds.
+  EXPECT_EQ(texture->image(), original);
+  EXPECT_TRUE(texture->has_own_pixels());
+  frame();
+  EXPECT_TRUE(texture->has_own_pixels());
+
+  // New content is given away again after its upload, and the old never shows through.
+  Image changed = patterned(37, 23);
+  changed.set_pixel8(0, 0, Rgba8{1, 2, 3, 4});
+  texture->set_image(changed);
+  frame();
+  EXPECT_FALSE(texture->has_own_pixels());
+  EXPECT_EQ(texture->image(), changed);
+}
+
+TEST_F(SdlRendererTest, PixelsHeldByARendererComeHomeWhenItCloses) {
+  open(720, 1280);
+  const Image original = patterned(16, 9);
+  auto texture = Texture::from_image(original);
+  add<Sprite>("Shown", texture)->set_centered(false);
+  frame();
+  ASSERT_FALSE(texture->has_own_pixels());
+  renderer.reset();
+  EXPECT_TRUE(texture->has_own_pixels());
+  EXPECT_EQ(texture->image(), original);
+}
+
+TEST(SdlDriverProbeTest, AChildProcessAnswersBeforeSdlStarts) {
+  ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+  test::LogLines log;
+  Renderer::probe_sdl_driver(false);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("probe test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  auto renderer = Renderer::create_sdl(window, false);
+  EXPECT_NE(renderer, nullptr);
+  renderer.reset();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_EQ(log.count("probe found nothing"), 0);
+  EXPECT_EQ(log.count("renderer 'software'"), 1);
+}
+
 TEST_F(SdlRendererTest, SubtreeRendersOffScreenWithStraightAlpha) {
   auto* card = add<RectItem>("Card", Vec2{200, 100}, Color(1, 0, 0, 0.5));
   card->set_position({1000, 1000});  // off the screen: only the off-screen picture shows it
