@@ -357,6 +357,8 @@ void AnimationPlayer::apply() {
 
   if (current_.animation) {
     const Animation& anim = *current_.animation;
+    double shown = current_.position;
+    if (ambient_ && ambient_step_ > 0.0 && fading_.empty()) shown = std::floor(shown / ambient_step_ + 1e-9) * ambient_step_;
     for (int i = 0; i < anim.track_count(); ++i) {
       Node* node = target(current_, i);
       if (!node) continue;
@@ -367,7 +369,7 @@ void AnimationPlayer::apply() {
       }
       if (track.keys.empty()) continue;
       Slot* slot = slot_at(current_, i, *node);
-      slot->value = anim.sample(i, current_.position);
+      slot->value = anim.sample(i, shown);
       slot->touched = true;
     }
   }

@@ -58,6 +58,11 @@ class AnimationPlayer : public Node {
   // when what plays is ambient (a looping idle) and not a reaction.
   void set_ambient(bool ambient);
   bool is_ambient() const { return ambient_; }
+  // While ambient and not crossfading, the pose is shown at whole steps of this many seconds
+  // of playback (0: at every frame): a slow loop then changes the picture a few times a second
+  // and the frames between are skipped as unchanged. The position itself runs on smoothly.
+  void set_ambient_step(double seconds) { ambient_step_ = seconds > 0.0 ? seconds : 0.0; }
+  double ambient_step() const { return ambient_step_; }
   // True while an earlier animation is still fading out.
   bool is_blending() const { return !fading_.empty(); }
   // The current (or last played) animation's name; empty before any play.
@@ -139,6 +144,7 @@ class AnimationPlayer : public Node {
   std::map<SlotKey, Slot> slots_;
   bool ambient_ = false;
   bool awake_ambient_ = false;  // the kind of the hold taken
+  double ambient_step_ = 0.0;
   KeepAwake awake_;
 };
 

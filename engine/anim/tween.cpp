@@ -311,6 +311,11 @@ Tween& Tween::set_process_always(bool always) {
   return set_pause_mode(always ? TweenPauseMode::Process : TweenPauseMode::Bound);
 }
 
+Tween& Tween::set_ambient(bool ambient) {
+  ambient_ = ambient;
+  return *this;
+}
+
 void Tween::pause() { running_ = false; }
 
 void Tween::play() {
@@ -474,6 +479,17 @@ size_t TweenManager::moving_count(bool tree_paused) const {
   size_t n = 0;
   for (const auto& tween : tweens_) {
     if (!tween->dead_ && tween->running_ && !tween->steps_.empty() && !tween->bound_node_gone() && tween->may_advance(tree_paused)) ++n;
+  }
+  return n;
+}
+
+size_t TweenManager::ambient_count(bool tree_paused) const {
+  size_t n = 0;
+  for (const auto& tween : tweens_) {
+    if (tween->ambient_ && !tween->dead_ && tween->running_ && !tween->steps_.empty() && !tween->bound_node_gone() &&
+        tween->may_advance(tree_paused)) {
+      ++n;
+    }
   }
   return n;
 }

@@ -213,6 +213,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& set_pause_mode(TweenPauseMode mode);
   // Runs while the tree is paused (Process), or follows the bound node again (Bound).
   Tween& set_process_always(bool always);
+  // Ambient motion (an idle fidget): it keeps the frame loop awake at its lower rate only.
+  Tween& set_ambient(bool ambient);
+  bool is_ambient() const { return ambient_; }
 
   void pause();
   void play();
@@ -269,6 +272,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool started_ = false;
   bool running_ = true;
   bool dead_ = false;
+  bool ambient_ = false;
   // Bumped by stop(), so a step interrupted from a callback knows its state was reset.
   uint64_t resets_ = 0;
 };
@@ -293,6 +297,7 @@ class TweenManager : public TweenPhase {
   // Tweens that will advance on the next step (made, running, not held by a pause): while
   // there are any the frame loop stays awake.
   size_t moving_count(bool tree_paused) const override;
+  size_t ambient_count(bool tree_paused) const override;
 
  private:
   std::vector<std::shared_ptr<Tween>> tweens_;

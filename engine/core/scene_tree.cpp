@@ -84,9 +84,11 @@ void SceneTree::run_frame(double delta, double tween_delta) {
   if (draw_) draw_();
 }
 
-bool SceneTree::wants_frames() const { return *ambient_count_ > 0 || wants_full_rate(); }
+bool SceneTree::wants_frames() const {
+  return *ambient_count_ > 0 || *awake_count_ > 0 || (tweens_ && tweens_->moving_count(paused_) > 0);
+}
 bool SceneTree::wants_full_rate() const {
-  return *awake_count_ > 0 || (tweens_ && tweens_->moving_count(paused_) > 0);
+  return *awake_count_ > 0 || (tweens_ && tweens_->moving_count(paused_) > tweens_->ambient_count(paused_));
 }
 
 double SceneTree::next_deadline() const {

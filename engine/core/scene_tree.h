@@ -36,6 +36,8 @@ class TweenPhase {
   virtual void step(double delta, bool tree_paused) = 0;
   // What will advance on the next step: while anything does, the frame loop stays awake.
   virtual size_t moving_count(bool tree_paused) const = 0;
+  // Of those, the ambient ones (an idle fidget): they keep the loop at its lower rate only.
+  virtual size_t ambient_count(bool tree_paused) const = 0;
   // The tree's teardown.
   virtual void clear() = 0;
 };

@@ -146,8 +146,10 @@ Wobbin::Wobbin(std::string name) : CanvasItem(std::move(name)) {
   auto* player = make_child<engine::AnimationPlayer>("AnimationPlayer");
   player->set_root(skel);
   for (auto& [n, a] : wobbin_anims::emotions()) player->add_animation(n, std::move(a));
+  player->set_ambient_step(AMBIENT_POSE_STEP);
   auto* blinker = make_child<engine::AnimationPlayer>("BlinkPlayer");
   blinker->set_root(skel);
+  blinker->set_ambient(true);
   blinker->add_animation("blink", wobbin_anims::blink());
 }
 
@@ -313,15 +315,21 @@ void Wobbin::process(double delta) {
 }
 
 // The emotion players hold the loop awake while they play; he adds the blush and the idle life.
-// His looping idle and his sleep are ambient (the loop's lower rate); a reaction, a blend into
-// or out of them, the blush and the idle life's moves are not.
+// His looping idle, his sleep, his blinks and fidgets are ambient (the loop's lower rate), on
+// every screen; a reaction, a blend into or out of them, the blush and eyes that follow a
+// touch are not. The idle and sleep loops are slow: their poses step a few times a second.
 void Wobbin::update_awake() {
   if (auto* player = emotion_player()) {
     const bool ambient = (current_emotion_ == "idle" || idle_.is_sleeping()) && !player->is_blending();
     player->set_ambient(ambient);
   }
-  const bool moving = _flush_level > 0.0 || (flush_tween_ && flush_tween_->is_running()) || idle_.is_moving();
-  if (moving && !awake_.held() && tree()) awake_ = tree()->keep_awake();
+  const bool blush = _flush_level > 0.0 || (flush_tween_ && flush_tween_->is_running());
+  const bool moving = blush || idle_.is_moving();
+  const bool ambient = !blush && idle_.is_moving_ambient();
+  if (moving && tree() && (!awake_.held() || awake_ambient_ != ambient)) {
+    awake_ = ambient ? tree()->keep_awake_ambient() : tree()->keep_awake();
+    awake_ambient_ = ambient;
+  }
   if (!moving && awake_.held()) awake_.release();
 }
 

@@ -49,6 +49,9 @@ using ReactionSteps = std::vector<ReactionStep>;
 // Origin at his feet; the menu's hit rect (-330..330, -800..10) is his size in his units.
 class Wobbin : public engine::CanvasItem {
  public:
+  // The idle and sleep loops show a new pose this often (seconds): ten steps a second keep
+  // their slow sway smooth to the eye at a third of the frames.
+  static constexpr double AMBIENT_POSE_STEP = 0.1;
   static constexpr std::array<const char*, 14> EMOTIONS{"idle",  "happy", "laugh",   "sad",  "angry",
                                                         "surprised", "scared", "love", "sleepy", "excited",
                                                         "talk", "wave",  "walk",  "jump"};
@@ -154,6 +157,7 @@ class Wobbin : public engine::CanvasItem {
   std::map<std::string, std::vector<engine::AudioStreamPtr>, std::less<>> loaded_voices_;
   bool flip_h_ = false;
   engine::KeepAwake awake_;
+  bool awake_ambient_ = false;  // the kind of the hold taken
   WobbinIdle idle_{*this};
 };
 

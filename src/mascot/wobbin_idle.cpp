@@ -171,6 +171,13 @@ bool WobbinIdle::is_moving() const {
          _eye_target != Vec2{};
 }
 
+bool WobbinIdle::is_moving_ambient() const {
+  auto running = [](const std::shared_ptr<engine::Tween>& t) { return t && t->is_running(); };
+  const bool eyes = _eye_offset != Vec2{} || _eye_target != Vec2{};
+  if (running(rest_tween_) || (eyes && !eyes_own_look_)) return false;
+  return running(_fidget_tween) || running(_flap_tween) || eyes;
+}
+
 double WobbinIdle::next_due() const {
   double due = std::numeric_limits<double>::infinity();
   if (auto_blink) due = std::min(due, _blink_left);
@@ -241,6 +248,7 @@ void WobbinIdle::flap_wings(int times) {
   if (!l || !r) return;
   if (_flap_tween) _flap_tween->kill();
   _flap_tween = w_.create_tween();
+  _flap_tween->set_ambient(true);  // his own idle life
   auto& t = *_flap_tween;
   for (int i = 0; i < times; ++i) {
     t.tween_property(engine::prop::rotation(*l), -0.42, 0.09).set_trans(Trans::Sine).set_ease(Ease::Out);
@@ -287,6 +295,7 @@ void WobbinIdle::fidget(Fidget kind) {
   const double side = engine::rng().randf() < 0.5 ? -1.0 : 1.0;
   auto* tail = tail_pivot();
   _fidget_tween = w_.create_tween();
+  _fidget_tween->set_ambient(true);  // his own idle life
   auto& t = *_fidget_tween;
   auto rot = engine::prop::rotation(*sk);
   auto scl = engine::prop::scale(*sk);
@@ -296,6 +305,7 @@ void WobbinIdle::fidget(Fidget kind) {
       const double h = engine::rng().randf_range(0.9, 1.6);
       _eye_target = {eye_look_px * side, engine::rng().randf_range(-2.0, 2.0)};
       _eye_hold = h;
+      eyes_own_look_ = true;
       t.tween_property(rot, rest_rotation_ + 0.035 * side * k, 0.35).set_trans(Trans::Sine).set_ease(Ease::Out);
       t.tween_interval(h - 0.2);
       t.tween_property(rot, rest_rotation_, 0.45).set_trans(Trans::Sine).set_ease(Ease::InOut);
@@ -344,6 +354,7 @@ void WobbinIdle::fidget(Fidget kind) {
     case Fidget::look_up:
       _eye_target = {0, -0.7 * eye_look_px};
       _eye_hold = 1.1;
+      eyes_own_look_ = true;
       t.tween_interval(1.1);
       break;
     case Fidget::none:
@@ -394,6 +405,7 @@ void WobbinIdle::look_towards_screen(Vec2 screen_pos, double hold) {
     _eye_target = {t.x, t.y * 0.6};
   }
   _eye_hold = hold;
+  eyes_own_look_ = false;
 }
 
 void WobbinIdle::input(const engine::InputEvent& event) {

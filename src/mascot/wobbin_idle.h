@@ -92,6 +92,9 @@ class WobbinIdle {
   void on_emotion_played(std::string_view emotion);
   // True while a fidget, a flap or the eyes move: the frame loop must stay awake.
   bool is_moving() const;
+  // The part of that which is his own idle life (a fidget, a flap, the eyes on a look he
+  // picked himself): ambient, at the loop's lower rate. Eyes that follow a touch are not.
+  bool is_moving_ambient() const;
   // Seconds until the first running countdown (blink, flap, fidget, auto sleep) runs out:
   // the loop wakes for it; +inf if none runs.
   double next_due() const;
@@ -159,6 +162,7 @@ class WobbinIdle {
   std::vector<EyePart> eye_parts_;
   engine::Vec2 _eye_offset, _eye_target;
   double _eye_hold = 0.0;
+  bool eyes_own_look_ = false;  // the eye target is a fidget's, not a touch's
   bool _sleeping = false;
   double _idle_elapsed = 0.0;
   int64_t _woke_ms = 0;

@@ -149,15 +149,19 @@ void MenuAmbience::process(double delta) {
 
 void MenuAmbience::update(double t) {
   if (auto* sprite = logo_sprite()) {
-    sprite->set_position(logo_centre_ + Vec2{0, std::sin(LOGO_FLOAT_SPEED * t) * LOGO_FLOAT_PX});
-    sprite->set_scale(logo_base_scale_ * (1.0 + std::sin(LOGO_FLOAT_SPEED * 0.5 * t) * LOGO_BREATH));
+    // A slow float, moved in steps of a tenth of a second (under a pixel each): the frames
+    // between show the same picture and are skipped.
+    const double ts = std::floor(t / LOGO_STEP + 1e-9) * LOGO_STEP;
+    sprite->set_position(logo_centre_ + Vec2{0, std::sin(LOGO_FLOAT_SPEED * ts) * LOGO_FLOAT_PX});
+    sprite->set_scale(logo_base_scale_ * (1.0 + std::sin(LOGO_FLOAT_SPEED * 0.5 * ts) * LOGO_BREATH));
   }
   for (const Shine& s : shines_) {
     if (s.button) s.material->set_param("shine_progress", shine_progress(s, t));
   }
   if (bg_material_) {
-    // A slow breath of warmth over the sky, one tint per frame.
-    const double w = 0.5 + 0.5 * std::sin(0.35 * t);
+    // A slow breath of warmth over the sky. Each new tint redraws the whole screen, so it
+    // moves in a few even steps (about one a second), each too small to be seen as a step.
+    const double w = std::round((0.5 + 0.5 * std::sin(0.35 * t)) * TINT_STEPS) / TINT_STEPS;
     bg_material_->set_param("tint", engine::Color(1.0, 1.0 - 0.05 * w, 1.0 - 0.02 * w, 1.0));
   }
 }

@@ -37,6 +37,8 @@ class MenuAmbience : public engine::Node {
   static constexpr double LOGO_FLOAT_PX = 5.0;
   static constexpr double LOGO_FLOAT_SPEED = 1.3;
   static constexpr double LOGO_BREATH = 0.01;
+  static constexpr double LOGO_STEP = 0.1;   // seconds between the float's poses
+  static constexpr double TINT_STEPS = 8.0;  // levels of the sky's breath from cool to warm
 
   // The shine's parameters, as the shader took them.
   struct Shine {

@@ -291,6 +291,38 @@ TEST_F(AnimationPlayerTest, HoldsTheFrameLoopAwakeOnlyWhileSomethingMoves) {
   EXPECT_FALSE(tree.wants_frames());
 }
 
+// An ambient loop with a step shows whole-step poses while its position runs on; a reaction
+// (not ambient) and a crossfade show every frame's pose.
+TEST_F(AnimationPlayerTest, AnAmbientStepShowsWholeStepPosesOnlyWhileAmbientAndNotBlending) {
+  player->add_animation("idle", slide(0, 100, 1.0, true));
+  player->add_animation("other", slide(200, 300, 1.0, true));
+  player->set_ambient_step(0.25);
+  player->play("idle");
+
+  struct Case {
+    bool ambient;
+    double step_by, x;
+  } cases[] = {
+      {false, 0.1, 10.0},   // not ambient: every frame's pose
+      {true, 0.1, 0.0},     // 0.2 shows the step begun at 0
+      {true, 0.05, 25.0},   // 0.25 exactly: the next step
+      {true, 0.2, 25.0},    // 0.45 still within it
+      {true, 0.65, 0.0},    // 1.1 wraps to 0.1: the loop's first step
+      {false, 0.0, 10.0},   // a reaction again: at once the smooth pose
+  };
+  for (const Case& c : cases) {
+    player->set_ambient(c.ambient);
+    tree.step(c.step_by);
+    SCOPED_TRACE(player->current_position());
+    EXPECT_NEAR(body->position().x, c.x, 1e-9);
+  }
+
+  player->set_ambient(true);
+  player->play("other", 1.0);
+  tree.step(0.1);  // idle at 0.2 with weight 0.9, other at 0.1: no steps in a crossfade
+  EXPECT_NEAR(body->position().x, 0.9 * 20.0 + 0.1 * 210.0, 1e-9);
+}
+
 TEST_F(AnimationPlayerTest, KeysEditedOrAnimationsReplacedAtRunTimeShow) {
   Animation& idle = player->add_animation("idle", slide(0, 100, 1.0, true));
   player->play("idle");

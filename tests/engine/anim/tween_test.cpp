@@ -121,6 +121,27 @@ TEST_F(TweenTest, SequenceParallelAndDelaysShareOutTheTime) {
   }
 }
 
+// An ambient tween keeps the loop awake at its lower rate; a plain one beside it raises it.
+TEST_F(TweenTest, AnAmbientTweenWantsFramesButNotTheFullRate) {
+  Value a, b;
+  auto slow = tree.tweens().create();
+  slow->set_ambient(true).tween_property(a.ref(), 1.0, 1.0);
+  tree.step(0.1);
+  EXPECT_TRUE(tree.wants_frames());
+  EXPECT_FALSE(tree.wants_full_rate());
+  auto quick = tree.tweens().create();
+  quick->tween_property(b.ref(), 1.0, 0.2);
+  EXPECT_TRUE(tree.wants_full_rate());
+  tree.step(0.3);
+  EXPECT_FALSE(tree.wants_full_rate());
+  slow->pause();
+  EXPECT_FALSE(tree.wants_frames());
+  slow->play();
+  tree.step(1.0);
+  EXPECT_EQ(a.v, 1.0);
+  EXPECT_FALSE(tree.wants_frames());
+}
+
 TEST_F(TweenTest, StartValueIsReadWhenTheTweenerBeginsUnlessGiven) {
   struct Case {
     const char* name;

@@ -48,6 +48,37 @@ TEST_F(PacingRig, LoopingIdleAndSleepAreAmbientAReactionIsNot) {
   EXPECT_FALSE(tree.wants_full_rate());
 }
 
+// His own idle life (blinks, fidgets, the looks they pick) runs at the ambient rate on any
+// screen; eyes that follow a touch answer the player at the display rate.
+TEST_F(PacingRig, BlinksAndFidgetsAreAmbientEyesFollowingATouchAreNot) {
+  w->idle().fidgets_enabled = false;
+  w->idle().auto_blink = false;
+  tree.advance(3.0);
+  ASSERT_FALSE(tree.wants_full_rate());
+
+  for (const char* kind : {"glance", "tail_flick", "flap", "lean", "double_blink", "stretch", "hop", "look_up"}) {
+    SCOPED_TRACE(kind);
+    w->idle().fidget(kind);
+    tree.advance(0.05);
+    ASSERT_TRUE(w->idle().is_moving());
+    EXPECT_TRUE(tree.wants_frames());
+    EXPECT_FALSE(tree.wants_full_rate());
+    tree.advance(3.0);
+  }
+
+  w->idle().blink();
+  tree.advance(0.02);
+  EXPECT_TRUE(w->blink_player()->is_playing());
+  EXPECT_FALSE(tree.wants_full_rate());
+
+  tree.advance(3.0);
+  w->idle().look_towards_screen(w->screen_transform().origin() + engine::Vec2{300, 0}, 1.2);
+  tree.advance(0.02);
+  EXPECT_TRUE(tree.wants_full_rate());
+  tree.advance(3.0);
+  EXPECT_FALSE(tree.wants_full_rate());
+}
+
 TEST_F(PacingRig, BlinkAndFidgetCountdownsAreDeadlines) {
   const double due = std::min(w->idle().blink_left(), w->idle().fidget_left());
   EXPECT_NEAR(tree.next_deadline() - tree.time(), due, 1e-9);

@@ -182,23 +182,37 @@ TEST_F(MenuAmbienceTest, TheLogoPictureFloatsAndBreathes) {
                  {2 * quarter, 0.0, 1.01},
                  {3 * quarter, -5.0, 1.0 + 0.01 * std::sqrt(0.5)},
                  {4 * quarter, 0.0, 1.0}};
+  // It moves in tenth-second steps: at each moment it shows the pose of the step begun last,
+  // within a fraction of a pixel (and of the breath) of the smooth curve.
+  const double step = MenuAmbience::LOGO_STEP;
   double now = 0.0;
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.t);
     tree.advance(m.t - now, 1.0 / 60);
     now = m.t;
     ASSERT_NEAR(ambience->time(), m.t, 1e-6);
+    const double shown = std::floor(m.t / step + 1e-9) * step;
     EXPECT_NEAR(sprite->position().x, centre.x, 1e-6);
-    EXPECT_NEAR(sprite->position().y, centre.y + m.down, 1e-6);
-    EXPECT_NEAR(sprite->scale().x, base.x * m.breath, 1e-6);
-    EXPECT_NEAR(sprite->scale().y, base.y * m.breath, 1e-6);
+    EXPECT_NEAR(sprite->position().y, centre.y + std::sin(1.3 * shown) * 5.0, 1e-6);
+    EXPECT_NEAR(sprite->position().y, centre.y + m.down, 0.65);
+    EXPECT_NEAR(sprite->scale().x, base.x * (1.0 + std::sin(0.65 * shown) * 0.01), 1e-9);
+    EXPECT_NEAR(sprite->scale().x, base.x * m.breath, base.x * 0.001);
   }
+
+  // Between two steps the picture stands still, so those frames are skipped; the next step moves it.
+  tree.advance(step - std::fmod(now, step) + 0.01, 1.0 / 60);
+  const Vec2 at = sprite->position();
+  tree.advance(step * 0.8, 1.0 / 60);
+  EXPECT_EQ(sprite->position(), at);
+  tree.advance(step * 0.2, 1.0 / 60);
+  EXPECT_NE(sprite->position(), at);
 
   // A resized logo refits its picture.
   logo->set_size(logo->size() * 2.0);
-  tree.advance(2 * quarter, 1.0 / 60);  // at the centre, breathed out
-  EXPECT_NEAR(sprite->position().y, logo->size().y / 2, 1e-6);
-  EXPECT_NEAR(sprite->scale().x, 2 * base.x * 0.99, 1e-6);
+  tree.advance(1.0 / 60, 1.0 / 60);
+  const double shown = std::floor(ambience->time() / step + 1e-9) * step;
+  EXPECT_NEAR(sprite->position().y, logo->size().y / 2 + std::sin(1.3 * shown) * 5.0, 1e-6);
+  EXPECT_NEAR(sprite->scale().x, 2 * base.x * (1.0 + std::sin(0.65 * shown) * 0.01), 1e-9);
 }
 
 }  // namespace
