@@ -22,7 +22,7 @@
 #include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
 #include "src/board/game.h"
-#include "src/board/snap.h"
+#include "src/board/rules/snap.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
 

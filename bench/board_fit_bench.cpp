@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "src/board/board_grid.h"
-#include "src/board/shapes.h"
+#include "src/board/rules/board_grid.h"
+#include "src/board/rules/shapes.h"
 #include "src/board/tray.h"
 
 namespace {

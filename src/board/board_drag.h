@@ -9,7 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "src/board/board_tile_layer.h"
-#include "src/board/placement_preview.h"
+#include "src/board/rules/placement_preview.h"
 
 namespace wobbin {
 

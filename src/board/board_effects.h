@@ -12,8 +12,8 @@
 #include "engine/text/text_style.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
-#include "src/board/encourage_slots.h"
-#include "src/board/move_result.h"
+#include "src/board/rules/encourage_slots.h"
+#include "src/board/rules/move_result.h"
 
 namespace wobbin {
 

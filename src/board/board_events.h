@@ -6,7 +6,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
-#include "src/board/move_result.h"
+#include "src/board/rules/move_result.h"
 #include "src/core/game_types.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "engine/core/scene_tree.h"
 #include "src/board/board_move.h"
 #include "src/board/board_nodes.h"
-#include "src/board/placement_move.h"
+#include "src/board/rules/placement_move.h"
 #include "src/board/tile_map.h"
 #include "src/core/counts.h"
 #include "src/core/singletons.h"

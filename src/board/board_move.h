@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/task.h"
-#include "src/board/move_result.h"
+#include "src/board/rules/move_result.h"
 #include "src/board/run_state.h"
 
 namespace wobbin {

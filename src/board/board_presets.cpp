@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "src/board/tile_map.h"
-#include "src/board/tool_rules.h"
+#include "src/board/rules/tool_rules.h"
 
 namespace wobbin {
 

@@ -9,7 +9,7 @@
 
 #include "engine/render/canvas_item.h"
 #include "engine/render/texture.h"
-#include "src/board/board_grid.h"
+#include "src/board/rules/board_grid.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/tile.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/texture_library.h"
 #include "src/art/board_art.h"
-#include "src/board/board_grid.h"
+#include "src/board/rules/board_grid.h"
 
 namespace wobbin {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/base_button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
-#include "src/board/revive_rules.h"
+#include "src/board/rules/revive_rules.h"
 
 namespace wobbin {
 

@@ -3,7 +3,7 @@
 #include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
-#include "src/board/mascot_cues.h"
+#include "src/board/feedback/mascot_cues.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/screen_marks.h"

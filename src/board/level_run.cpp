@@ -8,7 +8,7 @@
 #include "engine/ui/panel.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
-#include "src/board/level_run_rules.h"
+#include "src/board/rules/level_run_rules.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"

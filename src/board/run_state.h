@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "src/board/board_grid.h"
+#include "src/board/rules/board_grid.h"
 #include "src/board/game_running.h"
 #include "src/board/tray.h"
 #include "src/board/undo_record.h"

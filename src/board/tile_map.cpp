@@ -13,7 +13,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/board_nodes.h"
-#include "src/board/piece_deal.h"
+#include "src/board/rules/piece_deal.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
 #include "src/core/scene_switch.h"

@@ -14,7 +14,7 @@
 #include "src/board/endless_tool_shop.h"
 #include "src/board/level_hud_hooks.h"
 #include "src/board/tile_map.h"
-#include "src/board/tool_rules.h"
+#include "src/board/rules/tool_rules.h"
 #include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "src/board/board_grid.h"
-#include "src/board/shape_def.h"
+#include "src/board/rules/board_grid.h"
+#include "src/board/rules/shape_def.h"
 #include "engine/core/math.h"
 
 namespace wobbin {

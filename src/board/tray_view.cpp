@@ -6,9 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/render/texture_library.h"
 #include "src/art/board_art.h"
-#include "src/board/board_grid.h"
+#include "src/board/rules/board_grid.h"
 #include "src/board/board_nodes.h"
-#include "src/board/piece_deal.h"
+#include "src/board/rules/piece_deal.h"
 #include "src/board/tile_map.h"
 #include "src/board/tray_view.h"
 

@@ -14,8 +14,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/control.h"
-#include "src/board/piece_deal.h"
-#include "src/board/shapes.h"
+#include "src/board/rules/piece_deal.h"
+#include "src/board/rules/shapes.h"
 #include "src/board/tray.h"
 
 namespace wobbin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/board/shape_def.h"
+#include "src/board/rules/shape_def.h"
 #include "engine/core/math.h"
 
 namespace wobbin {

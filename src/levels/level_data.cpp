@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "src/board/shapes.h"
+#include "src/board/rules/shapes.h"
 
 namespace wobbin {
 

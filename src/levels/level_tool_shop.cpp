@@ -7,7 +7,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/endless_tool_shop.h"
 #include "src/board/tile_map.h"
-#include "src/board/tool_rules.h"
+#include "src/board/rules/tool_rules.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_panel_kit.h"

@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "src/board/board_events.h"
-#include "src/board/move_result.h"
+#include "src/board/rules/move_result.h"
 
 namespace wobbin {
 

@@ -9,7 +9,7 @@
 #include "engine/io/config_file.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 

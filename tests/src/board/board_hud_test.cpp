@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 
 namespace wobbin::testing_board {

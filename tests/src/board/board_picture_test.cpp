@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/rewarded_ads.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/online/advert_manager.h"
 #include "support/picture_window.h"

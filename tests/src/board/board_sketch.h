@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "src/board/board_grid.h"
+#include "src/board/rules/board_grid.h"
 #include "src/board/run_state.h"
-#include "src/board/shapes.h"
+#include "src/board/rules/shapes.h"
 
 namespace wobbin::testing_board {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/counts.h"
 #include "src/core/global.h"
 

@@ -2,7 +2,7 @@
 // popup opened anew that starts over.
 #include <gtest/gtest.h>
 
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/board/endless_tool_shop.h"
 #include "src/core/global.h"
 

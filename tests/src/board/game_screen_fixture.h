@@ -17,7 +17,7 @@
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/game.h"
-#include "src/board/snap.h"
+#include "src/board/rules/snap.h"
 #include "src/board/tile_map.h"
 #include "src/app/register_singletons.h"
 #include "src/core/singletons.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/renderer.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include <nlohmann/json.hpp>
 
 #include "src/board/level_hud_hooks.h"

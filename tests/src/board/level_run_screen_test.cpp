@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/rewarded_ads.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/levels/hud_level.h"
 #include "src/levels/level_data.h"

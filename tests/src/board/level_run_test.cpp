@@ -21,7 +21,7 @@
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
 #include "src/board/level_hud_hooks.h"
-#include "src/board/level_run_rules.h"
+#include "src/board/rules/level_run_rules.h"
 #include "src/board/tile_map.h"
 #include "src/core/level_selection.h"
 #include "src/core/scene_switch.h"

@@ -6,7 +6,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/platform/rewarded_ads.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 #include "src/online/advert_manager.h"

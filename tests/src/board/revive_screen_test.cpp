@@ -5,7 +5,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/platform/rewarded_ads.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/board/revive_popup.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board_sketch.h"
-#include "src/board/piece_deal.h"
+#include "src/board/board_sketch.h"
+#include "src/board/rules/piece_deal.h"
 #include "src/levels/level_data.h"
 
 namespace wobbin {

@@ -1,7 +1,7 @@
 // The tool bar's arming across the shop and a new run.
 #include <gtest/gtest.h>
 
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/board/tool_bar.h"
 #include "src/core/global.h"
 

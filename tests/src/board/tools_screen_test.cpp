@@ -6,7 +6,7 @@
 #include "engine/io/config_file.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/texture_rect.h"
-#include "game_screen_fixture.h"
+#include "src/board/game_screen_fixture.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "src/board/shapes.h"
+#include "src/board/rules/shapes.h"
 
 namespace wobbin {
 namespace {
