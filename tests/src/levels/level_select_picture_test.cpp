@@ -39,6 +39,15 @@ class LevelMapPicture : public ::testing::TestWithParam<Shot> {
     return "s" + std::to_string(GetParam().season) + "_" + std::to_string(GetParam().width) + "x" +
            std::to_string(GetParam().height);
   }
+  // Season 1 won whole, its change pending: the map opens on the season intro.
+  void open_season_one_ended() {
+    // The cups' star burst is random: the same stars every run.
+    engine::rng().seed(3);
+    auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
+    for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
+    singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
+    ASSERT_NE(test::open_screen(*tree, "scenes/LevelSelectScene"), nullptr);
+  }
 
   test::DataFolder data;
   test::GameWindow window;
@@ -72,12 +81,7 @@ TEST_P(LevelMapPicture, TopMiddleAndBottom) {
 
 TEST_P(LevelMapPicture, IntroPanel) {
   if (GetParam().season != 1) GTEST_SKIP();
-  // The burst's stars are random: the same ones every run.
-  engine::rng().seed(3);
-  auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
-  for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
-  singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
-  ASSERT_NE(test::open_screen(*tree, "scenes/LevelSelectScene"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_season_one_ended());
   tree->advance(2.0);
   save("intro_" + tag() + ".png");
 }
@@ -128,12 +132,7 @@ TEST_P(LevelMapPicture, HeaderHidesTheScrolledRoad) {
 // The season intro animating in while the first cup's celebration is at its largest.
 TEST_P(LevelMapPicture, IntroPanelWithCups) {
   if (GetParam().season != 1) GTEST_SKIP();
-  // The burst's stars are random: the same ones every run.
-  engine::rng().seed(3);
-  auto* levels = singleton<LevelManager>(*tree, LEVELMANAGER_NAME);
-  for (int n = 1; n <= 50; ++n) levels->complete_level(n, 3, 1000);
-  singleton<PendingNextSeason>(*tree, PENDING_NEXT_SEASON_NAME)->set_pending(1);
-  ASSERT_NE(test::open_screen(*tree, "scenes/LevelSelectScene"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_season_one_ended());
   tree->advance(0.25 + 0.2);  // the first cup on its way to the middle
   save("intro_cups_" + tag() + "_flying.png");
   tree->advance(0.5);  // at its largest, behind the panel
