@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/unix_clock.h"
 #include "engine/platform/rewarded_ads.h"
 
 namespace wobbin {
@@ -15,6 +16,9 @@ namespace wobbin {
 struct Services {
   std::function<std::unique_ptr<engine::AudioBackend>()> audio_backend;
   std::function<std::unique_ptr<engine::RewardedAds>()> rewarded_ads;
+  // Wall time of the services that date things across runs (analytics, the account's
+  // device id, the play sessions), one clock for all; empty is the system's.
+  std::shared_ptr<engine::UnixClock> unix_clock;
 };
 
 }  // namespace wobbin
