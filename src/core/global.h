@@ -71,8 +71,8 @@ class Global : public engine::Node {
   // While one is alive, save_data only notes the save; the last batch to end sends
   // save_batch_ending, for the other files of the player's state that wait with it, and
   // then writes the file once. One event's coins, tool uses and best score then cost one
-  // write, which is still made before the event's handler returns; a file that pays
-  // coins (an earned reward's mark) reaches the disk ahead of them.
+  // write, still made before the event's handler returns, and a reward's mark held in
+  // another file reaches the disk ahead of the coins it paid.
   class SaveBatch {
    public:
     explicit SaveBatch(Global* global);
