@@ -4,7 +4,8 @@
 // and reports its busiest frame against an idle board frame ("x_idle"), and how many text
 // layouts that frame and the whole show made. A number's text is laid out when it is made
 // and drawn into its picture once, never again while it pops, hangs and flies; the layouts
-// of the frames in between are the score counter's digits as it counts.
+// of the frames in between are the score counter's digits as it counts. "move_ms_*" is the
+// frame that plays the move out (its saves, sounds and first pictures) over the iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,7 @@ void BM_BoardFeedbackFourLineCombo(benchmark::State& state) {
   double busiest_sum = 0, busiest_layouts_sum = 0, show_layouts_sum = 0, flight_layouts_sum = 0;
   double after_move_sum = 0, after_move_layouts_sum = 0;
   int numbers_max = 0, lines_min = 99, number_redraws = 0;
+  std::vector<double> move_frames;
   for (auto _ : state) {
     state.PauseTiming();
     screen.set_up_combo();
@@ -140,6 +142,8 @@ void BM_BoardFeedbackFourLineCombo(benchmark::State& state) {
         after_move_layouts = made;
       }
       const bool placing = screen.board()->move().is_placing;
+      // The frame that played the move out: its saves, sounds and first pictures.
+      if (placing_seen && !placing && !moved) move_frames.push_back(dt);
       moved = moved || (placing_seen && !placing);
       placing_seen = placing_seen || placing;
     }
@@ -152,6 +156,12 @@ void BM_BoardFeedbackFourLineCombo(benchmark::State& state) {
     lines_min = std::min(lines_min, screen.board()->run().score > score_before ? 4 : 0);
   }
   const double n = static_cast<double>(state.iterations());
+  std::sort(move_frames.begin(), move_frames.end());
+  if (!move_frames.empty()) {
+    state.counters["move_ms_median"] = move_frames[move_frames.size() / 2] * 1e3;
+    state.counters["move_ms_min"] = move_frames.front() * 1e3;
+    state.counters["move_ms_max"] = move_frames.back() * 1e3;
+  }
   state.counters["idle_ms"] = idle * 1e3;
   state.counters["busiest_ms"] = busiest_sum / n * 1e3;
   state.counters["x_idle"] = busiest_sum / n / idle;

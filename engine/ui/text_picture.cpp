@@ -91,7 +91,9 @@ void TextPicture::rebuild(double scale) {
   dirty_ = false;
   scale_ = scale;
   ++redraws_;
-  TextLayout layout(text_, effective_style(), scale);
+  // At scale 1 the layout that measures the box draws it too.
+  std::optional<TextLayout> scaled;
+  const TextLayout& layout = scale == 1.0 ? measured() : scaled.emplace(text_, effective_style(), scale);
   box_ = layout.size();
   right_to_left_ = layout.right_to_left();
   Rect2 ink = layout.ink_rect();

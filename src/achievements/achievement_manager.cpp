@@ -84,9 +84,13 @@ void AchievementManager::_set_progress(const std::string& id, int64_t value) {
     tier.unlocked = true;
     // The mark goes to disk before the board pays and saves the coins: a stop between
     // the two then loses the coins at worst, never pays them twice. A mark that cannot be
-    // written (the file closed to us) still pays.
-    save_pending_ = false;
-    file_.save(state_);
+    // written (the file closed to us) still pays. Inside a batch of the core state's saves
+    // the coins wait for its end, where this file is written first.
+    save_pending_ = true;
+    if (!_held_by_core_batch()) {
+      save_pending_ = false;
+      file_.save(state_);
+    }
     achievement_unlocked.emit(id, static_cast<int>(i), tier);
     if (def->category != LEVEL_PROGRESS) _enqueue_popup(*def, tier, AchievementPopupEntry::Kind::unlock);
   }
@@ -189,15 +193,29 @@ double AchievementManager::get_level_completion_percent(int total_levels) const 
 // The file, the reconcile and the server
 
 void AchievementManager::_save() {
-  if (batch_depth_ > 0) {
-    save_pending_ = true;
-    return;
+  save_pending_ = true;
+  _write_if_due();
+}
+
+bool AchievementManager::_held_by_core_batch() {
+  auto* global = singleton<Global>(this, GLOBAL);
+  if (!global || !global->saves_batched()) return false;
+  if (waits_for_ != engine::ref(global)) {
+    waits_for_ = engine::ref(global);
+    global->save_batch_ending.connect(this, [this] { _write_if_due(); });
   }
+  return true;
+}
+
+void AchievementManager::_write_if_due() {
+  if (!save_pending_ || batch_depth_ > 0 || _held_by_core_batch()) return;
+  save_pending_ = false;
   file_.save(state_);
 }
 
 AchievementManager::SaveBatch::~SaveBatch() {
-  if (--manager.batch_depth_ == 0 && std::exchange(manager.save_pending_, false)) manager.file_.save(manager.state_);
+  --manager.batch_depth_;
+  manager._write_if_due();
 }
 
 void AchievementManager::revoke_tiers() {

@@ -18,6 +18,8 @@
 
 namespace wobbin {
 
+class Global;
+
 // ACHIEVEMENTS: the catalogue, the progress reports and their unlocks, the achievements
 // file with its start-up reconcile and the server merge, and the trophy shelf. Each
 // board's events are its progress reports, and each board is paid the coins of the tiers
@@ -128,6 +130,11 @@ class AchievementManager : public engine::Node, public BoardListener {
                       int64_t value = 0);
   void _update_level_cups(int total_levels);
   void _save();
+  // Whether a batch of the core state's saves is under way; this file's writes then wait
+  // for its end, where they go to disk ahead of the core state's.
+  bool _held_by_core_batch();
+  // Writes a pending save unless a batch holds it.
+  void _write_if_due();
   // The reports of one board event (a move's score, its clears) write the file once, at
   // the end; an unlock's mark is still written before its signal.
   struct SaveBatch {
@@ -143,6 +150,8 @@ class AchievementManager : public engine::Node, public BoardListener {
   bool combo_near_shown_ = false;
   int batch_depth_ = 0;
   bool save_pending_ = false;
+  // The core state whose save batches this file's writes wait for.
+  engine::Ref<Global> waits_for_;
 };
 
 }  // namespace wobbin

@@ -10,6 +10,7 @@
 #include "src/board/rules/placement_move.h"
 #include "src/board/tile_map.h"
 #include "src/core/counts.h"
+#include "src/core/global.h"
 #include "src/core/singletons.h"
 
 namespace wobbin {
@@ -55,6 +56,9 @@ engine::Task<void> BoardMove::_place_piece(int s, Vec2i a) {
 
 void BoardMove::_move_epilogue(MoveResult& r) {
   const int s = r.slot;
+  // Milestones, achievement rewards and a new best each save the core state: the move
+  // writes the settings file once, when it has been played out.
+  Global::SaveBatch saves(singleton<Global>(&board_, GLOBAL));
   board_._board_changed();
   board_.effects_._safe_play_sound("drop");
   board_.events.piece_set.emit(r);

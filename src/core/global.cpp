@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -86,6 +87,10 @@ void Global::load_data() {
 }
 
 void Global::save_data() {
+  if (save_batch_depth_ > 0) {
+    save_pending_ = true;
+    return;
+  }
   ConfigFile cfg;
   settings_file_.load(cfg);
   cfg.set_value("save", "player_score", player_score);
@@ -101,6 +106,17 @@ void Global::save_data() {
   cfg.set_value("sync", "local_currency_tools_dirty", local_currency_tools_dirty);
   save_config(cfg);
   if (audio_timer_ && !audio_timer_->is_stopped()) audio_timer_->stop();
+}
+
+Global::SaveBatch::SaveBatch(Global* global) : global_(global) {
+  if (global) ++global->save_batch_depth_;
+}
+
+Global::SaveBatch::~SaveBatch() {
+  Global* global = global_.get();
+  if (!global || --global->save_batch_depth_ > 0) return;
+  global->save_batch_ending.emit();
+  if (std::exchange(global->save_pending_, false)) global->save_data();
 }
 
 Error Global::save_config(const ConfigFile& cfg) {

@@ -68,6 +68,24 @@ class Global : public engine::Node {
   void load_data();
   void save_data();
 
+  // While one is alive, save_data only notes the save; the last batch to end sends
+  // save_batch_ending, for the other files of the player's state that wait with it, and
+  // then writes the file once. One event's coins, tool uses and best score then cost one
+  // write, still made before the event's handler returns, and a reward's mark held in
+  // another file reaches the disk ahead of the coins it paid.
+  class SaveBatch {
+   public:
+    explicit SaveBatch(Global* global);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    engine::Ref<Global> global_;
+  };
+  bool saves_batched() const { return save_batch_depth_ > 0; }
+  engine::Signal<> save_batch_ending;
+
   void set_coins(int64_t value, bool mark_dirty = true);
   // Takes the counts by tool id; an absent id keeps its count.
   void set_tool_uses(const nlohmann::json& data, bool mark_dirty = true);
@@ -164,6 +182,8 @@ class Global : public engine::Node {
   bool back_connected_ = false;
   bool back_connecting_ = false;
   std::set<std::pair<int, int>> save_failures_warned_;  // error code, errno
+  int save_batch_depth_ = 0;
+  bool save_pending_ = false;
 };
 
 }  // namespace wobbin

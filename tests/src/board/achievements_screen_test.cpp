@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/config_file.h"
@@ -192,6 +193,94 @@ TEST_F(AchievementsScreenTest, AMoveWritesTheAchievementFileOncePlusOncePerUnloc
   ASSERT_TRUE(file && file->contains("progress"));
   for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ((*file)["progress"].value(ids[i], int64_t{-1}), counted[i]) << ids[i];
 }
+
+// The move of the test above, one cross clear short of the cross cup, also pays the cup,
+// crosses a coin milestone and raises the best score: each a save of the core state.
+class MoveSavesTest : public AchievementsScreenTest {
+ protected:
+  void SetUp() override {
+    AchievementsScreenTest::SetUp();
+    data.write("achievements.save", R"({"progress":{"cross_clear":9}})");
+    test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+    ASSERT_NE(open_game(), nullptr);
+    TileMap* b = board();
+    fill_centre_cross(6);
+    b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+    b->run().score = 700;
+    b->run().combo_count = 2;
+    achievements()->achievement_unlocked.connect(
+        [this](const std::string& id, int tier, const AchievementTier&) { unlocks.emplace_back(id, tier); });
+    b->events.coins_earned.connect([this](const CoinsEarned&) { ++milestones; });
+  }
+  void TearDown() override { engine::set_write_gate(nullptr); }
+
+  // Lifts slot 0 over `cell` and lets go, then runs until the move has played out; the
+  // files asked to be written in that last frame, by name, in order. `allowed` is how many
+  // of them may reach the disk: the rest fail as they would after a stop.
+  std::vector<std::string> play_move(engine::Vec2i cell, size_t allowed = 99) {
+    pointer.press(slot_centre(0));
+    tree.advance(0.25);
+    const engine::Vec2 over = pointer_for_first_cell(cell);
+    pointer.move(over, true);
+    pointer.move(over, true);
+    pointer.release(over);
+    std::vector<std::string> asked;
+    engine::set_write_gate([&asked, allowed](const std::string& path) {
+      asked.push_back(path.substr(path.rfind('/') + 1));
+      return asked.size() <= allowed;
+    });
+    for (int i = 0; i < 120; ++i) {
+      const bool placing = board()->move().is_placing;
+      asked.clear();
+      tree.step(1.0 / 60.0);
+      if (placing && !board()->move().is_placing) break;
+    }
+    engine::set_write_gate(nullptr);
+    return asked;
+  }
+
+  std::vector<std::pair<std::string, int>> unlocks;
+  int milestones = 0;
+};
+
+TEST_F(MoveSavesTest, AMoveWritesEachFileOnceTheCupsMarksFirst) {
+  Global* global = singleton<Global>(tree, GLOBAL);
+  const std::vector<std::string> written = play_move({4, 8});
+  ASSERT_FALSE(unlocks.empty());
+  ASSERT_EQ(milestones, 1);
+  ASSERT_GT(board()->run().best_score, 1000);
+  EXPECT_EQ(written, (std::vector<std::string>{"achievements.save", "save.cfg"}));
+  // What was written is the state at the end of the move.
+  EXPECT_EQ(saved_coins(), global->coins);
+  engine::ConfigFile cfg;
+  SaveConfig().load(cfg);
+  EXPECT_EQ(cfg.get_value("save", "player_score", -1).to_int(), board()->run().best_score);
+  const auto file = engine::parse_json(data.read("achievements.save"));
+  ASSERT_TRUE(file && file->contains("progress"));
+  for (const char* id : {"cross_clear", "coin_milestone", "score_milestone"}) {
+    EXPECT_EQ((*file)["progress"].value(id, int64_t{-1}), achievements()->get_progress_value(id)) << id;
+  }
+  for (const auto& [id, tier] : unlocks) EXPECT_TRUE(achievements()->is_tier_unlocked(id, tier)) << id;
+}
+
+// The app dies after the move's first n writes (every later one fails) and the next start
+// reads only what reached the disk: the cup's coins are lost at worst, never kept without
+// the cup's mark, which would pay them again.
+class MoveStopTest : public MoveSavesTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MoveStopTest, NeverPaysACupTwice) {
+  const int64_t coins_before = board()->store().coins();
+  play_move({4, 8}, GetParam());
+  ASSERT_FALSE(unlocks.empty());
+  ASSERT_GT(board()->store().coins(), coins_before) << "paid in the run that stopped";
+
+  Global* global = test::replace_singleton(tree, GLOBAL, std::make_unique<Global>());
+  test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
+  if (global->coins == coins_before) return;
+  for (const auto& [id, tier] : unlocks) EXPECT_TRUE(achievements()->is_tier_unlocked(id, tier)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachWrite, MoveStopTest, ::testing::Values(0u, 1u, 2u));
 
 }  // namespace
 }  // namespace wobbin::testing_board

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,49 @@ TEST_F(GlobalTest, ResetRemovesTheLegacyFiles) {
   for (const char* f : {Global::COINS_PATH, Global::LEGACY_TOOL_USES_PATH, Global::LEGACY_BEST_PATH}) {
     EXPECT_FALSE(data.exists(f)) << f;
   }
+}
+
+// One event's saves (a move's milestones, rewards and new best) share a write: inside
+// batches, nested too, nothing is written until the outermost ends, and then once, with
+// the values as they stand at the end; the files waiting with it go first.
+TEST_F(GlobalTest, SavesInsideABatchWriteOnceWhenTheOutermostEnds) {
+  GameRun run;
+  run.tree.step(0.0);
+  struct Gate {
+    ~Gate() { engine::set_write_gate(nullptr); }
+    std::vector<std::string> asked;
+  } gate;
+  engine::set_write_gate([&gate](const std::string& path) {
+    gate.asked.push_back(path.substr(path.rfind('/') + 1));
+    return true;
+  });
+  run.global->save_batch_ending.connect([&gate] { gate.asked.push_back("(ending)"); });
+  {
+    Global::SaveBatch outer(run.global);
+    run.global->set_coins(40);
+    {
+      Global::SaveBatch inner(run.global);
+      run.global->set_tool_uses(std::map<std::string, int64_t>{{"bomb", 1}});
+      run.global->player_score = 900;
+      run.global->save_data();
+    }
+    EXPECT_TRUE(run.global->saves_batched());
+    run.global->set_coins(55);
+    EXPECT_TRUE(gate.asked.empty());
+  }
+  EXPECT_FALSE(run.global->saves_batched());
+  EXPECT_EQ(gate.asked, (std::vector<std::string>{"(ending)", "save.cfg"}));
+  const ConfigFile cfg = read_config();
+  EXPECT_EQ(cfg.get_value("shop", "coins", 0), engine::ConfigValue(55));
+  EXPECT_EQ(cfg.get_value("tools", "bomb", 0), engine::ConfigValue(1));
+  EXPECT_EQ(cfg.get_value("save", "player_score", 0), engine::ConfigValue(900));
+
+  // A batch with no save writes nothing; outside one, a save writes at once.
+  gate.asked.clear();
+  { Global::SaveBatch idle(run.global); }
+  EXPECT_EQ(gate.asked, std::vector<std::string>{"(ending)"});
+  run.global->set_coins(60);
+  EXPECT_EQ(gate.asked, (std::vector<std::string>{"(ending)", "save.cfg"}));
 }
 
 TEST_F(GlobalTest, AudioSaveWritesOnceAfterABurst) {
