@@ -198,6 +198,31 @@ Error write_file_atomic(const std::string& path, std::string_view bytes) {
   return Error::OK;
 }
 
+Error append_file(const std::string& path, std::string_view bytes) {
+  if (!gate_allows(path)) return Error::ERR_FILE_CANT_WRITE;
+  // O_NONBLOCK: a pipe at the path must not hold the game until someone reads it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) return Error::ERR_FILE_CANT_WRITE;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int cause = st.st_mode == 0 ? errno : EINVAL;
+    ::close(fd);
+    errno = cause;
+    return Error::ERR_FILE_CANT_WRITE;
+  }
+  bool ok = write_all(fd, bytes);
+  int cause = errno;
+  // A half-written tail would glue onto the next append: take it back.
+  if (!ok && ::ftruncate(fd, st.st_size) != 0) cause = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    cause = errno;
+  }
+  if (ok) return Error::OK;
+  errno = cause;
+  return Error::ERR_FILE_CANT_WRITE;
+}
+
 std::optional<std::string> keep_aside(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;

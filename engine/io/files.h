@@ -35,6 +35,13 @@ std::optional<std::string> read_file(const std::string& path, size_t max_bytes =
 // untouched and ERR_FILE_CANT_WRITE is returned. Safe from several threads at once.
 Error write_file_atomic(const std::string& path, std::string_view bytes);
 
+// Adds `bytes` at the end of path, creating it with owner-only rights (0600) when it is
+// missing. Not synced: what was written survives a crash of the game, only a power cut
+// may cut it short. On failure (a full disk, the write gate, anything that is not a
+// regular file) the file is cut back to its old length and ERR_FILE_CANT_WRITE is
+// returned. Never waits on opening a pipe.
+Error append_file(const std::string& path, std::string_view bytes);
+
 // Renames a damaged file to the first free name of path + ".bad", ".bad.1", ".bad.2",
 // ... so it is kept for a look before anything is written over it. An earlier kept copy
 // is never replaced. Returns the new path; nullopt when there was nothing to move, no
@@ -48,7 +55,7 @@ std::optional<std::string> keep_aside(const std::string& path);
 std::optional<std::string> copy_aside(const std::string& path, std::string_view bytes);
 
 // For tests that stop the game between two saves: asked before every write of
-// write_file_atomic and copy_aside, with the path; false makes that write fail as a
+// write_file_atomic, append_file and copy_aside, with the path; false makes that write fail as a
 // full disk would, leaving the file as it was. An empty gate lets every write through.
 using WriteGate = std::function<bool(const std::string& path)>;
 void set_write_gate(WriteGate gate);

@@ -1,6 +1,8 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +236,64 @@ TEST(FilesTest, StaleTemporariesGoAndEverythingElseStays) {
   EXPECT_EQ(folder.entries(), expected);
   EXPECT_TRUE(file_exists(folder.file(sub + "/save.cfg.tmp." + d + ".2")));
   EXPECT_EQ(remove_stale_temporaries(folder.file("missing")), 0);
+}
+
+TEST(FilesTest, AppendAddsAtTheEndAndCreatesAnOwnerOnlyFile) {
+  test::TempFolder folder;
+  const std::string path = folder.file("queue.jsonl");
+  ASSERT_EQ(append_file(path, "a\n"), Error::OK);
+  EXPECT_EQ(mode_of(path), 0600u);
+  ASSERT_EQ(append_file(path, "b\n"), Error::OK);
+  ASSERT_EQ(append_file(path, ""), Error::OK);
+  EXPECT_EQ(read_file(path), "a\nb\n");
+  EXPECT_EQ(folder.entries(), Names{"queue.jsonl"});
+}
+
+TEST(FilesTest, AFailedAppendLeavesEveryFileAsItWas) {
+  test::TempFolder folder;
+  const std::string path = folder.file("queue.jsonl");
+  ASSERT_EQ(write_file_atomic(path, "old\n"), Error::OK);
+  Names asked;
+  set_write_gate([&](const std::string& p) {
+    asked.push_back(p);
+    return false;
+  });
+  EXPECT_EQ(append_file(path, "new\n"), Error::ERR_FILE_CANT_WRITE);
+  set_write_gate(nullptr);
+  EXPECT_EQ(asked, Names{path});
+  EXPECT_EQ(read_file(path), "old\n");
+
+  // Nothing that is not a regular file is written to, and a pipe without a reader does
+  // not hold the call.
+  ASSERT_EQ(::mkdir(folder.file("folder").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe", "missing/queue.jsonl"})
+    EXPECT_EQ(append_file(folder.file(name), "x"), Error::ERR_FILE_CANT_WRITE) << name;
+  EXPECT_EQ(folder.entries(), (Names{"folder", "pipe", "queue.jsonl"}));
+}
+
+// A disk that fills mid-write (here a file size limit) must not leave half a line that
+// the next append would glue onto: the file goes back to its old length.
+TEST(FilesTest, AnAppendCutShortIsTakenBack) {
+  test::TempFolder folder;
+  const std::string path = folder.file("queue.jsonl");
+  ASSERT_EQ(write_file_atomic(path, "old\n"), Error::OK);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{7, 7};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    if (append_file(path, "abcdefgh\n") != Error::ERR_FILE_CANT_WRITE) ::_exit(1);
+    if (read_file(path) != "old\n") ::_exit(2);
+    if (append_file(path, "ab\n") != Error::OK) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(path), "old\nab\n");
 }
 
 }  // namespace
