@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/unix_clock.h"
 #include "engine/io/user_data.h"
 #include "engine/platform/app_shell.h"
 #include "engine/platform/rewarded_ads.h"
@@ -70,6 +71,9 @@ int main(int, char**) {
   wobbin::Services services;
   services.audio_backend = [] { return engine::SdlMixerBackend::open(); };
   services.rewarded_ads = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
+  // One wall clock for every service; the credential store is left to the start, which
+  // takes the desktop keyring when one answers.
+  services.unix_clock = std::make_shared<engine::SystemUnixClock>();
   wobbin::register_singletons(tree, services);
 
   // The boot screen is the first screen; it leads to the main menu.

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   // Tests never open a real window or sound device.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // Nor the desktop's session bus and keyring: a test that needs one starts its own.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  unsetenv("XDG_RUNTIME_DIR");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -68,7 +68,9 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   connect_global(global);
   tree.add_singleton(std::make_unique<SceneCache>(), SCENE_CACHE);
   tree.add_singleton(std::make_unique<VersionCode>(), VERSION_CODE_NAME);
-  tree.add_singleton(std::make_unique<GameManager>(), GAME_MANAGER);
+  tree.add_singleton(std::make_unique<GameManager>(services.unix_clock,
+                                                  services.credential_store ? services.credential_store() : nullptr),
+                     GAME_MANAGER);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(services.unix_clock), ANALYTICS_NAME);
   tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/unix_clock.h"
+#include "engine/platform/credential_store.h"
 #include "engine/platform/rewarded_ads.h"
 
 namespace wobbin {
@@ -19,6 +20,9 @@ struct Services {
   // Wall time of the services that date things across runs (analytics, the account's
   // device id, the play sessions), one clock for all; empty is the system's.
   std::shared_ptr<engine::UnixClock> unix_clock;
+  // Where the account's tokens are kept; empty is the desktop's, chosen at start (the
+  // keyring, else an owner-only file in the data folder).
+  std::function<std::unique_ptr<engine::CredentialStore>()> credential_store;
 };
 
 }  // namespace wobbin
