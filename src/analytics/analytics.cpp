@@ -1,7 +1,6 @@
 #include "src/analytics/analytics.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +13,7 @@
 #include "src/analytics/analytics_state.h"
 #include "src/board/tile_map.h"
 #include "src/core/analytics_events.h"
+#include "src/core/secret_keys.h"
 #include "src/core/singletons.h"
 #include "src/online/game_manager.h"
 
@@ -29,15 +29,6 @@ std::string hex(uint64_t value) {
   return text;
 }
 
-bool holds_secret_key(const nlohmann::json& params) {
-  if (params.is_array()) return std::any_of(params.begin(), params.end(), holds_secret_key);
-  if (!params.is_object()) return false;
-  for (const auto& [key, value] : params.items()) {
-    if (Analytics::is_secret_key(key) || holds_secret_key(value)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Analytics::Analytics(std::shared_ptr<engine::UnixClock> unix_clock)
@@ -49,13 +40,6 @@ Analytics::Analytics(std::shared_ptr<engine::UnixClock> unix_clock)
 }
 
 Analytics::~Analytics() = default;
-
-bool Analytics::is_secret_key(std::string_view key) {
-  for (const char* secret : {"token", "access_token", "refresh_token", "guest_token", "id_token", "password"}) {
-    if (key == secret) return true;
-  }
-  return false;
-}
 
 int64_t Analytics::now_ms() const { return tree() ? static_cast<int64_t>(tree()->ticks_msec()) : 0; }
 
@@ -121,7 +105,7 @@ void Analytics::track(const std::string& event_name, const nlohmann::json& param
 void Analytics::record(const std::string& event_name, const nlohmann::json& params, int64_t at_unix) {
   if (!enabled || event_name.empty()) return;
   // Tokens and passwords never travel with an event, not even by mistake.
-  assert(!holds_secret_key(params) && "a secret in an analytics parameter");
+  debug_assert_no_secret_params(params);
   const int64_t now = now_unix();
   // The window also restarts when the clock was set back past its start: else every
   // event after the 200th would be refused until the clock caught up again.

@@ -87,8 +87,6 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   const std::vector<nlohmann::json>& buffered() const { return buffer_; }
   // Null before the service started.
   AnalyticsQueue* queue() const { return queue_.get(); }
-  // True for a parameter key that names a secret; none may reach an event.
-  static bool is_secret_key(std::string_view key);
 
  protected:
   void ready() override;

@@ -2,6 +2,7 @@
 // lost, the menu again, the window closed. The queue file then tells the story in order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/core/scene_templates.h"
 #include "engine/core/unix_clock.h"
 #include "engine/io/config_file.h"
+#include "engine/io/files.h"
+#include "engine/platform/credential_store.h"
 #include "src/analytics/analytics_queue.h"
 #include "src/app/services.h"
 #include "src/board/game_screen_fixture.h"
@@ -35,12 +38,15 @@ class AnalyticsJourneyTest : public GameScreenTest {
     register_scenes();
     Services services;
     services.unix_clock = clock;
+    // The desktop's fallback, where no keyring answers.
+    services.credential_store = [this] { return std::make_unique<engine::FileCredentialStore>(credentials_path()); };
     register_singletons(tree, services);
     // A server that cannot be reached, answering at once.
     test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>());
   }
   void TearDown() override { engine::SceneTemplates::shared().clear(); }
 
+  std::string credentials_path() const { return data.file("credentials.json"); }
   std::string current() const { return tree.current_scene() ? tree.current_scene()->name() : ""; }
   bool reach(const std::string& screen) {
     return test::step_until(tree, [&] {
@@ -113,6 +119,17 @@ TEST_F(AnalyticsJourneyTest, BootMenuAnEndlessGameLostAndTheWindowClosedAreQueue
     // value, so no change is sent that the player did not make.
     EXPECT_NE(e.value("n", ""), AE::SETTING_CHANGED) << e.dump();
   }
+
+  // The legacy tokens moved to the store: no other file of the data folder holds one.
+  for (const auto& file : std::filesystem::directory_iterator(data.path())) {
+    const std::string bytes = engine::read_file(file.path().string()).value_or("");
+    if (file.path().string() == credentials_path()) {
+      EXPECT_NE(bytes.find("legacy-access-0123456789"), std::string::npos);
+    } else {
+      EXPECT_EQ(bytes.find("legacy-"), std::string::npos) << file.path();
+    }
+  }
+  EXPECT_TRUE(engine::file_exists(credentials_path()));
 }
 
 }  // namespace

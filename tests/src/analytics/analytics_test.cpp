@@ -68,21 +68,12 @@ TEST_F(AnalyticsTest, AnEmptyNameIsIgnoredAndAnOffServiceRecordsNothing) {
   EXPECT_EQ(names(), std::vector<std::string>{AE::APP_OPEN});
 }
 
-TEST_F(AnalyticsTest, SecretParameterKeysAreKnown) {
-  for (const char* key : {"token", "access_token", "refresh_token", "guest_token", "id_token", "password"}) {
-    EXPECT_TRUE(Analytics::is_secret_key(key)) << key;
-  }
-  for (const char* key : {"", "tokens", "Token", "token_len", "panel", "via"}) {
-    EXPECT_FALSE(Analytics::is_secret_key(key)) << key;
-  }
-}
-
 TEST_F(AnalyticsTest, ASecretParameterTripsTheDebugCheck) {
 #ifdef NDEBUG
   GTEST_SKIP() << "the check is a debug build's";
 #else
-  EXPECT_DEATH(analytics->track("login", {{"access_token", "x"}}), "secret");
-  EXPECT_DEATH(analytics->track("login", {{"user", {{"password", "x"}}}}), "secret");
+  EXPECT_DEATH(analytics->track("login", {{"access_token", "x"}}), "secret-named");
+  EXPECT_DEATH(analytics->track("login", {{"user", {{"password", "x"}}}}), "secret-named");
 #endif
 }
 
