@@ -1,5 +1,7 @@
 #include "src/core/save_config.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <map>
 #include <set>
@@ -62,6 +64,8 @@ engine::Error SaveConfig::load(engine::ConfigFile& out) const {
   } else if (err == engine::Error::ERR_PARSE_ERROR || err == engine::Error::ERR_FILE_CANT_OPEN) {
     const int line = out.error_line();
     if (auto aside = engine::keep_aside(file)) {
+      // An earlier version kept the account's tokens in it: only the owner may read it.
+      ::chmod(aside->c_str(), 0600);
       engine::log::warnf("[Global] %s could not be read (line %d); kept as %s, starting from defaults",
                          file.c_str(), line, aside->c_str());
     } else {

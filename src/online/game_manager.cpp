@@ -103,11 +103,7 @@ void GameManager::load_account() {
     if (!held.kept_aside.empty()) {
       engine::log::warnf("[GameManager] the credential file could not be read; kept as %s", held.kept_aside.c_str());
     }
-    if (credentials_->persistent() && !credentials_->encrypted_at_rest()) {
-      engine::log::warnf("[GameManager] no desktop keyring answers: the account's tokens are kept in %s, readable "
-                         "by this user only but not encrypted at rest",
-                         credentials_->description().c_str());
-    }
+    if (!stored_.empty()) warn_weaker_store();
   }
 
   const SaveConfig file = SaveConfig::of(this);
@@ -168,6 +164,7 @@ bool GameManager::store_token(const char* name, const std::string& value) {
   if (held == value) return true;
   const bool kept = value.empty() ? credentials_->erase(name) : credentials_->store(name, value);
   if (kept) {
+    if (!value.empty()) warn_weaker_store();
     if (value.empty()) {
       stored_.erase(name);
     } else {
@@ -179,6 +176,14 @@ bool GameManager::store_token(const char* name, const std::string& value) {
                        value.size());
   }
   return kept;
+}
+
+void GameManager::warn_weaker_store() {
+  if (weaker_store_warned_ || !credentials_->persistent() || credentials_->encrypted_at_rest()) return;
+  weaker_store_warned_ = true;
+  engine::log::warnf("[GameManager] no desktop keyring answers: the account's tokens are kept in %s, readable by "
+                     "this user only but not encrypted at rest",
+                     credentials_->description().c_str());
 }
 
 void GameManager::store_tokens(const std::vector<const char*>& names) {

@@ -115,6 +115,8 @@ class GameManager : public engine::Node {
   // True once the store holds `value` under `name` (erased for "").
   bool store_token(const char* name, const std::string& value);
   void store_tokens(const std::vector<const char*>& names);
+  // Once a run, when a token is kept where it is not encrypted at rest.
+  void warn_weaker_store();
   void take_registered_name(const std::string& name);
   void set_player_username(const std::string& name);
 
@@ -124,6 +126,7 @@ class GameManager : public engine::Node {
   // What the store confirmed holding, so an unchanged token costs no call.
   std::map<std::string, std::string> stored_;
   std::set<std::string> failed_writes_warned_;
+  bool weaker_store_warned_ = false;
 };
 
 }  // namespace wobbin

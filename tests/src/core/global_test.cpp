@@ -22,6 +22,7 @@
 #include "src/levels/level_manager.h"
 #include "src/levels/pending_next_season.h"
 #include "src/online/api.h"
+#include "src/online/game_manager.h"
 #include "support/game_harness.h"
 #include "support/recording_services.h"
 
@@ -71,7 +72,7 @@ TEST_F(GlobalTest, FirstStartHasTheDefaultsAndClosingWritesThem) {
   EXPECT_DOUBLE_EQ(g.saved_sfx_volume_db, 0.0);
   EXPECT_FALSE(g.server_data_confirmed);
   EXPECT_FALSE(g.local_currency_tools_dirty);
-  EXPECT_FALSE(data.exists("save.cfg"));
+  EXPECT_EQ(read_config().get_sections(), std::vector<std::string>{"device"}) << "the device id alone";
 
   run.tree.notify_app(engine::AppNotice::CloseRequest);
   EXPECT_TRUE(run.tree.quit_requested());
@@ -134,7 +135,7 @@ TEST_F(GlobalTest, ValuesOfAnotherTypeAreConverted) {
 
 TEST_F(GlobalTest, OtherOwnersKeysSurviveSavesAndReset) {
   data.write("save.cfg",
-             "[auth]\naccess_token=\"tok\"\nuser_id=42\n[popup]\ndismissed_popup_id=\"p7\"\n"
+             "[auth]\nusername=\"sara\"\nuser_id=42\n[popup]\ndismissed_popup_id=\"p7\"\n"
              "[device]\nid=\"0123456789abcdef0123456789abcdef\"\n[audio]\nmusic_volume=-20.0\n");
   GameRun run;
   Global& g = *run.global;
@@ -150,7 +151,7 @@ TEST_F(GlobalTest, OtherOwnersKeysSurviveSavesAndReset) {
   EXPECT_EQ(g.rotate_right_uses, 3);
   EXPECT_TRUE(g.local_currency_tools_dirty) << "the flags in memory are left as they are";
   ConfigFile cfg = read_config();
-  EXPECT_EQ(cfg.get_value("auth", "access_token", ""), engine::ConfigValue("tok"));
+  EXPECT_EQ(cfg.get_value("auth", "username", ""), engine::ConfigValue("sara"));
   EXPECT_EQ(cfg.get_value("auth", "user_id", 0), engine::ConfigValue(42));
   EXPECT_EQ(cfg.get_value("device", "id", "").to_text(), "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(cfg.get_value("popup", "dismissed_popup_id", ""), engine::ConfigValue("p7"));
@@ -187,7 +188,7 @@ TEST_F(GlobalTest, AudioSaveWritesOnceAfterABurst) {
   run.tree.step(0.06);
   EXPECT_EQ(writes(), 1);
   EXPECT_EQ(read_config().get_value("audio", "music_volume", 0), engine::ConfigValue(-9.0));
-  EXPECT_EQ(log.count_containing("[Global] load_err=7 save_err=0"), 1) << "no file yet: not found";
+  EXPECT_EQ(log.count_containing("[Global] load_err=0 save_err=0"), 1) << "the start wrote the device id";
   run.tree.advance(1.0);
   EXPECT_EQ(writes(), 1);
 
@@ -241,6 +242,8 @@ const std::vector<std::string> kSavedLines = {
     "[pending_next_season]",         // 12
     "enabled=true",                  // 13
     "season=1",                      // 14
+    "[device]",                      // 15
+    "id=\"0123456789abcdef0123456789abcdef\"",  // 16
 };
 
 // The saved lines with line `n` (1-based) replaced; every line ends in a newline.
@@ -309,7 +312,7 @@ TEST(GlobalDamagedFile, WhatLoadsWhatIsKeptAsideAndTheWarning) {
       {"a section line not closed", saved_with({{8, "[tools"}}), defaults, Aside::Moved, "could not be read (line 8)"},
       {"a line without =", saved_with({{9, "left"}}), defaults, Aside::Moved, "could not be read (line 9)"},
       {"a file cut short", saved_with({}).substr(0, saved_with({}).size() - 1), defaults, Aside::Moved,
-       "could not be read (line 14)"},
+       "could not be read (line 16)"},
       {"a bad value and a broken line", saved_with({{3, "current_level="}, {10, "popup]"}}), defaults, Aside::Moved,
        "could not be read (line 10)"},
   };
@@ -335,7 +338,10 @@ TEST(GlobalDamagedFile, WhatLoadsWhatIsKeptAsideAndTheWarning) {
                 std::string::npos)
           << warnings[0];
     } else {
-      EXPECT_FALSE(data.exists("save.cfg"));
+      // Only the start's device id is written in its place.
+      ConfigFile fresh;
+      ASSERT_EQ(fresh.parse(data.read("save.cfg")), engine::Error::OK);
+      EXPECT_EQ(fresh.get_sections(), std::vector<std::string>{"device"});
       ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
       EXPECT_NE(warnings[0].find("kept as " + data.file("save.cfg.bad") + ", starting from defaults"),
                 std::string::npos)
@@ -458,6 +464,8 @@ TEST_F(GlobalTest, PauseAndCloseSaveAndPushSkippingTheScoreInLevelMode) {
   EXPECT_TRUE(run.tree.quit_requested());
 
   // Without pending sessions a return from the background pushes nothing.
+  auto* gm = singleton<GameManager>(run.tree, GAME_MANAGER);
+  gm->clear_sent_sessions(gm->pending_sessions());
   run.tree.notify_app(engine::AppNotice::Resumed);
   run.tree.step(0.0);
   EXPECT_EQ(api->pushes.size(), 2u);
@@ -576,6 +584,20 @@ TEST_F(GlobalTest, ASecondDamagedFileKeepsTheFirstCopy) {
   EXPECT_EQ(log.count_containing("kept as " + data.file("save.cfg.bad.1")), 1);
 }
 
+// A settings file of an earlier version may hold the account's tokens, and may have been
+// written readable by others: what is kept of it is the owner's alone.
+TEST_F(GlobalTest, CopiesKeptAsideAreOwnerOnly) {
+  for (const char* text : {"[auth]\naccess_token=\"A\"\n[too", "[auth]\naccess_token=\"A\"\ncoins=nope\n"}) {
+    test::DataFolder fresh;
+    fresh.write("save.cfg", text);
+    ::chmod(fresh.file("save.cfg").c_str(), 0644);
+    GameRun run;
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.file("save.cfg.bad").c_str(), &st), 0) << text;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << text;
+  }
+}
+
 // The rights keep us from reading it: the player's data is there, only closed to us.
 TEST_F(GlobalTest, AnUnreadableFileIsNeitherKeptAsideNorReplaced) {
   const std::string held = "[shop]\ncoins=900\n";
@@ -644,7 +666,7 @@ TEST_F(GlobalTest, F9AndF10OnlyWithTheDebugKeysOn) {
 
   Global::set_debug_keys(false);
   keys.key(engine::Key::F9);
-  EXPECT_FALSE(data.exists("save.cfg"));
+  EXPECT_FALSE(read_config().has_section("shop"));
   EXPECT_TRUE(api->pushes.empty());
 
   Global::set_debug_keys(true);

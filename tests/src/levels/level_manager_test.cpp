@@ -230,7 +230,9 @@ TEST_F(LevelManagerTest, LostRunOnlyRecordsTheScore) {
   EXPECT_FALSE(lm.is_level_unlocked(2));
   EXPECT_EQ(run.global->coins, 0);
   EXPECT_EQ(run.global->current_level, 1);
-  EXPECT_FALSE(data.exists("save.cfg")) << "a loss does not save the core state";
+  engine::ConfigFile cfg;
+  cfg.parse(data.read("save.cfg"));
+  EXPECT_FALSE(cfg.has_section("save")) << "a loss does not save the core state";
   EXPECT_EQ(progress_file().at("1").at("best_score"), 70);
 }
 
