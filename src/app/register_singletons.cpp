@@ -72,7 +72,7 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
                                                   services.credential_store ? services.credential_store() : nullptr),
                      GAME_MANAGER);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
-  tree.add_singleton(std::make_unique<Analytics>(), ANALYTICS_NAME);
+  tree.add_singleton(std::make_unique<Analytics>(services.unix_clock), ANALYTICS_NAME);
   tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);
   tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
   tree.add_singleton(std::make_unique<PendingNextSeason>(), PENDING_NEXT_SEASON_NAME);

@@ -4,6 +4,7 @@
 #include "engine/core/scene_tree.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
+#include "src/core/analytics_events.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
@@ -30,22 +31,22 @@ void SceneCache::show(const std::shared_ptr<engine::PackedScene>& slot, const ch
 }
 
 void SceneCache::go_to_main_menu() {
-  announce("main_menu", true);
+  announce(AnalyticsEvents::SCREEN_MAIN_MENU, true);
   show(main_menu, PATH_MAIN_MENU, "[SceneCache] main_menu not cached — falling back to file");
 }
 
 void SceneCache::go_to_game() {
-  announce("game", true);
+  announce(AnalyticsEvents::SCREEN_GAME, true);
   show(game_scene, PATH_GAME, "[SceneCache] game_scene not cached — falling back to file");
 }
 
 void SceneCache::go_to_achievements() {
-  announce("achievements", true);
+  announce(AnalyticsEvents::SCREEN_ACHIEVEMENTS, true);
   show(achievements, PATH_ACHIEVEMENTS, "[SceneCache] achievements not cached — falling back to file");
 }
 
 void SceneCache::go_to_leaderboard() {
-  announce("leaderboard", true);
+  announce(AnalyticsEvents::SCREEN_LEADERBOARD, true);
   show(nullptr, PATH_LEADERBOARD, nullptr);
 }
 
@@ -64,7 +65,7 @@ int SceneCache::choose_season() const {
 }
 
 void SceneCache::go_to_level_select(int season) {
-  announce("level_select", false);
+  announce(AnalyticsEvents::SCREEN_LEVEL_SELECT, false);
   if (season <= 0) season = choose_season();
   if (season == 1 && level_select) {
     show(level_select, PATH_LEVEL_SELECT, nullptr);

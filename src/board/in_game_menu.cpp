@@ -1,5 +1,7 @@
 #include "src/board/in_game_menu.h"
 
+#include <cmath>
+
 #include "engine/anim/canvas_props.h"
 #include "src/audio/sounds.h"
 #include "src/board/board_nodes.h"
@@ -168,14 +170,14 @@ void InGameMenu::close() {
 void InGameMenu::on_music_slider_changed(double value) {
   TileMap* b = &board_;
   if (auto* sounds = singleton<Sounds>(b, SOUNDAUTOLOAD_NAME)) sounds->set_music_volume(Global::slider_to_db(value));
-  b->events.setting_changed.emit("music_volume", static_cast<int64_t>(value));
+  b->events.setting_changed.emit("music_volume", std::llround(value));
   if (auto* global = singleton<Global>(b, GLOBAL)) global->save_audio_settings();
 }
 
 void InGameMenu::on_sfx_slider_changed(double value) {
   TileMap* b = &board_;
   if (auto* sounds = singleton<Sounds>(b, SOUNDAUTOLOAD_NAME)) sounds->set_sfx_volume(Global::slider_to_db(value));
-  b->events.setting_changed.emit("sfx_volume", static_cast<int64_t>(value));
+  b->events.setting_changed.emit("sfx_volume", std::llround(value));
   if (auto* global = singleton<Global>(b, GLOBAL)) global->save_audio_settings();
 }
 

@@ -19,6 +19,7 @@
 #include "src/analytics/analytics.h"
 #include "src/art/level_map_art.h"
 #include "src/audio/sounds.h"
+#include "src/core/analytics_events.h"
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
@@ -394,7 +395,7 @@ void LevelSelect::_on_level_pressed(int level) {
   if (!open || !record) {
     if (!open && record) {
       if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-        analytics->track("screen_view", {{"screen", "level_select"}, {"action", "locked_level_tap"}, {"level", level}});
+        analytics->track(AnalyticsEvents::SCREEN_VIEW, {{"screen", AnalyticsEvents::SCREEN_LEVEL_SELECT}, {"action", "locked_level_tap"}, {"level", level}});
       }
     }
     for (const auto& n : nodes_) {
@@ -434,7 +435,7 @@ engine::Task<void> LevelSelect::_start_level(int) {
 }
 
 void LevelSelect::_open_game_screen() {
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen("game");
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(AnalyticsEvents::SCREEN_GAME);
   // Straight to the game screen, not through SceneCache: no menu-open sound.
   if (!tree()) return;
   if (auto scene = engine::SceneTemplates::shared().load(SceneSwitch::PATH_GAME)) engine::change_scene(*tree(), *scene);

@@ -13,6 +13,7 @@
 #include "src/analytics/analytics.h"
 #include "src/art/menu_art.h"
 #include "src/audio/sounds.h"
+#include "src/core/analytics_events.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/online/api.h"
@@ -27,8 +28,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kBootStep = "boot_step";
-constexpr const char* kScreenLoading = "loading";
 // The fill sits this far inside the bar's rim.
 constexpr double kFillInset = 8.0;
 
@@ -129,7 +128,7 @@ void BootScreen::report(std::string_view step, std::string_view result, json ext
   params["duration_ms"] = now - last_report_ms_;
   for (auto it = extras.begin(); it != extras.end(); ++it) params[it.key()] = it.value();
   last_report_ms_ = now;
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->track(kBootStep, params);
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->track(AnalyticsEvents::BOOT_STEP, params);
 }
 
 void BootScreen::set_status(std::string_view text) {
@@ -153,7 +152,7 @@ engine::Task<void> BootScreen::run_steps() {
   auto* api = singleton<Api>(this, API_NAME);
   auto* game_manager = singleton<GameManager>(this, GAME_MANAGER);
 
-  if (analytics) analytics->enter_screen(kScreenLoading);
+  if (analytics) analytics->enter_screen(AnalyticsEvents::SCREEN_LOADING);
   if (global) global->load_data();
 
   if (sounds) {

@@ -19,6 +19,7 @@
 #include "src/analytics/analytics.h"
 #include "src/art/menu_art.h"
 #include "src/audio/sounds.h"
+#include "src/core/analytics_events.h"
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
@@ -46,7 +47,6 @@ namespace palette = screen_kit::palette;
 
 namespace {
 
-constexpr const char* kScreenMainMenu = "main_menu";
 constexpr const char* kExitQuestion = "می‌خوای از بازی خارج بشی؟";
 
 // The soft violet plate under a settings row and the profile.
@@ -243,7 +243,7 @@ std::unique_ptr<mainmenu> mainmenu::build() {
 void mainmenu::ready() {
   auto* global = singleton<Global>(this, GLOBAL);
   // The account panel's profile and avatar come with the account and fill in here.
-  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(kScreenMainMenu);
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(AnalyticsEvents::SCREEN_MAIN_MENU);
   make_child<MenuAmbience>()->setup(this);
   _init_wobbin();
   // The deep-link receiver, the profile sync and the tutorial's skip notice take their turn
@@ -649,7 +649,7 @@ void mainmenu::_on_overlay_clicked() {
 void mainmenu::_on_music_slider_changed(double value) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_music_volume(Global::slider_to_db(value));
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->setting_changed("music_volume", std::llround(value), kScreenMainMenu);
+    analytics->setting_changed("music_volume", std::llround(value), "main_menu");
   }
   if (auto* global = singleton<Global>(this, GLOBAL)) {
     global->save_audio_settings();
@@ -660,7 +660,7 @@ void mainmenu::_on_music_slider_changed(double value) {
 void mainmenu::_on_sfx_slider_changed(double value) {
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->set_sfx_volume(Global::slider_to_db(value));
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) {
-    analytics->setting_changed("sfx_volume", std::llround(value), kScreenMainMenu);
+    analytics->setting_changed("sfx_volume", std::llround(value), "main_menu");
   }
   if (auto* global = singleton<Global>(this, GLOBAL)) {
     global->save_audio_settings();

@@ -65,7 +65,7 @@ bool CallRecord::note(const engine::Node& self, const std::string& call, const s
   return true;
 }
 
-// --- Analytics: its own calls do nothing, so every call may be recorded ---
+// --- Analytics: a call not recorded reaches the real service ---
 
 void RecordingAnalytics::on_app_exit(const std::string& via) {
   if (!note(*this, "exit", via)) Analytics::on_app_exit(via);
@@ -75,8 +75,8 @@ void RecordingAnalytics::enter_screen(const std::string& screen_name) {
   if (!note(*this, "screen", screen_name)) Analytics::enter_screen(screen_name);
 }
 
-void RecordingAnalytics::track(const std::string& event_name, const nlohmann::json& params) {
-  if (!note(*this, "track", event_name)) return Analytics::track(event_name, params);
+void RecordingAnalytics::track(const std::string& event_name, const nlohmann::json& params, int64_t at_unix) {
+  if (!note(*this, "track", event_name)) return Analytics::track(event_name, params, at_unix);
   events.push_back({event_name, params, calls.back().at});
 }
 

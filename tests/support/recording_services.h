@@ -90,7 +90,7 @@ class RecordingAnalytics : public Analytics, public CallRecord {
 
   void on_app_exit(const std::string& via) override;
   void enter_screen(const std::string& screen_name) override;
-  void track(const std::string& event_name, const nlohmann::json& params) override;
+  void track(const std::string& event_name, const nlohmann::json& params, int64_t at_unix) override;
   void run_start(const std::string& mode, int level, const std::string& entry) override;
   void set_next_run_entry(const std::string& entry) override;
   bool has_run() const override { return run_open; }

@@ -287,7 +287,7 @@ TEST_F(MenuScreenTest, SlidersSetTheVolumesAndToggleBetweenSilenceAndSixtyFive) 
   EXPECT_NEAR(music->value(), 31.62, 0.01);
   EXPECT_DOUBLE_EQ(sfx->value(), 100.0);
   EXPECT_EQ(analytics->args_of("setting"),
-            (std::vector<std::string>{"music_volume=31 in_game", "sfx_volume=100 in_game"}));
+            (std::vector<std::string>{"music_volume=32 in_game", "sfx_volume=100 in_game"}));
 
   music->set_value(50);
   EXPECT_NEAR(sounds->music_volume, 20 * std::log10(0.5), 1e-9);
