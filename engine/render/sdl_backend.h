@@ -76,7 +76,8 @@ class SdlBackend : public RenderBackend {
 
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
-  void to_argb(const Image& image);
+  // The texture's words into scratch_, tightly packed; false when it has none.
+  bool to_argb(const Texture& texture);
   void drop_big_scratch();
   SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
   void drop_stale_resampled();

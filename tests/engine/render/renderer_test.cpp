@@ -167,6 +167,74 @@ TEST_F(SdlRendererTest, PixelsHeldByARendererComeHomeWhenItCloses) {
   EXPECT_EQ(texture->image(), original);
 }
 
+// Rows of runs and single pixels, each kind ending a row somewhere, over patterned rows.
+Image runs_and_singles(int w, int h) {
+  Image image = patterned(w, h);
+  for (int y = 0; y < h; y += 2) {
+    const int run = (y / 2) % 5;  // 0 to 4 equal pixels, at the row's start and end
+    for (int x = 0; x < run && x < w; ++x) {
+      image.set_pixel8(x, y, Rgba8{10, 20, 30, 40});
+      image.set_pixel8(w - 1 - x, y, Rgba8{0, 0, 0, 0});
+    }
+  }
+  for (int x = 0; x < w; ++x) image.set_pixel8(x, h - 1, Rgba8{200, 100, 50, 128});
+  return image;
+}
+
+TEST_F(SdlRendererTest, APackedPictureDrawsAndComesBackExactly) {
+  open(720, 1280);
+  Image flat = Image::create(40, 30);
+  flat.fill(Color(0.2, 0.6, 1.0, 0.5));
+  const struct {
+    const char* name;
+    Image image;
+  } cases[] = {
+      {"no_runs", patterned(37, 23)},
+      {"flat", flat},
+      {"runs_at_row_ends", runs_and_singles(29, 17)},
+      {"one_column", runs_and_singles(1, 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto packed = Texture::from_image(c.image);
+    auto plain = Texture::from_image(c.image);
+    packed->keep_packed();
+    ASSERT_TRUE(packed->is_packed());
+    // Derived copies read the packed pixels.
+    EXPECT_EQ(packed->greyscale().image(), plain->greyscale().image());
+
+    auto* shown = add<Sprite>("Shown", plain);
+    shown->set_centered(false);
+    shown->set_position({100, 100});
+    auto* scaled = add<Sprite>("Scaled", plain);  // through a scaled copy too
+    scaled->set_centered(false);
+    scaled->set_position({300, 100});
+    scaled->set_scale({1.5, 1.5});
+    const Image want = frame();
+    shown->set_texture(packed);
+    scaled->set_texture(packed);
+    EXPECT_EQ(frame(), want);
+    EXPECT_FALSE(packed->has_own_pixels()) << "uploaded, the packed copy goes";
+
+    // Let go of, it comes home packed and draws the same again.
+    packed->release_uploads();
+    EXPECT_TRUE(packed->has_own_pixels());
+    EXPECT_TRUE(packed->is_packed());
+    EXPECT_EQ(frame(), want);
+    packed->release_uploads();
+
+    // Asked for, the pixels are unpacked byte for byte and stay so.
+    EXPECT_EQ(packed->image(), c.image);
+    EXPECT_FALSE(packed->is_packed());
+    frame();
+    packed->release_uploads();
+    EXPECT_FALSE(packed->is_packed());
+    EXPECT_EQ(packed->image(), c.image);
+    tree.root()->remove_child(shown);
+    tree.root()->remove_child(scaled);
+  }
+}
+
 TEST(SdlDriverProbeTest, AChildProcessAnswersBeforeSdlStarts) {
   ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
   test::LogLines log;
