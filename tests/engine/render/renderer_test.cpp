@@ -5,6 +5,7 @@
 #include "engine/render/rect_item.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/color_rect.h"
 #include "render_fixture.h"
 
 namespace engine {
@@ -233,6 +234,32 @@ TEST_F(SdlRendererTest, APackedPictureDrawsAndComesBackExactly) {
     tree.root()->remove_child(shown);
     tree.root()->remove_child(scaled);
   }
+}
+
+TEST_F(SdlRendererTest, AQuadThatDrawsNothingIsNotUploaded) {
+  open(720, 1280);
+  auto place = [&](const char* name, Node* parent, Vec2 at) {
+    auto texture = solid(50, 40, Color(1, 0, 0));
+    auto* s = parent->make_child<Sprite>(name, texture);
+    s->set_centered(false);
+    s->set_position(at);
+    return texture;
+  };
+  auto left = place("Left", tree.root(), {-60, 100});
+  auto below = place("Below", tree.root(), {100, 1290});
+  auto edge = place("Edge", tree.root(), {-45, 1250});  // its last five columns show
+  auto* clipper = tree.root()->make_child<ColorRect>("Clipper");
+  clipper->set_position({300, 300});
+  clipper->set_size({100, 100});
+  clipper->set_color(Color(0, 0, 0, 0));
+  clipper->set_clip_children(true);
+  auto clipped = place("Clipped", clipper, {150, 0});
+  const Image drawn = frame();
+  EXPECT_TRUE(left->has_own_pixels());
+  EXPECT_TRUE(below->has_own_pixels());
+  EXPECT_TRUE(clipped->has_own_pixels());
+  EXPECT_FALSE(edge->has_own_pixels());
+  EXPECT_EQ(test::bounds_of(drawn, test::kRed), (PixelRect{0, 1250, 5, 30}));
 }
 
 TEST(SdlDriverProbeTest, AChildProcessAnswersBeforeSdlStarts) {
