@@ -344,7 +344,9 @@ void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const V
 
 void SdlBackend::drop_stale_resampled() {
   ++frame_;
-  // Kept a few seconds unused: a picture that breathes comes back to its sizes.
+  // Kept a few seconds unused: a picture that breathes comes back to its sizes. A large
+  // picture that breathes slowly leaves a new size every few frames, megabytes each: the
+  // copies used last, which the way back meets first, are kept within a budget.
   constexpr uint64_t KEEP_FRAMES = 90;
   constexpr size_t MOST = 48;
   auto stale = [this](const Resampled& r) { return frame_ - r.used > KEEP_FRAMES; };
@@ -352,11 +354,18 @@ void SdlBackend::drop_stale_resampled() {
     if (stale(r)) SDL_DestroyTexture(r.handle);
   }
   std::erase_if(resampled_, stale);
-  if (resampled_.size() > MOST) {
-    std::sort(resampled_.begin(), resampled_.end(), [](const Resampled& a, const Resampled& b) { return a.used > b.used; });
-    for (size_t i = MOST; i < resampled_.size(); ++i) SDL_DestroyTexture(resampled_[i].handle);
-    resampled_.resize(MOST);
+  size_t bytes = 0;
+  for (const Resampled& r : resampled_) bytes += r.bytes();
+  if (resampled_.size() <= MOST && bytes <= RESAMPLED_BUDGET) return;
+  std::sort(resampled_.begin(), resampled_.end(), [](const Resampled& a, const Resampled& b) { return a.used > b.used; });
+  size_t keep = 0;
+  bytes = 0;
+  // The copy drawn last is kept whatever its size.
+  while (keep < resampled_.size() && keep < MOST && (keep == 0 || bytes + resampled_[keep].bytes() <= RESAMPLED_BUDGET)) {
+    bytes += resampled_[keep++].bytes();
   }
+  for (size_t i = keep; i < resampled_.size(); ++i) SDL_DestroyTexture(resampled_[i].handle);
+  resampled_.resize(keep);
 }
 
 SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h) {

@@ -262,6 +262,25 @@ TEST_F(SdlRendererTest, AQuadThatDrawsNothingIsNotUploaded) {
   EXPECT_EQ(test::bounds_of(drawn, test::kRed), (PixelRect{0, 1250, 5, 30}));
 }
 
+TEST_F(SdlRendererTest, ScaledCopiesAreKeptWithinTheirBudget) {
+  open(720, 1280);
+  Image big = Image::create(1024, 1024);
+  big.fill(Color(0, 0.5, 1));
+  auto texture = Texture::from_image(big);
+  auto* s = add<Sprite>("Breathing", texture);
+  s->set_centered(false);
+  // Each copy is about 4 MB: the budget holds four of the six.
+  const int sides[] = {960, 970, 980, 990, 995, 1010};
+  auto show = [&](int side) {
+    s->set_scale({side / 1024.0, side / 1024.0});
+    frame();
+    return renderer->last_frame().uploads;
+  };
+  for (int side : sides) show(side);
+  EXPECT_EQ(show(sides[4]), 0) << "a recent size is still kept";
+  EXPECT_EQ(show(sides[0]), 1) << "the oldest went for the budget";
+}
+
 TEST(SdlDriverProbeTest, AChildProcessAnswersBeforeSdlStarts) {
   ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
   test::LogLines log;
