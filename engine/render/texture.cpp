@@ -48,6 +48,9 @@ void pack_row(const uint32_t* row, int width, std::vector<uint32_t>& out) {
 template <class RowOf>
 std::vector<uint32_t> pack(Vec2i size, RowOf row) {
   std::vector<uint32_t> out;
+  // Room for the worst case, so it never grows: the pages it does not reach are never
+  // touched, and the fit below keeps only what was written.
+  out.reserve(static_cast<size_t>(size.x + 1) * size.y);
   for (int y = 0; y < size.y; ++y) pack_row(row(y), size.x, out);
   out.shrink_to_fit();
   return out;
@@ -143,7 +146,7 @@ const Image& Texture::image() const {
 
 bool Texture::has_own_pixels() const {
   std::lock_guard lock(pixels_mutex_);
-  return !pixels_holder_;
+  return !pixels_holder_ || !packed_.empty();
 }
 
 void Texture::keep_packed() {
@@ -202,14 +205,19 @@ bool Texture::give_pixels_to(const TextureUploadOwner* key, const void* argb, in
   pixels_holder_ = key;
   held_argb_ = argb;
   held_pitch_ = pitch;
+  // A packed copy is small and stays: letting go of the upload then costs nothing.
   image_ = Image();
-  std::vector<uint32_t>().swap(packed_);
   return true;
 }
 
 void Texture::take_pixels_back(const TextureUploadOwner* key) const {
   std::lock_guard lock(pixels_mutex_);
   if (!pixels_holder_ || pixels_holder_ != key) return;
+  if (!packed_.empty()) {
+    pixels_holder_ = nullptr;
+    held_argb_ = nullptr;
+    return;
+  }
   if (keep_packed_ && !pixels_asked_) {
     const auto* argb = static_cast<const uint8_t*>(held_argb_);
     const int pitch = held_pitch_;

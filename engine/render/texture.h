@@ -54,9 +54,9 @@ class Texture {
   const Image& image() const;
   // Whether the texture keeps a copy of its own (not only a renderer's upload).
   bool has_own_pixels() const;
-  // From now on its own copy is kept packed (runs of equal pixels), here and whenever the
-  // pixels come home from a renderer, until image() asks for them: for pictures kept ahead
-  // of use, which are mostly flat colour and a fraction of their size packed.
+  // From now on its own copy is kept packed (runs of equal pixels), also beside a renderer's
+  // upload, until image() asks for them: for pictures kept ahead of use, which are mostly
+  // flat colour and a fraction of their size packed.
   void keep_packed();
   bool is_packed() const;
   // Every renderer lets go of its upload and the pixels come home (packed when kept

@@ -215,7 +215,7 @@ TEST_F(SdlRendererTest, APackedPictureDrawsAndComesBackExactly) {
     shown->set_texture(packed);
     scaled->set_texture(packed);
     EXPECT_EQ(frame(), want);
-    EXPECT_FALSE(packed->has_own_pixels()) << "uploaded, the packed copy goes";
+    EXPECT_TRUE(packed->is_packed()) << "the packed copy stays beside the upload";
 
     // Let go of, it comes home packed and draws the same again.
     packed->release_uploads();

@@ -57,23 +57,21 @@ TEST_F(TextureLibraryOnScreen, PicturesNoOneShowsLetGoOfTheirUploads) {
   auto kept = library.get("assets/kept.png");
   auto gone = library.get("assets/gone.png");
   EXPECT_TRUE(kept->is_packed()) << "kept ahead of use, packed";
-  auto* kept_sprite = add<Sprite>("Kept", kept);
+  add<Sprite>("Kept", kept);
   auto* gone_sprite = add<Sprite>("Gone", gone);
   gone_sprite->set_position({200, 200});
   const Image before = frame();
-  ASSERT_FALSE(gone->has_own_pixels());
+  ASSERT_EQ(renderer->last_frame().uploads, 2);
   tree.root()->remove_child(gone_sprite);
   gone.reset();
   const Image without = frame();
   library.release_unheld();
-  auto again = library.get("assets/gone.png");
-  EXPECT_TRUE(again->has_own_pixels());
-  EXPECT_TRUE(again->is_packed());
-  EXPECT_FALSE(kept->has_own_pixels()) << "still on screen, still uploaded";
   EXPECT_EQ(frame(), without);
+  auto again = library.get("assets/gone.png");
+  EXPECT_TRUE(again->is_packed());
   add<Sprite>("Gone", again)->set_position({200, 200});
   EXPECT_EQ(frame(), before);
-  (void)kept_sprite;
+  EXPECT_EQ(renderer->last_frame().uploads, 1) << "the one no one showed was let go of; the one shown was not";
 }
 
 }  // namespace
