@@ -67,6 +67,8 @@ int main(int, char**) {
   renderer->viewport_changed.connect([r = renderer.get()] { engine::TextureLibrary::shared().set_scale(r->pixel_scale()); });
 
   engine::SceneTree tree(engine::SceneTree::ClockKind::Real);
+  // The screen that went leaves its pictures packed, not as window-sized uploads.
+  tree.scene_changed.connect([] { engine::TextureLibrary::shared().release_unheld(); });
   engine::GuiRouter::of(tree).follow(*renderer);
   wobbin::Services services;
   services.audio_backend = [] { return engine::SdlMixerBackend::open(); };

@@ -71,9 +71,36 @@ void Renderer::submit(FrameStats& stats, std::span<const QuadCut> cuts) {
   stats.clips = 0;
   auto same_clip = [this](int a, int b) { return a == b || (a >= 0 && b >= 0 && list_.clip(a) == list_.clip(b)); };
   int applied_clip = -1;
+  // A quad wholly off the target or outside its clip draws nothing: not sent, it is not
+  // uploaded either (a long map keeps its pictures off screen packed).
+  const Vec2i out = backend_->output_pixels();
+  auto draws_nothing = [&](const DrawCommand& c) {
+    const Vertex* q = vertices.data() + c.first_vertex;
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (int k = 1; k < 4; ++k) {
+      x0 = std::min(x0, q[k].x);
+      x1 = std::max(x1, q[k].x);
+      y0 = std::min(y0, q[k].y);
+      y1 = std::max(y1, q[k].y);
+    }
+    float left = 0, top = 0, right = static_cast<float>(out.x), bottom = static_cast<float>(out.y);
+    if (c.clip >= 0) {
+      const PixelRect& r = list_.clip(c.clip);
+      left = std::max(left, static_cast<float>(r.x));
+      top = std::max(top, static_cast<float>(r.y));
+      right = std::min(right, static_cast<float>(r.x + r.w));
+      bottom = std::min(bottom, static_cast<float>(r.y + r.h));
+    }
+    // A pixel to spare, whatever the rasteriser's rounding.
+    return x1 < left - 1 || x0 > right + 1 || y1 < top - 1 || y0 > bottom + 1;
+  };
   size_t i = 0;
   while (i < commands.size()) {
     const DrawCommand& first = commands[i];
+    if (draws_nothing(first)) {
+      ++i;
+      continue;
+    }
     size_t j = i + 1;
     // A scaled copy drawn through its resampled texture goes alone, as a partial frame draws it.
     auto resampled = [&](size_t k) { return !cuts.empty() && cuts[k] == QuadCut::Resampled; };

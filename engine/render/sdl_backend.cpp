@@ -264,24 +264,10 @@ void SdlBackend::set_clip(const PixelRect* clip) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-namespace {
-
-// Straight-alpha RGBA bytes to native ARGB words; the pixels stay unpremultiplied.
-void write_argb(const Image& image, uint8_t* out, int pitch) {
-  const uint8_t* p = image.data();
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
-    for (int x = 0; x < image.width(); ++x, p += 4) {
-      row[x] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-  }
-}
-
-}  // namespace
-
-void SdlBackend::to_argb(const Image& image) {
-  scratch_.resize(static_cast<size_t>(image.width()) * image.height());
-  write_argb(image, reinterpret_cast<uint8_t*>(scratch_.data()), image.width() * 4);
+bool SdlBackend::to_argb(const Texture& texture) {
+  const Vec2i size = texture.pixel_size();
+  scratch_.resize(static_cast<size_t>(size.x) * size.y);
+  return texture.write_argb(scratch_.data(), size.x * 4);
 }
 
 void SdlBackend::drop_big_scratch() {
@@ -293,13 +279,13 @@ void SdlBackend::drop_big_scratch() {
 SDL_Texture* SdlBackend::upload(const Texture& texture) {
   Texture::Upload* u = texture.find_upload(releaser_.get());
   if (u && u->version == texture.version()) return static_cast<SDL_Texture*>(u->handle);
-  const Image& image = texture.pixels_for_upload();
-  if (image.empty()) return nullptr;
+  const Vec2i size = texture.pixel_size();
+  if (size.x <= 0 || size.y <= 0) return nullptr;
   auto* handle = u ? static_cast<SDL_Texture*>(u->handle) : nullptr;
   if (handle) {
     int w = 0, h = 0;
     SDL_QueryTexture(handle, nullptr, nullptr, &w, &h);
-    if (w != image.width() || h != image.height()) {
+    if (w != size.x || h != size.y) {
       SDL_DestroyTexture(handle);
       handle = nullptr;
       u->handle = nullptr;
@@ -309,9 +295,9 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
     // The software renderer's streaming texture is its own pixels, open to read: the texture
     // then needs no copy of its own.
     const int access = software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, image.width(), image.height());
+    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, size.x, size.y);
     if (!handle) {
-      if (!warned_upload_) log::warnf("[Render] cannot upload a %dx%d texture: %s", image.width(), image.height(), SDL_GetError());
+      if (!warned_upload_) log::warnf("[Render] cannot upload a %dx%d texture: %s", size.x, size.y, SDL_GetError());
       warned_upload_ = true;
       return nullptr;
     }
@@ -327,12 +313,11 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
   int pitch = 0;
   if (software_ && SDL_LockTexture(handle, nullptr, &words, &pitch) == 0) {
     // Straight into the texture's pixels, which stay where they are after the unlock.
-    write_argb(image, static_cast<uint8_t*>(words), pitch);
+    const bool written = texture.write_argb(words, pitch);
     SDL_UnlockTexture(handle);
-    if (texture.give_pixels_to(releaser_.get(), words, pitch)) releaser_->hold(texture);
+    if (written && texture.give_pixels_to(releaser_.get(), words, pitch)) releaser_->hold(texture);
   } else {
-    to_argb(image);
-    SDL_UpdateTexture(handle, nullptr, scratch_.data(), image.width() * 4);
+    if (to_argb(texture)) SDL_UpdateTexture(handle, nullptr, scratch_.data(), size.x * 4);
     drop_big_scratch();
   }
   u->version = texture.version();
@@ -359,7 +344,9 @@ void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const V
 
 void SdlBackend::drop_stale_resampled() {
   ++frame_;
-  // Kept a few seconds unused: a picture that breathes comes back to its sizes.
+  // Kept a few seconds unused: a picture that breathes comes back to its sizes. A large
+  // picture that breathes slowly leaves a new size every few frames, megabytes each: the
+  // copies used last, which the way back meets first, are kept within a budget.
   constexpr uint64_t KEEP_FRAMES = 90;
   constexpr size_t MOST = 48;
   auto stale = [this](const Resampled& r) { return frame_ - r.used > KEEP_FRAMES; };
@@ -367,11 +354,18 @@ void SdlBackend::drop_stale_resampled() {
     if (stale(r)) SDL_DestroyTexture(r.handle);
   }
   std::erase_if(resampled_, stale);
-  if (resampled_.size() > MOST) {
-    std::sort(resampled_.begin(), resampled_.end(), [](const Resampled& a, const Resampled& b) { return a.used > b.used; });
-    for (size_t i = MOST; i < resampled_.size(); ++i) SDL_DestroyTexture(resampled_[i].handle);
-    resampled_.resize(MOST);
+  size_t bytes = 0;
+  for (const Resampled& r : resampled_) bytes += r.bytes();
+  if (resampled_.size() <= MOST && bytes <= RESAMPLED_BUDGET) return;
+  std::sort(resampled_.begin(), resampled_.end(), [](const Resampled& a, const Resampled& b) { return a.used > b.used; });
+  size_t keep = 0;
+  bytes = 0;
+  // The copy drawn last is kept whatever its size.
+  while (keep < resampled_.size() && keep < MOST && (keep == 0 || bytes + resampled_[keep].bytes() <= RESAMPLED_BUDGET)) {
+    bytes += resampled_[keep++].bytes();
   }
+  for (size_t i = keep; i < resampled_.size(); ++i) SDL_DestroyTexture(resampled_[i].handle);
+  resampled_.resize(keep);
 }
 
 SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h) {
@@ -388,9 +382,7 @@ SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw
   int pitch = 0;
   void* words = const_cast<void*>(texture.pixels_held_by(releaser_.get(), &pitch));
   if (!words) {
-    const Image& image = texture.pixels_for_upload();
-    if (image.size() != size) return nullptr;
-    to_argb(image);
+    if (!to_argb(texture)) return nullptr;
     words = scratch_.data();
     pitch = size.x * 4;
   }

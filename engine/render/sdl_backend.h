@@ -28,6 +28,9 @@ class SdlBackend : public RenderBackend {
   static void probe_default_driver(bool vsync);
   ~SdlBackend() override;
 
+  // Bytes of scaled copies kept for reuse (see draw_resampled).
+  static constexpr size_t RESAMPLED_BUDGET = size_t{16} << 20;
+
   Vec2i output_pixels() const override;
   Vec2 window_size() const override;
   void begin(const Color& clear) override;
@@ -72,11 +75,13 @@ class SdlBackend : public RenderBackend {
     int sx, sy, sw, sh, w, h;
     SDL_Texture* handle;
     uint64_t used;
+    size_t bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
 
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
-  void to_argb(const Image& image);
+  // The texture's words into scratch_, tightly packed; false when it has none.
+  bool to_argb(const Texture& texture);
   void drop_big_scratch();
   SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
   void drop_stale_resampled();

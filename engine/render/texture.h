@@ -54,6 +54,14 @@ class Texture {
   const Image& image() const;
   // Whether the texture keeps a copy of its own (not only a renderer's upload).
   bool has_own_pixels() const;
+  // From now on its own copy is kept packed (runs of equal pixels), also beside a renderer's
+  // upload, until image() asks for them: for pictures kept ahead of use, which are mostly
+  // flat colour and a fraction of their size packed.
+  void keep_packed();
+  bool is_packed() const;
+  // Every renderer lets go of its upload and the pixels come home (packed when kept
+  // packed): for a kept picture that no screen shows. Call on the renderers' thread.
+  void release_uploads() const;
   // Grows by one on every content change.
   uint64_t version() const { return version_; }
   // Never shared by two textures of one run, unlike the address, which a new texture may
@@ -82,9 +90,9 @@ class Texture {
   bool give_pixels_to(const TextureUploadOwner* key, const void* argb, int pitch) const;
   // Before that renderer frees the upload: the pixels come home.
   void take_pixels_back(const TextureUploadOwner* key) const;
-  // For a renderer about to upload: the pixels, brought back if another renderer holds
-  // them, and still free to be given away after.
-  const Image& pixels_for_upload() const;
+  // For a renderer about to upload: the content as ARGB words (`pitch` bytes a row) into
+  // `out`, from wherever the pixels are, which stay where they are; false when there are none.
+  bool write_argb(void* out, int pitch) const;
   // The ARGB words of the content when `key` holds them (nullptr otherwise), without
   // bringing them back.
   const void* pixels_held_by(const TextureUploadOwner* key, int* pitch) const;
@@ -92,11 +100,16 @@ class Texture {
  private:
   // A copy of the pixels, wherever they are; the caller holds the lock.
   Image copy_pixels_locked() const;
+  // The pixels into image_, unpacked; the caller holds the lock.
   void bring_pixels_back_locked() const;
 
   // Guards where the pixels are: loading threads may ask for them while the main loop uploads.
   mutable std::mutex pixels_mutex_;
   mutable Image image_;
+  // Per row: words of (count << 1 | 1) then one ARGB word for a run, or (count << 1) then
+  // count ARGB words as they are. Holds the pixels instead of image_ while packed.
+  mutable std::vector<uint32_t> packed_;
+  bool keep_packed_ = false;
   Vec2i pixel_size_;
   mutable const TextureUploadOwner* pixels_holder_ = nullptr;
   mutable const void* held_argb_ = nullptr;

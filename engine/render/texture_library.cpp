@@ -51,6 +51,7 @@ std::shared_ptr<Texture> TextureLibrary::get(const std::string& path) {
   Picture picture(size, scale);
   if (paint) paint(picture.cr(), size);
   auto texture = Texture::from_picture(picture);
+  texture->keep_packed();
   std::lock_guard lock(mutex_);
   auto it = entries_.find(path);
   if (it == entries_.end()) return texture;
@@ -65,6 +66,13 @@ bool TextureLibrary::prepare(const std::vector<std::string>& paths, const std::f
     if (progress) progress(static_cast<double>(i + 1) / static_cast<double>(paths.size()));
   }
   return all;
+}
+
+void TextureLibrary::release_unheld() {
+  std::lock_guard lock(mutex_);
+  for (auto& [path, entry] : entries_) {
+    if (entry.texture && entry.texture.use_count() == 1) entry.texture->release_uploads();
+  }
 }
 
 void TextureLibrary::set_scale(double scale) {

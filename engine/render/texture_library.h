@@ -35,6 +35,11 @@ class TextureLibrary {
   // Draws the given pictures ahead of use; false when one of them is unknown.
   bool prepare(const std::vector<std::string>& paths, const std::function<void(double)>& progress = {});
 
+  // Drawn pictures are kept packed (see Texture::keep_packed). Those that no one else
+  // holds let go of their renderers' uploads here, so a screen that went keeps only its
+  // packed pictures; call on the renderers' thread (after a screen change).
+  void release_unheld();
+
   // A new scale drops the drawn pictures; holders keep theirs until they ask again.
   void set_scale(double scale);
   double scale() const;

@@ -5,6 +5,7 @@
 #include "engine/render/rect_item.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/color_rect.h"
 #include "render_fixture.h"
 
 namespace engine {
@@ -165,6 +166,119 @@ TEST_F(SdlRendererTest, PixelsHeldByARendererComeHomeWhenItCloses) {
   renderer.reset();
   EXPECT_TRUE(texture->has_own_pixels());
   EXPECT_EQ(texture->image(), original);
+}
+
+// Rows of runs and single pixels, each kind ending a row somewhere, over patterned rows.
+Image runs_and_singles(int w, int h) {
+  Image image = patterned(w, h);
+  for (int y = 0; y < h; y += 2) {
+    const int run = (y / 2) % 5;  // 0 to 4 equal pixels, at the row's start and end
+    for (int x = 0; x < run && x < w; ++x) {
+      image.set_pixel8(x, y, Rgba8{10, 20, 30, 40});
+      image.set_pixel8(w - 1 - x, y, Rgba8{0, 0, 0, 0});
+    }
+  }
+  for (int x = 0; x < w; ++x) image.set_pixel8(x, h - 1, Rgba8{200, 100, 50, 128});
+  return image;
+}
+
+TEST_F(SdlRendererTest, APackedPictureDrawsAndComesBackExactly) {
+  open(720, 1280);
+  Image flat = Image::create(40, 30);
+  flat.fill(Color(0.2, 0.6, 1.0, 0.5));
+  const struct {
+    const char* name;
+    Image image;
+  } cases[] = {
+      {"no_runs", patterned(37, 23)},
+      {"flat", flat},
+      {"runs_at_row_ends", runs_and_singles(29, 17)},
+      {"one_column", runs_and_singles(1, 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto packed = Texture::from_image(c.image);
+    auto plain = Texture::from_image(c.image);
+    packed->keep_packed();
+    ASSERT_TRUE(packed->is_packed());
+    // Derived copies read the packed pixels.
+    EXPECT_EQ(packed->greyscale().image(), plain->greyscale().image());
+
+    auto* shown = add<Sprite>("Shown", plain);
+    shown->set_centered(false);
+    shown->set_position({100, 100});
+    auto* scaled = add<Sprite>("Scaled", plain);  // through a scaled copy too
+    scaled->set_centered(false);
+    scaled->set_position({300, 100});
+    scaled->set_scale({1.5, 1.5});
+    const Image want = frame();
+    shown->set_texture(packed);
+    scaled->set_texture(packed);
+    EXPECT_EQ(frame(), want);
+    EXPECT_TRUE(packed->is_packed()) << "the packed copy stays beside the upload";
+
+    // Let go of, it comes home packed and draws the same again.
+    packed->release_uploads();
+    EXPECT_TRUE(packed->has_own_pixels());
+    EXPECT_TRUE(packed->is_packed());
+    EXPECT_EQ(frame(), want);
+    packed->release_uploads();
+
+    // Asked for, the pixels are unpacked byte for byte and stay so.
+    EXPECT_EQ(packed->image(), c.image);
+    EXPECT_FALSE(packed->is_packed());
+    frame();
+    packed->release_uploads();
+    EXPECT_FALSE(packed->is_packed());
+    EXPECT_EQ(packed->image(), c.image);
+    tree.root()->remove_child(shown);
+    tree.root()->remove_child(scaled);
+  }
+}
+
+TEST_F(SdlRendererTest, AQuadThatDrawsNothingIsNotUploaded) {
+  open(720, 1280);
+  auto place = [&](const char* name, Node* parent, Vec2 at) {
+    auto texture = solid(50, 40, Color(1, 0, 0));
+    auto* s = parent->make_child<Sprite>(name, texture);
+    s->set_centered(false);
+    s->set_position(at);
+    return texture;
+  };
+  auto left = place("Left", tree.root(), {-60, 100});
+  auto below = place("Below", tree.root(), {100, 1290});
+  auto edge = place("Edge", tree.root(), {-45, 1250});  // its last five columns show
+  auto* clipper = tree.root()->make_child<ColorRect>("Clipper");
+  clipper->set_position({300, 300});
+  clipper->set_size({100, 100});
+  clipper->set_color(Color(0, 0, 0, 0));
+  clipper->set_clip_children(true);
+  auto clipped = place("Clipped", clipper, {150, 0});
+  const Image drawn = frame();
+  EXPECT_TRUE(left->has_own_pixels());
+  EXPECT_TRUE(below->has_own_pixels());
+  EXPECT_TRUE(clipped->has_own_pixels());
+  EXPECT_FALSE(edge->has_own_pixels());
+  EXPECT_EQ(test::bounds_of(drawn, test::kRed), (PixelRect{0, 1250, 5, 30}));
+}
+
+TEST_F(SdlRendererTest, ScaledCopiesAreKeptWithinTheirBudget) {
+  open(720, 1280);
+  Image big = Image::create(1024, 1024);
+  big.fill(Color(0, 0.5, 1));
+  auto texture = Texture::from_image(big);
+  auto* s = add<Sprite>("Breathing", texture);
+  s->set_centered(false);
+  // Each copy is about 4 MB: the budget holds four of the six.
+  const int sides[] = {960, 970, 980, 990, 995, 1010};
+  auto show = [&](int side) {
+    s->set_scale({side / 1024.0, side / 1024.0});
+    frame();
+    return renderer->last_frame().uploads;
+  };
+  for (int side : sides) show(side);
+  EXPECT_EQ(show(sides[4]), 0) << "a recent size is still kept";
+  EXPECT_EQ(show(sides[0]), 1) << "the oldest went for the budget";
 }
 
 TEST(SdlDriverProbeTest, AChildProcessAnswersBeforeSdlStarts) {

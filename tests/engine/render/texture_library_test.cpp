@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "render_fixture.h"
 
 namespace engine {
 namespace {
@@ -38,6 +40,38 @@ TEST(TextureLibrary, DrawsOncePerScaleAndWarnsOncePerUnknownPath) {
   EXPECT_FALSE(library.prepare({"assets/dot.png", "assets/none.png"}));
   log::set_sink(previous);
   EXPECT_EQ(warnings, 1);
+}
+
+class TextureLibraryOnScreen : public test::SdlCanvasTest {};
+
+TEST_F(TextureLibraryOnScreen, PicturesNoOneShowsLetGoOfTheirUploads) {
+  open(720, 1280);  // one pixel a unit: copied 1:1 from their uploads
+  TextureLibrary library;
+  for (const char* path : {"assets/kept.png", "assets/gone.png"}) {
+    library.register_picture(path, Vec2{60, 40}, [](cairo_t* cr, Vec2 size) {
+      cairo_set_source_rgb(cr, 0, 0.5, 1);
+      cairo_rectangle(cr, 0, 0, size.x / 2, size.y);
+      cairo_fill(cr);
+    });
+  }
+  auto kept = library.get("assets/kept.png");
+  auto gone = library.get("assets/gone.png");
+  EXPECT_TRUE(kept->is_packed()) << "kept ahead of use, packed";
+  add<Sprite>("Kept", kept);
+  auto* gone_sprite = add<Sprite>("Gone", gone);
+  gone_sprite->set_position({200, 200});
+  const Image before = frame();
+  ASSERT_EQ(renderer->last_frame().uploads, 2);
+  tree.root()->remove_child(gone_sprite);
+  gone.reset();
+  const Image without = frame();
+  library.release_unheld();
+  EXPECT_EQ(frame(), without);
+  auto again = library.get("assets/gone.png");
+  EXPECT_TRUE(again->is_packed());
+  add<Sprite>("Gone", again)->set_position({200, 200});
+  EXPECT_EQ(frame(), before);
+  EXPECT_EQ(renderer->last_frame().uploads, 1) << "the one no one showed was let go of; the one shown was not";
 }
 
 }  // namespace
