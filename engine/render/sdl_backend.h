@@ -74,9 +74,36 @@ class SdlBackend : public RenderBackend {
     uint64_t used;
   };
 
+  // A turned quad's picture turned ahead: its texels at the pixels it covers, in its
+  // colour, see-through around it, to be copied 1:1 (a copy costs a fraction of the
+  // software renderer's triangles). Kept while the same quad comes back.
+  struct TurnedKey {
+    uint64_t id, version;
+    Vertex corners[4];
+  };
+  struct Turned {
+    TurnedKey key;
+    SDL_Texture* handle;
+    PixelRect rect;
+    size_t bytes;
+    uint64_t used;
+  };
+  // Room for one, as the renderer made it.
+  struct Spare {
+    SDL_Texture* handle;
+    int w, h;
+    size_t bytes;
+  };
+  static constexpr size_t MOST_TURNED_BYTES = 8u << 20;
+
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
-  void to_argb(const Image& image);
+  // Whether the image's pixels are all opaque.
+  bool to_argb(const Image& image);
+  Turned* turn(const Texture& texture, SDL_Texture* source, const Vertex* quad);
+  bool draw_turned(const Texture& texture, SDL_Texture* source, BlendMode blend, const Vertex* quad);
+  Spare take_spare(int w, int h);
+  void drop_stale_turned();
   void drop_big_scratch();
   SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
   void drop_stale_resampled();
@@ -91,6 +118,9 @@ class SdlBackend : public RenderBackend {
   SDL_Texture* target_ = nullptr;
   bool warned_upload_ = false;
   std::vector<Resampled> resampled_;
+  std::vector<Turned> turned_;
+  std::vector<Spare> spares_;
+  size_t turned_bytes_ = 0;
   uint64_t frame_ = 0;
 };
 
