@@ -428,16 +428,17 @@ void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const V
 }
 
 SdlBackend::Turned* SdlBackend::turn(const Texture& texture, SDL_Texture* source, const Vertex* q) {
-  TurnedKey key{texture.id(), texture.version(), {}};
+  // The pixels whose centres may lie inside the quad, inside the output.
+  const Vec2i out = output_pixels();
+  TurnedKey key{texture.id(), texture.version(), out, {}};
   std::memcpy(key.corners, q, sizeof(key.corners));
   for (Turned& t : turned_) {
-    if (t.key.id == key.id && t.key.version == key.version && std::memcmp(t.key.corners, key.corners, sizeof(key.corners)) == 0) {
+    if (t.key.id == key.id && t.key.version == key.version && t.key.output == key.output &&
+        std::memcmp(t.key.corners, key.corners, sizeof(key.corners)) == 0) {
       t.used = frame_;
       return &t;
     }
   }
-  // The pixels whose centres may lie inside the quad, inside the output.
-  const Vec2i out = output_pixels();
   const float fx0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), fx1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
   const float fy0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), fy1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
   const int x0 = std::max(0, static_cast<int>(std::floor(fx0))), y0 = std::max(0, static_cast<int>(std::floor(fy0)));
@@ -527,10 +528,11 @@ bool SdlBackend::draw_turned(const Texture& texture, SDL_Texture* source, BlendM
 }
 
 void SdlBackend::drop_stale_turned() {
-  // A still pose is redrawn wherever something moves over it: kept a second or so of frames,
-  // and never more than a few megabytes, the oldest going first. What goes is kept as room
-  // for the next frame's pictures (a pose that moves makes new ones every frame), then freed.
-  constexpr uint64_t KEEP_FRAMES = 30;
+  // A pose is redrawn wherever something moves over it (a blink between two steps of his
+  // idle): kept a few frames, and never more than a few megabytes, the oldest going first.
+  // What goes is kept as room for the next frame's pictures (a pose that moves makes new
+  // ones every step), then freed.
+  constexpr uint64_t KEEP_FRAMES = 3;
   for (const Spare& s : spares_) SDL_DestroyTexture(s.handle);
   spares_.clear();
   auto drop = [this](const Turned& t) {

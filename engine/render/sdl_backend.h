@@ -79,6 +79,7 @@ class SdlBackend : public RenderBackend {
   // software renderer's triangles). Kept while the same quad comes back.
   struct TurnedKey {
     uint64_t id, version;
+    Vec2i output;  // it is cut at the output's edges
     Vertex corners[4];
   };
   struct Turned {
