@@ -448,7 +448,7 @@ SdlBackend::Turned* SdlBackend::turn(const Texture& texture, SDL_Texture* source
   const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
   const double det = ax * by - ay * bx;
   if (w <= 0 || h <= 0 || std::abs(det) < 1e-9) return nullptr;
-  if (static_cast<size_t>(w) * h * 4 > MOST_TURNED_BYTES) return nullptr;
+  if (static_cast<size_t>(w) * h * 4 > most_turned_bytes() / 2) return nullptr;
   void* src_words = nullptr;
   int src_pitch = 0;
   if (SDL_LockTexture(source, nullptr, &src_words, &src_pitch) != 0) return nullptr;
@@ -503,18 +503,31 @@ SdlBackend::Turned* SdlBackend::turn(const Texture& texture, SDL_Texture* source
   return &turned_.back();
 }
 
+size_t SdlBackend::most_turned_bytes() const {
+  // As many bytes as the window has: Wobbin's parts a few times over, a small share of what
+  // the pictures take. A bigger one (turned across most of the screen) takes the triangles.
+  const Vec2i out = output_pixels();
+  return static_cast<size_t>(std::max(out.x, 0)) * static_cast<size_t>(std::max(out.y, 0)) * 4;
+}
+
 SdlBackend::Spare SdlBackend::take_spare(int w, int h) {
-  // Sizes in steps of 16 pixels, so a part that turns a little finds the room it had.
+  // Sizes in steps of 16 pixels, so a part that turns a little finds the room it had; a
+  // room somewhat bigger does too (fewer big blocks freed and made again, which the
+  // allocator keeps resident).
   const int rw = (w + 15) & ~15, rh = (h + 15) & ~15;
+  size_t best = spares_.size();
   for (size_t i = 0; i < spares_.size(); ++i) {
-    if (spares_[i].w == rw && spares_[i].h == rh) {
-      Spare s = spares_[i];
-      spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
-      return s;
-    }
+    const Spare& s = spares_[i];
+    if (s.w < rw || s.h < rh || int64_t{s.w} * s.h * 4 > int64_t{rw} * rh * 5) continue;
+    if (best == spares_.size() || s.bytes < spares_[best].bytes) best = i;
+  }
+  if (best < spares_.size()) {
+    Spare s = spares_[best];
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+    return s;
   }
   return {SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rw, rh), rw, rh,
-          static_cast<size_t>(rw) * rh * 4};
+          static_cast<size_t>(rw) * rh * 4, frame_};
 }
 
 bool SdlBackend::draw_turned(const Texture& texture, SDL_Texture* source, BlendMode blend, const Vertex* q) {
@@ -529,14 +542,18 @@ bool SdlBackend::draw_turned(const Texture& texture, SDL_Texture* source, BlendM
 
 void SdlBackend::drop_stale_turned() {
   // A pose is redrawn wherever something moves over it (a blink between two steps of his
-  // idle): kept a few frames, and never more than a few megabytes, the oldest going first.
+  // idle): kept a few frames, and never more than a window of pixels, the oldest going first.
   // What goes is kept as room for the next frame's pictures (a pose that moves makes new
   // ones every step), then freed.
   constexpr uint64_t KEEP_FRAMES = 3;
-  for (const Spare& s : spares_) SDL_DestroyTexture(s.handle);
-  spares_.clear();
+  constexpr uint64_t KEEP_SPARE_FRAMES = 3;
+  std::erase_if(spares_, [this](const Spare& s) {
+    if (frame_ - s.freed <= KEEP_SPARE_FRAMES) return false;
+    SDL_DestroyTexture(s.handle);
+    return true;
+  });
   auto drop = [this](const Turned& t) {
-    spares_.push_back({t.handle, 0, 0, t.bytes});
+    spares_.push_back({t.handle, 0, 0, t.bytes, frame_});
     SDL_QueryTexture(t.handle, nullptr, nullptr, &spares_.back().w, &spares_.back().h);
     turned_bytes_ -= t.bytes;
   };
@@ -545,9 +562,9 @@ void SdlBackend::drop_stale_turned() {
     drop(t);
     return true;
   });
-  if (turned_bytes_ <= MOST_TURNED_BYTES) return;
+  if (turned_bytes_ <= most_turned_bytes()) return;
   std::sort(turned_.begin(), turned_.end(), [](const Turned& a, const Turned& b) { return a.used > b.used; });
-  while (turned_bytes_ > MOST_TURNED_BYTES && !turned_.empty()) {
+  while (turned_bytes_ > most_turned_bytes() && !turned_.empty()) {
     drop(turned_.back());
     turned_.pop_back();
   }

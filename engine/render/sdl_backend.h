@@ -89,13 +89,14 @@ class SdlBackend : public RenderBackend {
     size_t bytes;
     uint64_t used;
   };
-  // Room for one, as the renderer made it.
+  // Room for one, as the renderer made it, and the frame it was given up in.
   struct Spare {
     SDL_Texture* handle;
     int w, h;
     size_t bytes;
+    uint64_t freed;
   };
-  static constexpr size_t MOST_TURNED_BYTES = 8u << 20;
+  size_t most_turned_bytes() const;
 
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
