@@ -206,6 +206,8 @@ SdlBackend::~SdlBackend() {
   releaser_->give_all_back();
   free_released();
   for (const Resampled& r : resampled_) SDL_DestroyTexture(r.handle);
+  for (const Turned& t : turned_) SDL_DestroyTexture(t.handle);
+  for (const Spare& s : spares_) SDL_DestroyTexture(s.handle);
   if (target_) SDL_DestroyTexture(target_);
   // Frees every texture still uploaded; their owners see the releaser gone and skip them.
   releaser_.reset();
@@ -239,6 +241,7 @@ Uint8 byte_of(double v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : 
 void SdlBackend::begin(const Color& c) {
   free_released();
   drop_stale_resampled();
+  drop_stale_turned();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a));
   SDL_RenderClear(renderer_);
@@ -247,6 +250,7 @@ void SdlBackend::begin(const Color& c) {
 void SdlBackend::begin_partial(const Color& c, std::span<const PixelRect> rects) {
   free_released();
   drop_stale_resampled();
+  drop_stale_turned();
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Written as they are, as the clear writes them.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -263,6 +267,26 @@ void SdlBackend::set_clip(const PixelRect* clip) {
   SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
   SDL_RenderSetClipRect(renderer_, &r);
 }
+
+namespace {
+
+// Whether every one of the native ARGB words is opaque.
+bool all_opaque(const void* words, int w, int h, int pitch) {
+  uint32_t alpha = 0xffu << 24;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(words) + static_cast<size_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) alpha &= row[x];
+  }
+  return (alpha >> 24) == 0xff;
+}
+
+// An upload's user data: whether all its pixels are opaque, so a blended copy of it in
+// full colour alpha is a plain copy (the very same pixels, several times cheaper).
+void* const OPAQUE_MARK = reinterpret_cast<void*>(uintptr_t{1});
+void mark_opaque(SDL_Texture* handle, bool opaque) { SDL_SetTextureUserData(handle, opaque ? OPAQUE_MARK : nullptr); }
+bool is_opaque(SDL_Texture* handle) { return SDL_GetTextureUserData(handle) == OPAQUE_MARK; }
+
+}  // namespace
 
 bool SdlBackend::to_argb(const Texture& texture) {
   const Vec2i size = texture.pixel_size();
@@ -314,16 +338,50 @@ SDL_Texture* SdlBackend::upload(const Texture& texture) {
   if (software_ && SDL_LockTexture(handle, nullptr, &words, &pitch) == 0) {
     // Straight into the texture's pixels, which stay where they are after the unlock.
     const bool written = texture.write_argb(words, pitch);
+    mark_opaque(handle, written && all_opaque(words, size.x, size.y, pitch));
     SDL_UnlockTexture(handle);
     if (written && texture.give_pixels_to(releaser_.get(), words, pitch)) releaser_->hold(texture);
   } else {
-    if (to_argb(texture)) SDL_UpdateTexture(handle, nullptr, scratch_.data(), size.x * 4);
+    const bool written = to_argb(texture);
+    mark_opaque(handle, written && all_opaque(scratch_.data(), size.x, size.y, size.x * 4));
+    if (written) SDL_UpdateTexture(handle, nullptr, scratch_.data(), size.x * 4);
     drop_big_scratch();
   }
   u->version = texture.version();
   ++uploads_;
   return handle;
 }
+
+namespace {
+
+SDL_BlendMode sdl_blend(BlendMode blend) { return blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// Whether the six indices from `k` are one quad as the renderer sends it (two triangles on the
+// top-left to bottom-right diagonal); `v` is its first vertex.
+bool quad_at(std::span<const int> indices, size_t k, int& v) {
+  v = indices[k];
+  return indices[k + 1] == v + 1 && indices[k + 2] == v + 2 && indices[k + 3] == v && indices[k + 4] == v + 2 &&
+         indices[k + 5] == v + 3;
+}
+
+// A textured quad of one colour whose sides are not along the axes, and which is a
+// parallelogram in place and in the texture (any quad a transform made): one the software
+// renderer would fill as two triangles, several times slower a pixel than a copy.
+bool is_turned(const Vertex* q) {
+  const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+  const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+  bool boxed = true, uniform = true;
+  for (int i = 0; i < 4; ++i) {
+    boxed = boxed && (q[i].x == x0 || q[i].x == x1) && (q[i].y == y0 || q[i].y == y1);
+    uniform = uniform && q[i].r == q[0].r && q[i].g == q[0].g && q[i].b == q[0].b && q[i].a == q[0].a;
+  }
+  if (boxed || !uniform) return false;
+  auto near = [](float a, float b, float tolerance) { return std::abs(a - b) <= tolerance; };
+  return near(q[0].x + q[2].x, q[1].x + q[3].x, 0.01f) && near(q[0].y + q[2].y, q[1].y + q[3].y, 0.01f) &&
+         near(q[0].u + q[2].u, q[1].u + q[3].u, 1e-5f) && near(q[0].v + q[2].v, q[1].v + q[3].v, 1e-5f);
+}
+
+}  // namespace
 
 void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const Vertex> vertices,
                       std::span<const int> indices) {
@@ -332,14 +390,182 @@ void SdlBackend::draw(const Texture* texture, BlendMode blend, std::span<const V
     handle = upload(*texture);
     if (!handle) return;
   }
-  SDL_BlendMode mode = blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  if (handle) {
-    SDL_SetTextureBlendMode(handle, mode);
-  } else {
+  SDL_BlendMode mode = sdl_blend(blend);
+  if (!handle) {
     SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    return;
   }
-  SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                     static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+  if (mode == SDL_BLENDMODE_BLEND && !target_ && is_opaque(handle) &&
+      std::all_of(indices.begin(), indices.end(), [&](int i) { return vertices[i].a == 255; })) {
+    mode = SDL_BLENDMODE_NONE;
+  }
+  SDL_SetTextureBlendMode(handle, mode);
+  // On the window, turned quads go as pictures turned ahead; the rest in runs between them.
+  size_t from = 0;
+  auto send = [&](size_t to) {
+    if (to > from) {
+      SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                         static_cast<int>(vertices.size()), indices.data() + from, static_cast<int>(to - from));
+    }
+  };
+  if (software_ && !target_ && indices.size() % 6 == 0) {
+    for (size_t k = 0; k < indices.size(); k += 6) {
+      int v = 0;
+      if (!quad_at(indices, k, v) || !is_turned(&vertices[v])) continue;
+      send(k);
+      from = k + 6;
+      if (!draw_turned(*texture, handle, blend, &vertices[v])) {
+        SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                           static_cast<int>(vertices.size()), indices.data() + k, 6);
+      }
+    }
+  }
+  send(indices.size());
+}
+
+SdlBackend::Turned* SdlBackend::turn(const Texture& texture, SDL_Texture* source, const Vertex* q) {
+  // The pixels whose centres may lie inside the quad, inside the output.
+  const Vec2i out = output_pixels();
+  TurnedKey key{texture.id(), texture.version(), out, {}};
+  std::memcpy(key.corners, q, sizeof(key.corners));
+  for (Turned& t : turned_) {
+    if (t.key.id == key.id && t.key.version == key.version && t.key.output == key.output &&
+        std::memcmp(t.key.corners, key.corners, sizeof(key.corners)) == 0) {
+      t.used = frame_;
+      return &t;
+    }
+  }
+  const float fx0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), fx1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+  const float fy0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), fy1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+  const int x0 = std::max(0, static_cast<int>(std::floor(fx0))), y0 = std::max(0, static_cast<int>(std::floor(fy0)));
+  const int x1 = std::min(out.x, static_cast<int>(std::ceil(fx1))), y1 = std::min(out.y, static_cast<int>(std::ceil(fy1)));
+  const int w = x1 - x0, h = y1 - y0;
+  // A point p is q0 + s (q1 - q0) + t (q3 - q0); inside for s and t in [0, 1).
+  const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
+  const double det = ax * by - ay * bx;
+  if (w <= 0 || h <= 0 || std::abs(det) < 1e-9) return nullptr;
+  if (static_cast<size_t>(w) * h * 4 > most_turned_bytes() / 2) return nullptr;
+  void* src_words = nullptr;
+  int src_pitch = 0;
+  if (SDL_LockTexture(source, nullptr, &src_words, &src_pitch) != 0) return nullptr;
+  Spare room = take_spare(w, h);
+  void* words = nullptr;
+  int pitch = 0;
+  if (!room.handle || SDL_LockTexture(room.handle, nullptr, &words, &pitch) != 0) {
+    SDL_UnlockTexture(source);
+    if (room.handle) SDL_DestroyTexture(room.handle);
+    return nullptr;
+  }
+  const Vec2i ts = texture.pixel_size();
+  // In fixed point along a row: s and t with 30 fraction bits, texels with 16.
+  constexpr double ONE = 1 << 30, TEXEL = 1 << 16;
+  const double su = (q[1].u - q[0].u) * ts.x, sv = (q[1].v - q[0].v) * ts.y;
+  const double tu = (q[3].u - q[0].u) * ts.x, tv = (q[3].v - q[0].v) * ts.y;
+  const double ds = by / det, dt = -ay / det;
+  const auto fixed = [](double v, double unit) { return static_cast<int64_t>(std::llround(v * unit)); };
+  const int64_t ds_i = fixed(ds, ONE), dt_i = fixed(dt, ONE);
+  const int64_t du_i = fixed(ds * su + dt * tu, TEXEL), dv_i = fixed(ds * sv + dt * tv, TEXEL);
+  const int64_t max_u = (int64_t{ts.x} << 16) - 1, max_v = (int64_t{ts.y} << 16) - 1;
+  const uint32_t mr = q[0].r, mg = q[0].g, mb = q[0].b, ma = q[0].a;
+  const bool modulated = (mr & mg & mb & ma) != 255;
+  const auto* texels = static_cast<const uint8_t*>(src_words);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(words) + static_cast<size_t>(y) * pitch);
+    const double px = x0 + 0.5 - q[0].x, py = y0 + y + 0.5 - q[0].y;
+    const double s = (px * by - py * bx) / det, t = (ax * py - ay * px) / det;
+    int64_t si = fixed(s, ONE), ti = fixed(t, ONE);
+    int64_t ui = fixed(q[0].u * ts.x + s * su + t * tu, TEXEL), vi = fixed(q[0].v * ts.y + s * sv + t * tv, TEXEL);
+    for (int x = 0; x < w; ++x, si += ds_i, ti += dt_i, ui += du_i, vi += dv_i) {
+      if (static_cast<uint64_t>(si) >= (uint64_t{1} << 30) || static_cast<uint64_t>(ti) >= (uint64_t{1} << 30)) {
+        row[x] = 0;
+        continue;
+      }
+      // The nearest texel, as the renderer samples a turned quad.
+      const int tx = static_cast<int>(std::clamp<int64_t>(ui, 0, max_u) >> 16);
+      const int ty = static_cast<int>(std::clamp<int64_t>(vi, 0, max_v) >> 16);
+      uint32_t c = reinterpret_cast<const uint32_t*>(texels + static_cast<size_t>(ty) * src_pitch)[tx];
+      if (modulated) {
+        const uint32_t ca = ((c >> 24) * ma) / 255, cr = (((c >> 16) & 0xff) * mr) / 255;
+        const uint32_t cg = (((c >> 8) & 0xff) * mg) / 255, cb = ((c & 0xff) * mb) / 255;
+        c = (ca << 24) | (cr << 16) | (cg << 8) | cb;
+      }
+      row[x] = c;
+    }
+  }
+  SDL_UnlockTexture(room.handle);
+  SDL_UnlockTexture(source);
+  turned_bytes_ += room.bytes;
+  turned_.push_back({key, room.handle, {x0, y0, w, h}, room.bytes, frame_});
+  return &turned_.back();
+}
+
+size_t SdlBackend::most_turned_bytes() const {
+  // As many bytes as the window has: Wobbin's parts a few times over, a small share of what
+  // the pictures take. A bigger one (turned across most of the screen) takes the triangles.
+  const Vec2i out = output_pixels();
+  return static_cast<size_t>(std::max(out.x, 0)) * static_cast<size_t>(std::max(out.y, 0)) * 4;
+}
+
+SdlBackend::Spare SdlBackend::take_spare(int w, int h) {
+  // Sizes in steps of 16 pixels, so a part that turns a little finds the room it had; a
+  // room somewhat bigger does too (fewer big blocks freed and made again, which the
+  // allocator keeps resident).
+  const int rw = (w + 15) & ~15, rh = (h + 15) & ~15;
+  size_t best = spares_.size();
+  for (size_t i = 0; i < spares_.size(); ++i) {
+    const Spare& s = spares_[i];
+    if (s.w < rw || s.h < rh || int64_t{s.w} * s.h * 4 > int64_t{rw} * rh * 5) continue;
+    if (best == spares_.size() || s.bytes < spares_[best].bytes) best = i;
+  }
+  if (best < spares_.size()) {
+    Spare s = spares_[best];
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+    return s;
+  }
+  return {SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, rw, rh), rw, rh,
+          static_cast<size_t>(rw) * rh * 4, frame_};
+}
+
+bool SdlBackend::draw_turned(const Texture& texture, SDL_Texture* source, BlendMode blend, const Vertex* q) {
+  const Turned* t = turn(texture, source, q);
+  if (!t) return false;
+  // Blended even for an opaque texture: its edges are see-through.
+  SDL_SetTextureBlendMode(t->handle, sdl_blend(blend));
+  const SDL_Rect from{0, 0, t->rect.w, t->rect.h};
+  SDL_RenderCopy(renderer_, t->handle, &from, reinterpret_cast<const SDL_Rect*>(&t->rect));
+  return true;
+}
+
+void SdlBackend::drop_stale_turned() {
+  // A pose is redrawn wherever something moves over it (a blink between two steps of his
+  // idle): kept a few frames, and never more than a window of pixels, the oldest going first.
+  // What goes is kept as room for the next frame's pictures (a pose that moves makes new
+  // ones every step), then freed.
+  constexpr uint64_t KEEP_FRAMES = 3;
+  constexpr uint64_t KEEP_SPARE_FRAMES = 3;
+  std::erase_if(spares_, [this](const Spare& s) {
+    if (frame_ - s.freed <= KEEP_SPARE_FRAMES) return false;
+    SDL_DestroyTexture(s.handle);
+    return true;
+  });
+  auto drop = [this](const Turned& t) {
+    spares_.push_back({t.handle, 0, 0, t.bytes, frame_});
+    SDL_QueryTexture(t.handle, nullptr, nullptr, &spares_.back().w, &spares_.back().h);
+    turned_bytes_ -= t.bytes;
+  };
+  std::erase_if(turned_, [&](const Turned& t) {
+    if (frame_ - t.used <= KEEP_FRAMES) return false;
+    drop(t);
+    return true;
+  });
+  if (turned_bytes_ <= most_turned_bytes()) return;
+  std::sort(turned_.begin(), turned_.end(), [](const Turned& a, const Turned& b) { return a.used > b.used; });
+  while (turned_bytes_ > most_turned_bytes() && !turned_.empty()) {
+    drop(turned_.back());
+    turned_.pop_back();
+  }
 }
 
 void SdlBackend::drop_stale_resampled() {
@@ -388,16 +614,26 @@ SDL_Texture* SdlBackend::resample(const Texture& texture, int sx, int sy, int sw
   }
   // As the renderer scales a blended copy: a linear stretch into a picture of the copy's
   // size, then that picture copied 1:1 with the blend and the colour.
+  // Stretched straight into the texture's own pixels (the software renderer's streaming
+  // textures are open to write).
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(words, size.x, size.y, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* handle = nullptr;
+  SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* out = nullptr;
+  int out_pitch = 0;
+  SDL_Surface* dst = nullptr;
+  if (handle && SDL_LockTexture(handle, nullptr, &out, &out_pitch) == 0) {
+    dst = SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, out_pitch, SDL_PIXELFORMAT_ARGB8888);
+  }
   SDL_Rect from{sx, sy, sw, sh};
-  if (src && dst && SDL_SoftStretchLinear(src, &from, dst, nullptr) == 0) {
-    handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (handle) {
-      SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-      SDL_UpdateTexture(handle, nullptr, dst->pixels, dst->pitch);
-    }
+  const bool made = src && dst && SDL_SoftStretchLinear(src, &from, dst, nullptr) == 0;
+  if (handle && out) SDL_UnlockTexture(handle);
+  if (made) {
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    const Texture::Upload* u = texture.find_upload(releaser_.get());
+    mark_opaque(handle, u && u->handle && u->version == texture.version() && is_opaque(static_cast<SDL_Texture*>(u->handle)));
+  } else if (handle) {
+    SDL_DestroyTexture(handle);
+    handle = nullptr;
   }
   if (!handle && !warned_upload_) {
     log::warnf("[Render] cannot resample a %dx%d texture to %dx%d: %s", size.x, size.y, w, h, SDL_GetError());
@@ -432,7 +668,10 @@ void SdlBackend::draw_resampled(const Texture& texture, BlendMode blend, std::sp
     quad[i].v = uv[i][1];
   }
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureBlendMode(handle, blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_BlendMode mode = sdl_blend(blend);
+  const bool full_alpha = q[0].a == 255 && q[1].a == 255 && q[2].a == 255 && q[3].a == 255;
+  if (mode == SDL_BLENDMODE_BLEND && !target_ && full_alpha && is_opaque(handle)) mode = SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(handle, mode);
   SDL_RenderGeometry(renderer_, handle, reinterpret_cast<const SDL_Vertex*>(quad), 4, indices, 6);
 }
 

@@ -78,10 +78,38 @@ class SdlBackend : public RenderBackend {
     size_t bytes() const { return static_cast<size_t>(w) * h * 4; }
   };
 
+  // A turned quad's picture turned ahead: its texels at the pixels it covers, in its
+  // colour, see-through around it, to be copied 1:1 (a copy costs a fraction of the
+  // software renderer's triangles). Kept while the same quad comes back.
+  struct TurnedKey {
+    uint64_t id, version;
+    Vec2i output;  // it is cut at the output's edges
+    Vertex corners[4];
+  };
+  struct Turned {
+    TurnedKey key;
+    SDL_Texture* handle;
+    PixelRect rect;
+    size_t bytes;
+    uint64_t used;
+  };
+  // Room for one, as the renderer made it, and the frame it was given up in.
+  struct Spare {
+    SDL_Texture* handle;
+    int w, h;
+    size_t bytes;
+    uint64_t freed;
+  };
+  size_t most_turned_bytes() const;
+
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer);
   SDL_Texture* upload(const Texture& texture);
   // The texture's words into scratch_, tightly packed; false when it has none.
   bool to_argb(const Texture& texture);
+  Turned* turn(const Texture& texture, SDL_Texture* source, const Vertex* quad);
+  bool draw_turned(const Texture& texture, SDL_Texture* source, BlendMode blend, const Vertex* quad);
+  Spare take_spare(int w, int h);
+  void drop_stale_turned();
   void drop_big_scratch();
   SDL_Texture* resample(const Texture& texture, int sx, int sy, int sw, int sh, int w, int h);
   void drop_stale_resampled();
@@ -96,6 +124,9 @@ class SdlBackend : public RenderBackend {
   SDL_Texture* target_ = nullptr;
   bool warned_upload_ = false;
   std::vector<Resampled> resampled_;
+  std::vector<Turned> turned_;
+  std::vector<Spare> spares_;
+  size_t turned_bytes_ = 0;
   uint64_t frame_ = 0;
 };
 

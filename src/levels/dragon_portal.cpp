@@ -28,10 +28,19 @@ void DragonPortal::ready() {
 void DragonPortal::exit_tree() { input_connection_.disconnect(); }
 
 void DragonPortal::_start_breath() {
-  // A hidden portal waits until it is first shown.
-  if (breath_ || !is_visible() || (!forward && !hover_like_breath)) return;
+  // A hidden portal waits until it is shown: a breath nobody sees would keep the loop awake.
+  if (breath_) {
+    if (is_visible()) {
+      breath_->play();
+    } else {
+      breath_->pause();
+    }
+    return;
+  }
+  if (!is_visible() || (!forward && !hover_like_breath)) return;
   breath_ = create_tween();
   breath_->set_loops(0);
+  breath_->set_ambient(true);  // idle life: the loop's lower rate
   breath_->tween_property(engine::prop::scale(*this), rest_scale_ * BREATH_SCALE, BREATH_SECONDS)
       .set_trans(Trans::Sine)
       .set_ease(Ease::InOut);

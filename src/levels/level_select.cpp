@@ -176,13 +176,17 @@ void LevelSelect::_update_marker() {
   const bool show = forward_ && forward_->is_visible();
   marker_->set_visible(show);
   if (show) _start_marker();
+  // Hidden, its sway would keep the loop awake for nothing.
+  if (!show && marker_tween_) marker_tween_->pause();
 }
 
 void LevelSelect::_start_marker() {
+  if (marker_tween_) marker_tween_->play();
   if (marker_tween_ || !marker_) return;
   // One 3 s cycle: a sway of ±5° and a pulse to 1.1 and 0.9, then a rest.
   marker_tween_ = marker_->create_tween();
   marker_tween_->set_loops(0);
+  marker_tween_->set_ambient(true);  // idle life: the loop's lower rate
   marker_tween_->set_parallel(true);
   marker_tween_->set_trans(Trans::Sine).set_ease(Ease::InOut);
   marker_tween_->tween_property(engine::prop::rotation(*marker_), 5 * kDegrees, 1.5);

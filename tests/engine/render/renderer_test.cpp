@@ -326,5 +326,98 @@ TEST_F(SdlRendererTest, ScreenshotOfARectMatchesTheScreen) {
   EXPECT_FALSE(renderer->render_to_image(tree, {0, 0, 0, 10}, 1.0).has_value());
 }
 
+// Colours and alphas that change from texel to texel, so a texel sampled off shows.
+Image busy_pattern(int w, int h, bool opaque) {
+  Image image = Image::create(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int n = (x * 37 + y * 91) ^ (x * y);
+      const uint8_t a = opaque ? 255 : static_cast<uint8_t>((x + y) % 5 == 0 ? 0 : 100 + n % 156);
+      image.set_pixel8(x, y, Rgba8{static_cast<uint8_t>(n * 7), static_cast<uint8_t>(n * 13 + y), static_cast<uint8_t>(x * 5), a});
+    }
+  }
+  return image;
+}
+
+// Opaque pictures are copied without blending where their colour is fully opaque: the
+// pixels must be those of a blended copy. The same scene is drawn with a ground that has one
+// see-through texel kept off the screen, which the renderer must blend as before.
+TEST_F(SdlRendererTest, OpaquePicturesLookTheSameCopiedAsBlended) {
+  auto scene = [this](bool all_opaque) {
+    for (const auto& child : tree.root()->children()) child->queue_free();
+    tree.step(0.0);
+    renderer->set_clear_color(Color(0.2, 0.3, 0.4));
+    Image ground = busy_pattern(540, 970, true);
+    // Below the screen in the 1:1 copy, right of it in the scaled one.
+    if (!all_opaque) ground.set_pixel8(539, 969, Rgba8{1, 2, 3, 254});
+    // At 0.75 pixels a unit, a picture made at 0.75 is copied 1:1; one made at 1 is scaled.
+    for (double scale : {0.75, 1.0}) {
+      auto* s = add<Sprite>("Ground", Texture::from_image(ground, scale));
+      s->set_centered(false);
+      s->set_position({scale == 1.0 ? 200.0 : 0.0, 0});
+      s->set_modulate(Color(1.0, 0.9, 0.95));  // a tint is a colour, not a blend
+    }
+    // Faded, it is blended whatever its pixels.
+    auto* faded = add<Sprite>("Faded", Texture::from_image(ground, 0.75));
+    faded->set_centered(false);
+    faded->set_position({-300, 100});
+    faded->set_opacity(0.5);
+    auto* glass = add<Sprite>("Glass", Texture::from_image(busy_pattern(120, 90, false), 0.75));
+    glass->set_position({150, 400});
+    return frame();
+  };
+  const Image blended = scene(false);
+  const Image copied = scene(true);
+  ASSERT_EQ(blended.size(), copied.size());
+  int differ = 0;
+  for (int y = 0; y < blended.height(); ++y) {
+    for (int x = 0; x < blended.width(); ++x) differ += blended.get_pixel8(x, y) != copied.get_pixel8(x, y);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// A turned quad goes to the window as a picture turned ahead and copied (several times
+// cheaper than the renderer's triangles); an off-screen picture still takes the triangles.
+// Both must look alike: the same texels, in the same colour, at the same place.
+TEST_F(SdlRendererTest, ATurnedPictureLooksAsTheRenderersOwnTriangles) {
+  const Color ground(0.1, 0.2, 0.3);
+  renderer->set_clear_color(ground);
+  // Smooth colours: a texel boundary falling a pixel over changes a pixel only a little.
+  Image picture = Image::create(160, 120);
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      picture.set_pixel8(x, y, Rgba8{static_cast<uint8_t>(x * 255 / 159), static_cast<uint8_t>(y * 2),
+                                     static_cast<uint8_t>(255 - x), static_cast<uint8_t>(80 + x)});
+    }
+  }
+  auto* s = add<Sprite>("Turned", Texture::from_image(std::move(picture), 0.75));
+  s->set_position({360, 480});
+  s->set_rotation(0.35);
+  s->set_scale({1.3, 0.9});
+  s->set_modulate(Color(1.0, 0.8, 0.9, 0.85));
+  auto* fill = add<RectItem>("Fill", Vec2{80, 40}, Color(0, 1, 0, 0.6));
+  fill->set_position({100, 200});
+  fill->set_rotation(-0.5);
+  const Image screen = frame();
+  std::optional<Image> shot = renderer->render_to_image(tree, {0, 0, 720, 1280}, 0.75, ground);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(shot->size(), screen.size());
+  test::save_for_review(screen, "turned_on_screen");
+  test::save_for_review(*shot, "turned_off_screen");
+  // Only where an edge or a texel boundary falls a little differently, and never far off.
+  int covered = 0, off = 0;
+  const Rgba8 bg = screen.get_pixel8(0, 0);
+  for (int y = 0; y < screen.height(); ++y) {
+    for (int x = 0; x < screen.width(); ++x) {
+      const Rgba8 a = screen.get_pixel8(x, y), b = shot->get_pixel8(x, y);
+      if (a == bg && b == bg) continue;
+      ++covered;
+      off += !test::near(a, b, 6);
+    }
+  }
+  EXPECT_GT(covered, 10000);
+  EXPECT_LT(off, covered / 12) << off << " of " << covered;
+}
+
 }  // namespace
 }  // namespace engine

@@ -263,6 +263,23 @@ TEST_F(LevelSelectScreen, OpenLevelHandsOffToTheGame) {
   EXPECT_EQ(map(), nullptr);
 }
 
+TEST_F(LevelSelectScreen, AHiddenPortalAsksNoFrames) {
+  // No way on yet: the portal to the next season and its marker are hidden; their breath
+  // and sway must not hold the loop at the full rate while the map only idles.
+  open_map(1);
+  tree.advance(6.0, 1.0 / 60);
+  auto* portal = map()->find_child_as<DragonPortal>("DragonForward");
+  ASSERT_NE(portal, nullptr);
+  EXPECT_FALSE(portal->is_visible());
+  EXPECT_FALSE(tree.wants_full_rate());
+  // A drag is not idle.
+  const engine::Vec2 free{40, 700};
+  pointer.press(free);
+  pointer.move(free + engine::Vec2{0, 30}, true);
+  EXPECT_TRUE(tree.wants_full_rate());
+  pointer.release(free + engine::Vec2{0, 30});
+}
+
 TEST_F(LevelSelectScreen, PressOnAButtonNeverScrolls) {
   open_map(1);
   const double y = camera_y();
