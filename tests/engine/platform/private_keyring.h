@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include "engine/io/files.h"
 #include "engine/platform/secret_service_store.h"
@@ -37,6 +38,49 @@ class PrivateKeyring {
   }
   static bool programs_present() {
     return !find_program("dbus-daemon").empty() && !find_program("gnome-keyring-daemon").empty();
+  }
+
+  // Locks the default collection as another program would; locking needs no prompt.
+  static bool lock_default_collection() {
+    GError* error = nullptr;
+    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &error);
+    if (!service) return false;
+    SecretCollection* collection =
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    bool locked = false;
+    if (collection) {
+      GList* objects = g_list_append(nullptr, collection);
+      locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error) == 1;
+      g_list_free(objects);
+      g_object_unref(collection);
+    }
+    if (error) g_error_free(error);
+    g_object_unref(service);
+    return locked;
+  }
+
+  // One bus for the whole test program: GLib keeps its session-bus connection for the
+  // process, so a second bus started after the first one stopped would meet a closed
+  // connection. Suites name it while they run (`enter`) and stop only their daemons.
+  static PrivateKeyring& shared() {
+    struct Holder {
+      PrivateKeyring keyring;
+      Holder() {
+        if (keyring.start_bus()) keyring.leave();
+      }
+      ~Holder() { keyring.stop_bus(); }
+    };
+    static Holder holder;
+    return holder.keyring;
+  }
+  bool bus_running() const { return bus_pid_ > 0; }
+  void enter() { ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1); }
+  void leave() {
+    if (old_address_) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_->c_str(), 1);
+    } else {
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
   }
 
   // Starts the bus; false (with the reason in `error`) when it did not come up.
@@ -143,11 +187,7 @@ class PrivateKeyring {
     stop_keyring();
     if (bus_pid_ > 0) ::kill(bus_pid_, SIGTERM);
     bus_pid_ = -1;
-    if (old_address_) {
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", old_address_->c_str(), 1);
-    } else {
-      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    leave();
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }

@@ -16,36 +16,23 @@ namespace {
 const std::vector<std::string> kNames = {"guest_token", "access_token", "refresh_token"};
 constexpr const char* kSchema = "wobbin-test";
 
-// Locks the default collection as another program would; locking needs no prompt.
-bool lock_default_collection() {
-  GError* error = nullptr;
-  SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &error);
-  if (!service) return false;
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-  bool locked = false;
-  if (collection) {
-    GList* objects = g_list_append(nullptr, collection);
-    locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error) == 1;
-    g_list_free(objects);
-    g_object_unref(collection);
-  }
-  if (error) g_error_free(error);
-  g_object_unref(service);
-  return locked;
-}
-
 // Every case on a fresh daemon: once locked, a keyring opens again only through a prompt.
 class SecretServiceStoreTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!test::PrivateKeyring::programs_present()) return;
-    keyring_ = new test::PrivateKeyring();
-    if (!keyring_->start_bus()) bus_error_ = keyring_->error();
+    keyring_ = &test::PrivateKeyring::shared();
+    if (keyring_->bus_running()) {
+      keyring_->enter();
+    } else {
+      bus_error_ = keyring_->error();
+    }
   }
   static void TearDownTestSuite() {
-    if (keyring_) keyring_->stop_bus();
-    delete keyring_;
+    if (keyring_) {
+      keyring_->stop_keyring();
+      keyring_->leave();
+    }
     keyring_ = nullptr;
   }
   void SetUp() override {
@@ -101,7 +88,7 @@ TEST_F(SecretServiceStoreTest, FileTokensMoveToTheKeyringThenTheFileGoes) {
 // libsecret answers a lookup in a locked collection with nothing and no error.
 TEST_F(SecretServiceStoreTest, LockedCollectionIsUnavailableNotEmpty) {
   ASSERT_TRUE(SecretServiceStore(kSchema).store("access_token", "A"));
-  ASSERT_TRUE(lock_default_collection());
+  ASSERT_TRUE(test::PrivateKeyring::lock_default_collection());
   SecretServiceStore store(kSchema);
   const CredentialLoad loaded = store.load(kNames);
   EXPECT_TRUE(loaded.present);

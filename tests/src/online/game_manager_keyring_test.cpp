@@ -23,34 +23,22 @@ namespace {
 
 constexpr const char* kSchema = "wobbin-test";
 
-bool lock_default_collection() {
-  GError* error = nullptr;
-  SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &error);
-  if (!service) return false;
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-  bool locked = false;
-  if (collection) {
-    GList* objects = g_list_append(nullptr, collection);
-    locked = secret_service_lock_sync(service, objects, nullptr, nullptr, &error) == 1;
-    g_list_free(objects);
-    g_object_unref(collection);
-  }
-  if (error) g_error_free(error);
-  g_object_unref(service);
-  return locked;
-}
-
 class GameManagerKeyringTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     if (!engine::test::PrivateKeyring::programs_present()) return;
-    keyring_ = new engine::test::PrivateKeyring();
-    if (!keyring_->start_bus()) bus_error_ = keyring_->error();
+    keyring_ = &engine::test::PrivateKeyring::shared();
+    if (keyring_->bus_running()) {
+      keyring_->enter();
+    } else {
+      bus_error_ = keyring_->error();
+    }
   }
   static void TearDownTestSuite() {
-    if (keyring_) keyring_->stop_bus();
-    delete keyring_;
+    if (keyring_) {
+      keyring_->stop_keyring();
+      keyring_->leave();
+    }
     keyring_ = nullptr;
   }
   void SetUp() override {
@@ -108,7 +96,7 @@ TEST_F(GameManagerKeyringTest, UnavailableStoresLeaveTheLegacyKeys) {
     int timeout_ms = 3000;
   };
   const Case cases[] = {
-      {"collection locked", [](GameManagerKeyringTest&) { ASSERT_TRUE(lock_default_collection()); }},
+      {"collection locked", [](GameManagerKeyringTest&) { ASSERT_TRUE(engine::test::PrivateKeyring::lock_default_collection()); }},
       // No time-out at all, so nothing waits on the clock.
       {"silent", [](GameManagerKeyringTest&) { keyring_->pause_keyring(); }, 0},
       {"unreadable file",
