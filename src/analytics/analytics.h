@@ -7,12 +7,13 @@
 
 #include "engine/core/node.h"
 #include "src/board/board_events.h"
+#include "src/core/analytics_tracker.h"
 
 namespace wobbin {
 
 // ANALYTICS: play events, queued on the device and uploaded in batches. It hears each
 // board's events (run record, counters, purchases, menu) from the board's set-up on.
-class Analytics : public engine::Node, public BoardListener {
+class Analytics : public engine::Node, public BoardListener, public AnalyticsTracker {
  public:
   Analytics() : Node("ANALYTICS") { add_to_group(BoardListener::GROUP); }
 
@@ -24,7 +25,8 @@ class Analytics : public engine::Node, public BoardListener {
   virtual void enter_screen(const std::string& screen_name);
 
   // Play events and the run record. Until the queue exists they record nothing.
-  virtual void track(const std::string& /*event_name*/, const nlohmann::json& /*params*/ = nlohmann::json::object()) {}
+  void track(const std::string& /*event_name*/, const nlohmann::json& /*params*/ = nlohmann::json::object(),
+             int64_t /*at_unix*/ = 0) override {}
   virtual void run_start(const std::string& /*mode*/, int /*level*/, const std::string& /*entry*/ = "") {}
   virtual void set_next_run_entry(const std::string& /*entry*/) {}
   virtual bool has_run() const { return false; }

@@ -75,8 +75,8 @@ void RecordingAnalytics::enter_screen(const std::string& screen_name) {
   if (!note(*this, "screen", screen_name)) Analytics::enter_screen(screen_name);
 }
 
-void RecordingAnalytics::track(const std::string& event_name, const nlohmann::json& params) {
-  if (!note(*this, "track", event_name)) return Analytics::track(event_name, params);
+void RecordingAnalytics::track(const std::string& event_name, const nlohmann::json& params, int64_t at_unix) {
+  if (!note(*this, "track", event_name)) return Analytics::track(event_name, params, at_unix);
   events.push_back({event_name, params, calls.back().at});
 }
 
@@ -303,9 +303,9 @@ engine::Task<ApiResult> RecordingApi::push_player_state(bool skip_score, bool sk
   co_return co_await Api::push_player_state(skip_score, skip_extra);
 }
 
-engine::Task<ApiResult> RecordingApi::check_connection() {
+engine::Task<ApiResult> RecordingApi::check_connection(std::string url) {
   note(*this, "connection");
-  co_return co_await Api::check_connection();
+  co_return co_await Api::check_connection(std::move(url));
 }
 
 engine::Task<nlohmann::json> RecordingApi::get_Version_data() {

@@ -90,7 +90,8 @@ class RecordingAnalytics : public Analytics, public CallRecord {
 
   void on_app_exit(const std::string& via) override;
   void enter_screen(const std::string& screen_name) override;
-  void track(const std::string& event_name, const nlohmann::json& params) override;
+  void track(const std::string& event_name, const nlohmann::json& params = nlohmann::json::object(),
+             int64_t at_unix = 0) override;
   void run_start(const std::string& mode, int level, const std::string& entry) override;
   void set_next_run_entry(const std::string& entry) override;
   bool has_run() const override { return run_open; }
@@ -192,7 +193,7 @@ class RecordingAchievements : public AchievementManager, public CallRecord {
 class RecordingApi : public Api, public CallRecord {
  public:
   engine::Task<ApiResult> push_player_state(bool skip_score, bool skip_extra) override;
-  engine::Task<ApiResult> check_connection() override;
+  engine::Task<ApiResult> check_connection(std::string url) override;
   engine::Task<nlohmann::json> get_Version_data() override;
   engine::Task<void> init_session() override;
   engine::Task<nlohmann::json> get_player_data(bool replace_local) override;
