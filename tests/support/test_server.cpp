@@ -83,6 +83,12 @@ TestServer::TestServer(Scheme scheme, int port) : scheme_(scheme) {
     server_ = std::make_unique<httplib::Server>();
   }
   if (!server_->is_valid()) return;
+  // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server share a port
+  // already taken instead of failing.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
+  });
 
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("GET", req, res); });
   server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("POST", req, res); });
@@ -246,6 +252,8 @@ void TestServer::dispatch(const std::string& method, const httplib::Request& req
     }
   } else if (handler) {
     handler(req, res);
+    // A handler that only set content answers 200.
+    if (res.status == -1) res.status = 200;
     entry.status = res.status;
   } else {
     res.status = 404;
