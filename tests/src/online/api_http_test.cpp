@@ -107,9 +107,20 @@ TEST(ApiHttp, TwoConcurrent401sShareOneRenewalAndAreEachSentOnceMore) {
   w.server.script("GET", "/api/player/data", Reply::json(200, R"({"success":true,"data":{"coins":3}})"),
                   TestServer::ALWAYS);
   w.server.script("PUT", "/api/player/data", Reply::json(200, R"({"success":true})"), TestServer::ALWAYS);
-  // Slow enough that the second 401 meets the renewal still running.
-  w.server.script("POST", "/api/auth/refresh",
-                  Reply::json(200, R"({"success":true,"data":{"access_token":"fresh"}})", 0.3));
+  // The renewal answers only once both 401s went out, so the second meets it running.
+  TestServer* server = &w.server;
+  w.server.post("/api/auth/refresh", [server](const httplib::Request&, httplib::Response& res) {
+    auto both_refused = [server] {
+      int n = 0;
+      for (const auto& r : server->requests()) n += r.status == 401 ? 1 : 0;
+      return n >= 2;
+    };
+    const auto limit = Clock::now() + WALL_LIMIT;
+    while (!both_refused() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // And the second refusal has reached the client before this answer does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    res.set_content(R"({"success":true,"data":{"access_token":"fresh"}})", "application/json");
+  });
 
   auto pull = w.world->start(w.api->_http_get("/player/data", true));
   auto push = w.world->start(w.api->_put("/player/data", {{"coins", 3}}, true));
