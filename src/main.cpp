@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/unix_clock.h"
 #include "engine/io/user_data.h"
+#include "engine/net/curl_http_client.h"
 #include "engine/platform/app_shell.h"
 #include "engine/platform/rewarded_ads.h"
 #include "engine/render/renderer.h"
@@ -73,6 +74,7 @@ int main(int, char**) {
   wobbin::Services services;
   services.audio_backend = [] { return engine::SdlMixerBackend::open(); };
   services.rewarded_ads = [] { return std::make_unique<engine::DesktopRewardedAds>(); };
+  services.http_client = [] { return std::make_unique<engine::CurlHttpClient>(); };
   // One wall clock for every service; the credential store is left to the start, which
   // takes the desktop keyring when one answers.
   services.unix_clock = std::make_shared<engine::SystemUnixClock>();

@@ -71,6 +71,9 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<GameManager>(services.unix_clock,
                                                   services.credential_store ? services.credential_store() : nullptr),
                      GAME_MANAGER);
+  if (auto client = services.http_client ? services.http_client() : nullptr) {
+    tree.add_singleton(std::move(client), HTTP_CLIENT_NAME);
+  }
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(services.unix_clock), ANALYTICS_NAME);
   tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);

@@ -5,18 +5,20 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/unix_clock.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/credential_store.h"
 #include "engine/platform/rewarded_ads.h"
 
 namespace wobbin {
 
-// The backends the game's services run on, handed to the start-up in one place (the
-// server's HTTP client joins them when Api talks to the server): the game passes the
-// real ones, tests their stand-ins. An empty one leaves its service without a backend
-// (silent sound, no adverts).
+// The backends the game's services run on, handed to the start-up in one place: the game
+// passes the real ones, tests their stand-ins. An empty one leaves its service without a
+// backend (silent sound, no adverts, no server: every call fails at once).
 struct Services {
   std::function<std::unique_ptr<engine::AudioBackend>()> audio_backend;
   std::function<std::unique_ptr<engine::RewardedAds>()> rewarded_ads;
+  // The server client's way to the network.
+  std::function<std::unique_ptr<engine::HttpClient>()> http_client;
   // Wall time of the services that date things across runs (analytics, the account's
   // device id, the play sessions), one clock for all; empty is the system's.
   std::shared_ptr<engine::UnixClock> unix_clock;

@@ -12,6 +12,7 @@ inline constexpr const char* GLOBAL = "Global";
 inline constexpr const char* SCENE_CACHE = "SceneCache";
 inline constexpr const char* VERSION_CODE_NAME = "VersionCode";
 inline constexpr const char* GAME_MANAGER = "GameManager";
+inline constexpr const char* HTTP_CLIENT_NAME = "HttpClient";
 inline constexpr const char* API_NAME = "API";
 inline constexpr const char* ANALYTICS_NAME = "ANALYTICS";
 inline constexpr const char* ADVERT_MANAGER = "AdvertManager";

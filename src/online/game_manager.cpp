@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/io/config_file.h"
 #include "engine/io/json.h"
 #include "engine/io/sha256.h"
 #include "engine/io/user_data.h"
+#include "engine/net/url.h"
 #include "engine/platform/desktop_credential_store.h"
 #include "engine/platform/device_facts.h"
 #include "src/core/global.h"
@@ -42,14 +44,33 @@ nlohmann::json to_json(const engine::ConfigValue& value) {
 
 GameManager::GameManager(std::shared_ptr<engine::UnixClock> clock, std::unique_ptr<engine::CredentialStore> credentials)
     : Node("GameManager"),
-      API_BASE(api_base().empty() ? "" : api_base() + "/api"),
+      API_BASE(api_base(true)),
       clock_(clock ? std::move(clock) : std::make_shared<engine::SystemUnixClock>()),
       credentials_(std::move(credentials)) {}
 
-std::string GameManager::api_base() {
+std::string GameManager::api_base(bool warn) {
   const char* value = std::getenv("WOBBIN_API_BASE");
-  if (value && *value) return value;
-  return WOBBIN_API_BASE_DEFAULT;
+  std::string base = WOBBIN_API_BASE_DEFAULT;
+  if (value && *value) {
+    if (allowed_api_base(value)) {
+      base = value;
+    } else if (warn) {
+      // Not the address itself: it may carry a user name and password.
+      engine::log::warn("[GameManager] WOBBIN_API_BASE is neither https nor plain http to this machine "
+                        "(127.0.0.1, ::1, localhost): ignored");
+    }
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+bool GameManager::allowed_api_base(const std::string& address) {
+  const std::optional<engine::UrlParts> parts = engine::parse_url(address);
+  if (!parts) return false;
+  if (parts->scheme == "https") return true;
+  // Plain http carries the tokens in clear: only where they never leave the machine.
+  if (parts->scheme != "http") return false;
+  return parts->host == "127.0.0.1" || parts->host == "[::1]" || parts->host == "::1" || parts->host == "localhost";
 }
 
 std::vector<std::string> GameManager::auth_headers() const {

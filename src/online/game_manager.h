@@ -40,8 +40,9 @@ class GameManager : public engine::Node {
   explicit GameManager(std::shared_ptr<engine::UnixClock> clock = {},
                        std::unique_ptr<engine::CredentialStore> credentials = {});
 
-  // The server's base with "/api"; "" when no server is configured (the build's
-  // WOBBIN_API_BASE, overridden by the environment variable of that name).
+  // The server's base address, the web host's with "/api", without a trailing "/"; "" when
+  // no server is configured. The build's WOBBIN_API_BASE, overridden at run time by the
+  // environment variable of that name when it is https or plain http to this machine.
   const std::string API_BASE;
   const int APP_VERSION = VersionCode::APP_VERSION_CODE;
 
@@ -66,7 +67,10 @@ class GameManager : public engine::Node {
   // An authorised request met a 401 and the renewal failed; nothing listens yet.
   engine::Signal<> session_expired;
 
-  static std::string api_base();
+  // The base API_BASE takes; with `warn`, a refused environment value is written once.
+  static std::string api_base(bool warn = false);
+  // https anywhere, plain http only to the loopback host.
+  static bool allowed_api_base(const std::string& address);
 
   // An access token is held (a guest session counts).
   virtual bool is_logged_in() const { return !access_token.empty(); }

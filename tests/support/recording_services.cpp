@@ -303,9 +303,9 @@ engine::Task<ApiResult> RecordingApi::push_player_state(bool skip_score, bool sk
   co_return co_await Api::push_player_state(skip_score, skip_extra);
 }
 
-engine::Task<ApiResult> RecordingApi::check_connection() {
+engine::Task<ApiResult> RecordingApi::check_connection(std::string url) {
   note(*this, "connection");
-  co_return co_await Api::check_connection();
+  co_return co_await Api::check_connection(std::move(url));
 }
 
 engine::Task<nlohmann::json> RecordingApi::get_Version_data() {

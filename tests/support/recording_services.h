@@ -192,7 +192,7 @@ class RecordingAchievements : public AchievementManager, public CallRecord {
 class RecordingApi : public Api, public CallRecord {
  public:
   engine::Task<ApiResult> push_player_state(bool skip_score, bool skip_extra) override;
-  engine::Task<ApiResult> check_connection() override;
+  engine::Task<ApiResult> check_connection(std::string url) override;
   engine::Task<nlohmann::json> get_Version_data() override;
   engine::Task<void> init_session() override;
   engine::Task<nlohmann::json> get_player_data(bool replace_local) override;

@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <chrono>
+#include <optional>
 
 namespace wobbin::test {
 
@@ -71,7 +72,7 @@ Identity make_identity() {
 
 }  // namespace
 
-TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
+TestServer::TestServer(Scheme scheme, int port) : scheme_(scheme) {
   if (scheme == Scheme::Https) {
     Identity id = make_identity();
     if (id.pem.empty()) return;
@@ -82,19 +83,36 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme) {
     server_ = std::make_unique<httplib::Server>();
   }
   if (!server_->is_valid()) return;
+  // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server share a port
+  // already taken instead of failing.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
+  });
 
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("GET", req, res); });
   server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("POST", req, res); });
+  server_->Put(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("PUT", req, res); });
 
   // cpp-httplib 0.11 cannot say when it is ready: bind first, so the port is known and
   // taken, then listen on a thread and wait until it runs, since stop() before that is lost.
-  port_ = server_->bind_to_any_port(HOST);
+  if (port > 0) {
+    port_ = server_->bind_to_port(HOST, port) ? port : -1;
+  } else {
+    port_ = server_->bind_to_any_port(HOST);
+  }
   if (port_ < 0) return;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   running_ = wait_until([this] { return server_->is_running(); });
 }
 
 TestServer::~TestServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  // Hanging replies end first: the server's stop waits for its handlers.
+  stopping_cv_.notify_all();
   if (!thread_.joinable()) return;
   wait_until([this] { return server_->is_running(); });
   server_->stop();
@@ -115,18 +133,140 @@ void TestServer::post(const std::string& path, Handler handler) {
   routes_[{"POST", path}] = std::move(handler);
 }
 
+void TestServer::put(const std::string& path, Handler handler) {
+  std::lock_guard lock(mutex_);
+  routes_[{"PUT", path}] = std::move(handler);
+}
+
+void TestServer::script(const std::string& method, const std::string& path, Reply reply, int times) {
+  if (times == 0) return;
+  std::lock_guard lock(mutex_);
+  scripts_[{method, path}].push_back({std::move(reply), times});
+}
+
+void TestServer::clear_scripts() {
+  std::lock_guard lock(mutex_);
+  scripts_.clear();
+}
+
+void TestServer::set_access_token(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  access_token_ = token;
+}
+
+std::vector<TestServer::Logged> TestServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+std::vector<TestServer::Logged> TestServer::requests_to(const std::string& method, const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  std::vector<Logged> out;
+  for (const Logged& l : log_) {
+    if (l.method == method && l.path == path) out.push_back(l);
+  }
+  return out;
+}
+
+void TestServer::clear_requests() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+  ++log_generation_;
+}
+
+void TestServer::on_request(std::function<void(const Logged&)> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+bool TestServer::wait_unless_stopping(double seconds) {
+  std::unique_lock lock(mutex_);
+  auto stop = [this] { return stopping_; };
+  if (seconds < 0) {
+    stopping_cv_.wait(lock, stop);
+  } else {
+    stopping_cv_.wait_for(lock, std::chrono::duration<double>(seconds), stop);
+  }
+  return !stopping_;
+}
+
+void TestServer::give(const Reply& reply, httplib::Response& res) {
+  res.status = reply.status;
+  switch (reply.kind) {
+    case Reply::Kind::Answer:
+      if (!reply.body.empty()) res.set_content(reply.body, "application/json");
+      break;
+    case Reply::Kind::Garbage:
+      res.set_content(std::string("\xff\xfe<not json\x00\x01", 13), "application/json");
+      break;
+    case Reply::Kind::Cut: {
+      const std::string body = reply.body.empty() ? std::string("{}") : reply.body;
+      // Promises the whole body, sends half of it, then gives up: the client sees the
+      // connection close mid-answer.
+      res.set_content_provider(body.size(), "application/json",
+                               [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) sink.write(body.data(), body.size() / 2);
+                                 return offset == 0;
+                               });
+      break;
+    }
+    case Reply::Kind::Hang:
+      break;
+  }
+}
+
 void TestServer::dispatch(const std::string& method, const httplib::Request& req, httplib::Response& res) {
+  Logged entry{method, req.path, req.body, req.get_header_value("Authorization"), 0};
   Handler handler;
+  std::optional<Reply> reply;
+  size_t index = 0;
+  uint64_t generation = 0;
   {
     std::lock_guard lock(mutex_);
-    auto it = routes_.find({method, req.path});
-    if (it != routes_.end()) handler = it->second;
+    // Logged on arrival, so a test sees a request that is still hanging.
+    index = log_.size();
+    generation = log_generation_;
+    log_.push_back(entry);
+    const bool stale = !access_token_.empty() && req.has_header("Authorization") &&
+                       entry.authorization != "Bearer " + access_token_;
+    if (stale) {
+      reply = Reply::json(401, R"({"success":false,"message":"invalid or expired token"})");
+    } else if (auto s = scripts_.find({method, req.path}); s != scripts_.end() && !s->second.empty()) {
+      Script& next = s->second.front();
+      reply = next.reply;
+      if (next.times != ALWAYS && --next.times == 0) s->second.pop_front();
+    } else if (auto it = routes_.find({method, req.path}); it != routes_.end()) {
+      handler = it->second;
+    }
   }
-  if (!handler) {
+
+  if (reply) {
+    if (reply->kind == Reply::Kind::Hang) {
+      wait_unless_stopping(-1);
+      res.status = 503;
+    } else if (reply->delay > 0 && !wait_unless_stopping(reply->delay)) {
+      res.status = 503;
+    } else {
+      give(*reply, res);
+      if (reply->kind != Reply::Kind::Cut) entry.status = res.status;
+    }
+  } else if (handler) {
+    handler(req, res);
+    // A handler that only set content answers 200.
+    if (res.status == -1) res.status = 200;
+    entry.status = res.status;
+  } else {
     res.status = 404;
-    return;
+    entry.status = 404;
   }
-  handler(req, res);
+
+  std::function<void(const Logged&)> listener;
+  {
+    std::lock_guard lock(mutex_);
+    if (generation == log_generation_) log_[index].status = entry.status;
+    listener = listener_;
+  }
+  if (listener) listener(entry);
 }
 
 }  // namespace wobbin::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/config_file.h"
+#include "engine/net/fake_http_client.h"
 #include "src/analytics/analytics.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
@@ -71,6 +72,31 @@ TEST_F(StartUpTest, AResetIsAnnouncedBeforeTheFileIsRewritten) {
   global->reset_progress();
   EXPECT_EQ(journal, (Journal{"reset coins=9"}));
   EXPECT_EQ(saved_coins(), 0);
+}
+
+// The server client finds its HTTP client as a singleton made before it; without one given
+// there is none, and calls fail at once.
+TEST(StartUp, TheHttpClientComesBeforeTheServerClient) {
+  test::DataFolder data;
+  for (bool given : {true, false}) {
+    engine::SceneTree tree;
+    Services services;
+    if (given) services.http_client = [] { return std::make_unique<engine::FakeHttpClient>(); };
+    register_singletons(tree, services);
+    engine::Node* client = tree.singleton(HTTP_CLIENT_NAME);
+    EXPECT_EQ(client != nullptr, given);
+    if (!client) continue;
+    EXPECT_NE(dynamic_cast<engine::FakeHttpClient*>(client), nullptr);
+    const auto& order = tree.root()->children();
+    auto at = [&](const engine::Node* n) {
+      for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i].get() == n) return int(i);
+      }
+      return -1;
+    };
+    EXPECT_LT(at(client), at(tree.singleton(API_NAME)));
+    EXPECT_GE(at(client), 0);
+  }
 }
 
 }  // namespace

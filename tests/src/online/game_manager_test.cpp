@@ -297,12 +297,36 @@ TEST_F(GameManagerTest, UnchangedTokensCostNoStoreCall) {
   EXPECT_EQ(credentials->writes, writes);
 }
 
-TEST_F(GameManagerTest, ApiBaseIsTheEnvironmentsOverTheBuildsWithApi) {
-  ::setenv("WOBBIN_API_BASE", "http://127.0.0.1:8080", 1);
+TEST_F(GameManagerTest, ApiBaseIsTheEnvironmentsOverTheBuilds) {
+  ::setenv("WOBBIN_API_BASE", "http://127.0.0.1:8080/api/", 1);
   start();
   EXPECT_EQ(gm->API_BASE, "http://127.0.0.1:8080/api");
   ::unsetenv("WOBBIN_API_BASE");
   EXPECT_EQ(GameManager::api_base(), WOBBIN_API_BASE_DEFAULT);
+}
+
+// Plain http would carry the tokens in clear: only to this machine.
+TEST_F(GameManagerTest, ApiBaseFromTheEnvironmentIsHttpsOrLoopbackHttp) {
+  struct Case {
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"https://games.example.org/api", true},  {"http://127.0.0.1:8099/api", true},
+      {"http://localhost:8099/api", true},      {"http://[::1]:8099/api", true},
+      {"HTTP://LOCALHOST/api", true},           {"http://example.org/api", false},
+      {"http://127.0.0.2/api", false},          {"http://127.0.0.1.example.org/api", false},
+      {"ftp://127.0.0.1/api", false},           {"127.0.0.1:8099/api", false},
+      {"http://localhost@example.org/api", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("WOBBIN_API_BASE", c.value, 1);
+    test::LogCapture log;
+    const std::string base = GameManager::api_base(true);
+    ::unsetenv("WOBBIN_API_BASE");
+    EXPECT_EQ(base, c.taken ? std::string(c.value) : std::string(WOBBIN_API_BASE_DEFAULT));
+    EXPECT_EQ(log.count_containing("WOBBIN_API_BASE"), c.taken ? 0 : 1);
+  }
 }
 
 // The section of an earlier version goes to the tracker once, also when it is empty.

@@ -1,0 +1,63 @@
+// The loopback test server as a program, for playing against by hand:
+//   build/wobbin_test_server --port 8099 &
+//   WOBBIN_API_BASE=http://127.0.0.1:8099/api scripts/play
+// It answers the base address, so the boot's connection check passes, and 404 elsewhere;
+// each request is written as one line (method, path, status), never its body or headers.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "support/test_server.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: wobbin_test_server --port N   (1-65535, on 127.0.0.1)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || value < 1 || value > 65535) return usage();
+      port = static_cast<int>(value);
+    } else {
+      return usage();
+    }
+  }
+  if (port == 0) return usage();
+
+  // Blocked before the server's threads start, so only sigwait below takes them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  wobbin::test::TestServer server(wobbin::test::TestServer::Scheme::Http, port);
+  if (!server.running()) {
+    std::fprintf(stderr, "[TestServer] cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  server.get("/api", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"success":true})", "application/json");
+  });
+  server.on_request([](const wobbin::test::TestServer::Logged& r) {
+    std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
+    std::fflush(stdout);
+  });
+  std::printf("[TestServer] listening at %s/api\n", server.base_url().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+  std::printf("[TestServer] stopping\n");
+  return 0;
+}
