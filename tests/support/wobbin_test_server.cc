@@ -1,15 +1,16 @@
 // The loopback test server as a program, for playing against by hand:
 //   build/wobbin_test_server --port 8099 &
 //   WOBBIN_API_BASE=http://127.0.0.1:8099/api scripts/play
-// It answers the base address, so the boot's connection check passes, and 404 elsewhere;
-// each request is written as one line (method, path, status), never its body or headers.
+// It serves the game's server under /api (accounts, player state, the further endpoints),
+// keeping its state in memory until it stops; each request is written as one line (method,
+// path, status), never its body or headers.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "support/test_server.h"
+#include "support/game_test_server.h"
 
 namespace {
 
@@ -41,19 +42,17 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  wobbin::test::TestServer server(wobbin::test::TestServer::Scheme::Http, port);
-  if (!server.running()) {
+  wobbin::test::GameTestServer game(wobbin::test::TestServer::Scheme::Http, port);
+  wobbin::test::TestServer& server = game.server();
+  if (!game.running()) {
     std::fprintf(stderr, "[TestServer] cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
-  server.get("/api", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"success":true})", "application/json");
-  });
   server.on_request([](const wobbin::test::TestServer::Logged& r) {
     std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
     std::fflush(stdout);
   });
-  std::printf("[TestServer] listening at %s/api\n", server.base_url().c_str());
+  std::printf("[TestServer] listening at %s\n", game.api_base().c_str());
   std::fflush(stdout);
 
   int received = 0;

@@ -1,0 +1,445 @@
+#include "support/game_test_server.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace wobbin::test {
+
+namespace {
+
+std::string text_of(const nlohmann::json& body, const char* key) {
+  auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+GameTestServer::GameTestServer(TestServer::Scheme scheme, int port, std::string prefix)
+    : prefix_(std::move(prefix)), server_(scheme, port) {
+  install();
+}
+
+// --- what tests read and set ---
+
+void GameTestServer::advance(double seconds) {
+  std::lock_guard lock(mutex_);
+  now_ += seconds;
+}
+
+void GameTestServer::set_access_lifetime(double seconds) {
+  std::lock_guard lock(mutex_);
+  access_lifetime_ = seconds;
+}
+
+void GameTestServer::expire_access_tokens() {
+  std::lock_guard lock(mutex_);
+  for (Session& s : sessions_) s.access_expires = std::min(s.access_expires, now_);
+}
+
+int GameTestServer::add_account(const std::string& username, const std::string& password) {
+  std::lock_guard lock(mutex_);
+  User user;
+  user.id = next_id_++;
+  user.username = username;
+  user.is_guest = false;
+  user.password = password;
+  users_[user.id] = user;
+  return user.id;
+}
+
+void GameTestServer::kill_guest_token(int user_id) {
+  std::lock_guard lock(mutex_);
+  if (User* u = find(user_id)) u->guest_token.clear();
+}
+
+void GameTestServer::revoke_refresh_tokens(int user_id) {
+  std::lock_guard lock(mutex_);
+  for (Session& s : sessions_) {
+    if (s.user_id == user_id) s.refresh_token.clear();
+  }
+}
+
+std::vector<GameTestServer::User> GameTestServer::users() const {
+  std::lock_guard lock(mutex_);
+  std::vector<User> out;
+  for (const auto& [id, u] : users_) out.push_back(u);
+  return out;
+}
+
+std::optional<GameTestServer::User> GameTestServer::user(int id) const {
+  std::lock_guard lock(mutex_);
+  const User* u = find(id);
+  return u ? std::optional<User>(*u) : std::nullopt;
+}
+
+std::optional<GameTestServer::User> GameTestServer::user_named(const std::string& username) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, u] : users_) {
+    if (u.username == username) return u;
+  }
+  return std::nullopt;
+}
+
+std::optional<GameTestServer::User> GameTestServer::user_of_access_token(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  for (const Session& s : sessions_) {
+    if (s.live && !token.empty() && s.access_token == token && now_ < s.access_expires) {
+      if (const User* u = find(s.user_id)) return *u;
+    }
+  }
+  return std::nullopt;
+}
+
+void GameTestServer::set_user(const User& user) {
+  std::lock_guard lock(mutex_);
+  if (User* u = find(user.id)) *u = user;
+}
+
+void GameTestServer::set_version(bool is_update, std::string url) {
+  std::lock_guard lock(mutex_);
+  is_update_ = is_update;
+  update_url_ = std::move(url);
+}
+
+void GameTestServer::set_popup(json data) {
+  std::lock_guard lock(mutex_);
+  popup_ = std::move(data);
+}
+
+std::vector<nlohmann::json> GameTestServer::popup_clicks() const {
+  std::lock_guard lock(mutex_);
+  return popup_clicks_;
+}
+
+// --- helpers, with the lock held where they touch state ---
+
+GameTestServer::User* GameTestServer::find(int id) {
+  auto it = users_.find(id);
+  return it == users_.end() ? nullptr : &it->second;
+}
+
+const GameTestServer::User* GameTestServer::find(int id) const {
+  auto it = users_.find(id);
+  return it == users_.end() ? nullptr : &it->second;
+}
+
+std::string GameTestServer::next_token(const char* kind) {
+  return std::string(kind) + "-" + std::to_string(++token_serial_);
+}
+
+nlohmann::json GameTestServer::user_record(const User& user) const {
+  return {{"id", user.id}, {"username", user.username}, {"is_guest", user.is_guest}};
+}
+
+nlohmann::json GameTestServer::open_session(User& user) {
+  Session s;
+  s.user_id = user.id;
+  s.access_token = next_token("access");
+  s.access_expires = now_ + access_lifetime_;
+  s.refresh_token = next_token("refresh");
+  sessions_.push_back(s);
+  json data = {{"access_token", s.access_token}, {"refresh_token", s.refresh_token}, {"user", user_record(user)}};
+  if (user.is_guest && !user.guest_token.empty()) data["guest_token"] = user.guest_token;
+  return data;
+}
+
+void GameTestServer::answer(httplib::Response& res, int status, json body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+}
+
+void GameTestServer::fail(httplib::Response& res, int status, const std::string& message) {
+  answer(res, status, {{"success", false}, {"message", message}});
+}
+
+int GameTestServer::authorize(const httplib::Request& req, httplib::Response& res) {
+  const std::string header = req.get_header_value("Authorization");
+  const std::string scheme = "Bearer ";
+  if (header.compare(0, scheme.size(), scheme) == 0) {
+    const std::string token = header.substr(scheme.size());
+    for (const Session& s : sessions_) {
+      if (s.live && !token.empty() && s.access_token == token && now_ < s.access_expires && find(s.user_id)) {
+        return s.user_id;
+      }
+    }
+  }
+  fail(res, 401, "invalid or expired token");
+  return 0;
+}
+
+void GameTestServer::route(const std::string& method, const std::string& path, Route handler) {
+  TestServer::Handler h = [this, handler = std::move(handler)](const httplib::Request& req,
+                                                               httplib::Response& res) {
+    json body = json::object();
+    if (!req.body.empty()) {
+      body = json::parse(req.body, nullptr, false);
+      if (!body.is_object()) {
+        fail(res, 400, "bad request");
+        return;
+      }
+    }
+    std::lock_guard lock(mutex_);
+    handler(req, body, res);
+  };
+  const std::string full = (prefix_ + path).empty() ? "/" : prefix_ + path;
+  if (method == "GET") {
+    server_.get(full, std::move(h));
+  } else if (method == "POST") {
+    server_.post(full, std::move(h));
+  } else {
+    server_.put(full, std::move(h));
+  }
+}
+
+// --- the endpoints ---
+
+void GameTestServer::install() {
+  // The connection check asks the base address itself.
+  route("GET", "", [this](const httplib::Request&, const json&, httplib::Response& res) {
+    answer(res, 200, {{"success", true}});
+  });
+
+  // Accounts.
+  route("POST", "/auth/guest", [this](const httplib::Request&, const json& body, httplib::Response& res) {
+    User user;
+    user.id = next_id_++;
+    user.username = text_of(body, "username");
+    if (user.username.empty()) user.username = "guest_" + std::to_string(user.id);
+    user.guest_token = next_token("guest");
+    if (auto extra = body.find("extra"); extra != body.end() && extra->is_object()) user.extra = *extra;
+    User& stored = users_[user.id] = user;
+    answer(res, 200, {{"success", true}, {"data", open_session(stored)}});
+  });
+
+  route("POST", "/auth/guest/login", [this](const httplib::Request&, const json& body, httplib::Response& res) {
+    const std::string token = text_of(body, "guest_token");
+    for (auto& [id, u] : users_) {
+      if (token.empty() || u.guest_token != token) continue;
+      if (body.value("reset", false) == true) {
+        // The device starts over as its guest: the guest's record goes back to nothing.
+        u.high_score = 0;
+        u.level = 0;
+        u.extra = json::object();
+      }
+      answer(res, 200, {{"success", true}, {"data", open_session(u)}});
+      return;
+    }
+    fail(res, 404, "guest not found");
+  });
+
+  route("POST", "/auth/refresh", [this](const httplib::Request&, const json& body, httplib::Response& res) {
+    const std::string token = text_of(body, "refresh_token");
+    for (Session& s : sessions_) {
+      if (!s.live || token.empty() || s.refresh_token != token) continue;
+      User* u = find(s.user_id);
+      if (!u) break;
+      // The old pair dies with the renewal.
+      s.live = false;
+      answer(res, 200, {{"success", true}, {"data", open_session(*u)}});
+      return;
+    }
+    fail(res, 401, "invalid refresh token");
+  });
+
+  route("POST", "/auth/logout", [this](const httplib::Request&, const json& body, httplib::Response& res) {
+    const std::string token = text_of(body, "refresh_token");
+    for (Session& s : sessions_) {
+      if (s.live && !token.empty() && s.refresh_token == token) {
+        s.live = false;
+        answer(res, 200, {{"success", true}, {"message", "logged out"}});
+        return;
+      }
+    }
+    fail(res, 401, "invalid refresh token");
+  });
+
+  route("POST", "/auth/login", [this](const httplib::Request&, const json& body, httplib::Response& res) {
+    const std::string name = text_of(body, "username");
+    const std::string password = text_of(body, "password");
+    for (auto& [id, u] : users_) {
+      if (!u.is_guest && !name.empty() && u.username == name && !password.empty() && u.password == password) {
+        answer(res, 200, {{"success", true}, {"data", open_session(u)}});
+        return;
+      }
+    }
+    fail(res, 401, "invalid credentials");
+  });
+
+  route("POST", "/auth/guest/upgrade", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    User& u = *find(id);
+    if (!u.is_guest) return fail(res, 400, "not a guest");
+    const std::string method = text_of(body, "method");
+    const bool complete = (method == "email" && !text_of(body, "email").empty() && !text_of(body, "password").empty()) ||
+                          (method == "phone" && !text_of(body, "phone").empty() && !text_of(body, "code").empty()) ||
+                          (method == "google" && !text_of(body, "id_token").empty());
+    if (!complete) return fail(res, 400, "missing fields");
+    const std::string name = text_of(body, "username");
+    if (!name.empty()) u.username = name;
+    if (method == "email") u.password = text_of(body, "password");
+    u.is_guest = false;
+    u.guest_token.clear();
+    answer(res, 200, {{"success", true}, {"data", {{"user", user_record(u)}}}});
+  });
+
+  route("PUT", "/auth/username", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    const std::string name = text_of(body, "username");
+    if (name.empty()) return fail(res, 400, "missing username");
+    for (const auto& [other, u] : users_) {
+      if (other != id && u.username == name) return fail(res, 409, "username taken");
+    }
+    User& u = *find(id);
+    u.username = name;
+    answer(res, 200, {{"success", true}, {"data", {{"user", user_record(u)}}}});
+  });
+
+  // Player state: pushed as `score`, pulled as `high_score`.
+  route("GET", "/player/data", [this](const httplib::Request& req, const json&, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    const User& u = *find(id);
+    answer(res, 200,
+           {{"success", true},
+            {"data", {{"high_score", u.high_score}, {"level", u.level}, {"username", u.username}, {"extra", u.extra}}}});
+  });
+
+  route("PUT", "/player/data", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    User& u = *find(id);
+    if (auto it = body.find("score"); it != body.end() && it->is_number_integer()) u.high_score = it->get<int>();
+    if (auto it = body.find("level"); it != body.end() && it->is_number_integer()) u.level = it->get<int>();
+    if (auto it = body.find("extra"); it != body.end()) {
+      if (!it->is_object()) return fail(res, 400, "extra is not an object");
+      // An empty extra clears the record; otherwise the keys sent replace theirs, so a push
+      // carrying only coins and tool uses keeps the levels.
+      if (it->empty()) {
+        u.extra = json::object();
+      } else {
+        for (const auto& [key, value] : it->items()) u.extra[key] = value;
+      }
+    }
+    answer(res, 200, {{"success", true}, {"message", "saved"}});
+  });
+
+  route("PUT", "/player/screentime", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    auto it = body.find("extra");
+    if (it == body.end() || !it->is_array()) return fail(res, 400, "extra is not an array");
+    User& u = *find(id);
+    for (const json& record : *it) u.screentime.push_back(record);
+    answer(res, 200, {{"success", true}});
+  });
+
+  route("PUT", "/player/playerTrace", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    auto it = body.find("extra");
+    if (it == body.end() || !it->is_object()) return fail(res, 400, "extra is not an object");
+    find(id)->traces.push_back(*it);
+    answer(res, 200, {{"success", true}});
+  });
+
+  route("GET", "/player/uptodate", [this](const httplib::Request& req, const json&, httplib::Response& res) {
+    if (!authorize(req, res)) return;
+    answer(res, 200, {{"success", true}, {"data", {{"isUpdate", is_update_}, {"url", update_url_}}}});
+  });
+
+  route("GET", "/player/avatar", [this](const httplib::Request& req, const json&, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    answer(res, 200, {{"success", true}, {"data", {{"avatar_url", find(id)->avatar_url}}}});
+  });
+
+  // Standings by best score, ties by id.
+  auto ranked = [this] {
+    std::vector<const User*> out;
+    for (const auto& [id, u] : users_) out.push_back(&u);
+    std::stable_sort(out.begin(), out.end(), [](const User* a, const User* b) { return a->high_score > b->high_score; });
+    return out;
+  };
+
+  route("GET", "/leaderboard", [this, ranked](const httplib::Request& req, const json&, httplib::Response& res) {
+    auto number = [&](const char* key, int fallback) {
+      const std::string v = req.get_param_value(key);
+      const bool digits = std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+      if (v.empty() || v.size() > 6 || !digits) return fallback;
+      return std::max(1, std::stoi(v));
+    };
+    const int limit = number("limit", 20);
+    const int page = number("page", 1);
+    const auto all = ranked();
+    json rows = json::array();
+    for (size_t i = size_t(limit) * size_t(page - 1); i < all.size() && rows.size() < size_t(limit); ++i) {
+      rows.push_back({{"rank", i + 1}, {"username", all[i]->username}, {"score", all[i]->high_score}});
+    }
+    answer(res, 200, {{"success", true}, {"data", {{"leaderboard", rows}, {"page", page}, {"limit", limit}}}});
+  });
+
+  route("GET", "/leaderboard/me", [this, ranked](const httplib::Request& req, const json&, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    const auto all = ranked();
+    const size_t rank = size_t(std::find(all.begin(), all.end(), find(id)) - all.begin()) + 1;
+    const User& u = *find(id);
+    answer(res, 200,
+           {{"success", true}, {"data", {{"rank", rank}, {"username", u.username}, {"score", u.high_score}}}});
+  });
+
+  // A user's code is fixed by its id.
+  auto code_of = [](int id) { return "WOB" + std::to_string(1000 + id); };
+
+  route("GET", "/referral/my-code", [this, code_of](const httplib::Request& req, const json&, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    const std::string code = code_of(id);
+    answer(res, 200,
+           {{"success", true},
+            {"data", {{"referral_code", code}, {"share_link", server_.url(prefix_ + "/referral/join?code=" + code)}}}});
+  });
+
+  route("POST", "/referral/apply", [this, code_of](const httplib::Request& req, const json& body, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    const std::string code = text_of(body, "code");
+    User& me = *find(id);
+    if (me.referred_by) return fail(res, 409, "already referred");
+    for (auto& [other, u] : users_) {
+      if (code_of(other) != code) continue;
+      if (other == id) return fail(res, 400, "own code");
+      u.referrals.push_back(id);
+      me.referred_by = other;
+      answer(res, 200, {{"success", true}, {"message", "applied"}});
+      return;
+    }
+    fail(res, 404, "unknown code");
+  });
+
+  route("GET", "/referral/list", [this](const httplib::Request& req, const json&, httplib::Response& res) {
+    const int id = authorize(req, res);
+    if (!id) return;
+    json rows = json::array();
+    for (int other : find(id)->referrals) {
+      if (const User* u = find(other)) rows.push_back({{"id", u->id}, {"username", u->username}});
+    }
+    answer(res, 200, {{"success", true}, {"data", {{"referrals", rows}}}});
+  });
+
+  // The promotional popup: asked without a session, its click with one.
+  route("GET", "/popup", [this](const httplib::Request&, const json&, httplib::Response& res) {
+    answer(res, 200, {{"success", true}, {"data", popup_}});
+  });
+
+  route("POST", "/popup/click", [this](const httplib::Request& req, const json& body, httplib::Response& res) {
+    if (!authorize(req, res)) return;
+    if (text_of(body, "popup_id").empty()) return fail(res, 400, "missing popup_id");
+    popup_clicks_.push_back(body);
+    answer(res, 200, {{"success", true}});
+  });
+}
+
+}  // namespace wobbin::test
