@@ -21,6 +21,11 @@ GameTestServer::GameTestServer(TestServer::Scheme scheme, int port, std::string 
 
 // --- what tests read and set ---
 
+void GameTestServer::set_token_tag(std::string tag) {
+  std::lock_guard lock(mutex_);
+  token_tag_ = std::move(tag);
+}
+
 void GameTestServer::advance(double seconds) {
   std::lock_guard lock(mutex_);
   now_ += seconds;
@@ -124,7 +129,7 @@ const GameTestServer::User* GameTestServer::find(int id) const {
 }
 
 std::string GameTestServer::next_token(const char* kind) {
-  return std::string(kind) + "-" + std::to_string(++token_serial_);
+  return token_tag_ + kind + "-" + std::to_string(++token_serial_);
 }
 
 nlohmann::json GameTestServer::user_record(const User& user) const {

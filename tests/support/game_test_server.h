@@ -57,6 +57,10 @@ class GameTestServer {
   // The client's base address: the server's address followed by the prefix.
   std::string api_base() const { return server_.url(prefix_); }
 
+  // Tokens issued from now on begin with this tag (none unless set), so that a server started
+  // anew never hands out a token a client kept from the last one.
+  void set_token_tag(std::string tag);
+
   // Clock of the access tokens, in seconds; it starts at 0 and moves only here.
   void advance(double seconds);
   // Access tokens issued from now on live this long (3600 s unless set).
@@ -118,6 +122,7 @@ class GameTestServer {
   double access_lifetime_ = 3600;
   int next_id_ = 1;
   int token_serial_ = 0;
+  std::string token_tag_;
   std::map<int, User> users_;
   std::vector<Session> sessions_;
   bool is_update_ = true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "support/game_test_server.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[TestServer] cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
+  // Tokens a client kept from an earlier run of this program belong to nobody here.
+  game.set_token_tag(std::to_string(std::time(nullptr)) + "-");
   server.on_request([](const wobbin::test::TestServer::Logged& r) {
     std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
     std::fflush(stdout);

@@ -238,6 +238,37 @@ TEST_F(GameTestServerTest, AReferralCodeAppliesOnceAndIsListed) {
   EXPECT_EQ(list, json::array({{{"id", b["user"]["id"]}, {"username", "b"}}}));
 }
 
+TEST_F(GameTestServerTest, TheLeaderboardRanksByBestScoreAndTheAvatarIsTheStoredOne) {
+  json a = register_guest("a");
+  json b = register_guest("b");
+  register_guest("c");
+  send("PUT", "/player/data", {{"game", "wobbin"}, {"score", 10}}, a["access_token"]);
+  send("PUT", "/player/data", {{"game", "wobbin"}, {"score", 30}}, b["access_token"]);
+
+  json page2 = send("GET", "/leaderboard?game=wobbin&limit=2&page=2").body["data"]["leaderboard"];
+  EXPECT_EQ(page2, json::array({{{"rank", 3}, {"username", "c"}, {"score", 0}}}));
+  json page1 = send("GET", "/leaderboard?game=wobbin&limit=2&page=1").body["data"]["leaderboard"];
+  ASSERT_EQ(page1.size(), 2u);
+  EXPECT_EQ(page1[0]["username"], "b");
+  EXPECT_EQ(send("GET", "/leaderboard/me?game=wobbin", nullptr, a["access_token"]).body["data"]["rank"], 2);
+
+  GameTestServer::User u = *game.user(a["user"]["id"]);
+  u.avatar_url = "https://cdn.example/a.png";
+  game.set_user(u);
+  EXPECT_EQ(send("GET", "/player/avatar", nullptr, a["access_token"]).body["data"]["avatar_url"], u.avatar_url);
+}
+
+TEST_F(GameTestServerTest, ATaggedServerHandsOutTokensNoUntaggedOneMatches) {
+  json before = register_guest();
+  game.set_token_tag("run2-");
+  json after = register_guest();
+  for (const char* key : {"access_token", "refresh_token", "guest_token"}) {
+    EXPECT_EQ(after[key].get<std::string>().rfind("run2-", 0), 0u) << key;
+    EXPECT_NE(after[key], before[key]) << key;
+  }
+  EXPECT_EQ(pull_status(after["access_token"]), 200);
+}
+
 // Every endpoint behind a session refuses a missing, unknown or stale bearer.
 TEST_F(GameTestServerTest, EveryEndpointWithAuthRefusesABadBearer) {
   game.set_access_lifetime(10);
