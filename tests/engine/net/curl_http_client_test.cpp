@@ -20,6 +20,7 @@
 #include "engine/core/core_probe.h"
 #include "engine/core/scene_tree.h"
 #include "engine/net/net_test_util.h"
+#include "support/refusing_port.h"
 #include "support/test_server.h"
 
 namespace engine {
@@ -31,31 +32,6 @@ using wobbin::test::TestServer;
 
 // Real network time passes in these tests, so frames are run against a wall-clock limit.
 constexpr auto WALL_LIMIT = std::chrono::seconds(3);
-
-// A port bound on 127.0.0.1 that never listens: a connection to it is refused, and no
-// other program can take it while the test runs.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-      port_ = ntohs(addr.sin_port);
-    }
-  }
-  ~RefusingPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = -1;
-};
 
 // Answers every connection on 127.0.0.1 with fixed bytes once the request's head has
 // arrived, then closes it: a peer that does not speak HTTP.
@@ -263,7 +239,7 @@ TEST_F(NetCurl, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
 }
 
 TEST_F(NetCurl, RefusedConnectionIsAnErrorResult) {
-  RefusingPort nobody;
+  wobbin::test::RefusingPort nobody;
   ASSERT_GT(nobody.port(), 0);
   HttpResponse r = fetch(get("http://127.0.0.1:" + std::to_string(nobody.port()) + "/"));
   EXPECT_FALSE(r.ok());

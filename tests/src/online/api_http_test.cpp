@@ -17,6 +17,7 @@
 #include "engine/net/curl_http_client.h"
 #include "support/api_world.h"
 #include "src/online/api.h"
+#include "support/refusing_port.h"
 #include "support/test_server.h"
 
 namespace wobbin {
@@ -29,30 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 // Real network time passes here, so frames run against a wall-clock limit.
 constexpr auto WALL_LIMIT = std::chrono::seconds(10);
-
-// A port bound on 127.0.0.1 that never listens: connections to it are refused.
-class ClosedPort {
- public:
-  ClosedPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-      port_ = ntohs(addr.sin_port);
-    }
-  }
-  ~ClosedPort() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = -1;
-};
 
 // The server lives longer than the client: the world (and its client) goes first.
 struct HttpWorld {
@@ -169,7 +146,7 @@ TEST(ApiHttp, CheckConnectionAgainstA503AndAClosedPort) {
   ASSERT_TRUE(w.server.running());
   w.server.script("GET", "/api", Reply::json(503, "down for maintenance"));
   EXPECT_EQ(w.run(w.api->check_connection()).dict, (json{{"success", true}, {"http_code", 503}}));
-  ClosedPort closed;
+  test::RefusingPort closed;
   ASSERT_GT(closed.port(), 0);
   EXPECT_EQ(w.run(w.api->check_connection("http://127.0.0.1:" + std::to_string(closed.port()) + "/api")).dict,
             (json{{"success", false}, {"message", "cant_connect"}, {"result_code", 1}, {"http_code", 0}}));
