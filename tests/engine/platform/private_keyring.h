@@ -209,4 +209,37 @@ class PrivateKeyring {
   std::string error_;
 };
 
+// The fixture every keyring case shares: the program's bus named while the suite runs,
+// a fresh unlocked daemon per case. Skips when the programs are not installed.
+class KeyringTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!PrivateKeyring::programs_present()) return;
+    keyring_ = &PrivateKeyring::shared();
+    if (keyring_->bus_running()) {
+      keyring_->enter();
+    } else {
+      bus_error_ = keyring_->error();
+    }
+  }
+  static void TearDownTestSuite() {
+    if (keyring_) {
+      keyring_->stop_keyring();
+      keyring_->leave();
+    }
+    keyring_ = nullptr;
+  }
+  void SetUp() override {
+    if (!keyring_) GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
+    ASSERT_TRUE(bus_error_.empty()) << bus_error_;
+    ASSERT_TRUE(keyring_->start_keyring()) << keyring_->error();
+  }
+  void TearDown() override {
+    if (keyring_) keyring_->stop_keyring();
+  }
+
+  static inline PrivateKeyring* keyring_ = nullptr;
+  static inline std::string bus_error_;
+};
+
 }  // namespace engine::test

@@ -17,44 +17,15 @@ const std::vector<std::string> kNames = {"guest_token", "access_token", "refresh
 constexpr const char* kSchema = "wobbin-test";
 
 // Every case on a fresh daemon: once locked, a keyring opens again only through a prompt.
-class SecretServiceStoreTest : public ::testing::Test {
+class SecretServiceStoreTest : public test::KeyringTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!test::PrivateKeyring::programs_present()) return;
-    keyring_ = &test::PrivateKeyring::shared();
-    if (keyring_->bus_running()) {
-      keyring_->enter();
-    } else {
-      bus_error_ = keyring_->error();
-    }
-  }
-  static void TearDownTestSuite() {
-    if (keyring_) {
-      keyring_->stop_keyring();
-      keyring_->leave();
-    }
-    keyring_ = nullptr;
-  }
-  void SetUp() override {
-    if (!keyring_) GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
-    ASSERT_TRUE(bus_error_.empty()) << bus_error_;
-    ASSERT_TRUE(keyring_->start_keyring()) << keyring_->error();
-  }
-  void TearDown() override {
-    if (keyring_) keyring_->stop_keyring();
-  }
   std::unique_ptr<DesktopCredentialStore> desktop(int timeout_ms = 3000) const {
     return std::make_unique<DesktopCredentialStore>(std::make_unique<SecretServiceStore>(kSchema, timeout_ms),
                                                     dir.file("credentials.json"), dir.file("credentials.keyring"));
   }
 
-  static test::PrivateKeyring* keyring_;
-  static std::string bus_error_;
   test::TempFolder dir;
 };
-
-test::PrivateKeyring* SecretServiceStoreTest::keyring_ = nullptr;
-std::string SecretServiceStoreTest::bus_error_;
 
 TEST_F(SecretServiceStoreTest, StoresReadsReplacesAndErases) {
   SecretServiceStore store(kSchema);

@@ -23,32 +23,12 @@ namespace {
 
 constexpr const char* kSchema = "wobbin-test";
 
-class GameManagerKeyringTest : public ::testing::Test {
+class GameManagerKeyringTest : public engine::test::KeyringTest {
  public:
-  static void SetUpTestSuite() {
-    if (!engine::test::PrivateKeyring::programs_present()) return;
-    keyring_ = &engine::test::PrivateKeyring::shared();
-    if (keyring_->bus_running()) {
-      keyring_->enter();
-    } else {
-      bus_error_ = keyring_->error();
-    }
-  }
-  static void TearDownTestSuite() {
-    if (keyring_) {
-      keyring_->stop_keyring();
-      keyring_->leave();
-    }
-    keyring_ = nullptr;
-  }
   void SetUp() override {
-    if (!keyring_) GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed";
-    ASSERT_TRUE(bus_error_.empty()) << bus_error_;
-    ASSERT_TRUE(keyring_->start_keyring()) << keyring_->error();
+    KeyringTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     tree.add_singleton(std::make_unique<Global>(), GLOBAL);
-  }
-  void TearDown() override {
-    if (keyring_) keyring_->stop_keyring();
   }
   GameManager* start(int timeout_ms = 3000) {
     auto store = std::make_unique<engine::DesktopCredentialStore>(
@@ -63,14 +43,9 @@ class GameManagerKeyringTest : public ::testing::Test {
            cfg.has_section_key("auth", "guest_token");
   }
 
-  static engine::test::PrivateKeyring* keyring_;
-  static std::string bus_error_;
   test::DataFolder data;
   engine::SceneTree tree;
 };
-
-engine::test::PrivateKeyring* GameManagerKeyringTest::keyring_ = nullptr;
-std::string GameManagerKeyringTest::bus_error_;
 
 constexpr const char* kLegacy = "[auth]\naccess_token=\"A\"\nrefresh_token=\"R\"\nguest_token=\"G\"\nusername=\"sara\"\n";
 
