@@ -40,6 +40,18 @@ class AchievementsScreenTest : public GameScreenTest {
     return out;
   }
 
+  // A cross of one colour through the centre (a cross clear and two colour rows) ready to
+  // be closed by the single in slot 0, as the third clearing move in a row, at a score
+  // that the move takes over the thousand.
+  TileMap* deal_cross_move() {
+    TileMap* b = board();
+    fill_centre_cross(6);
+    b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
+    b->run().score = 700;
+    b->run().combo_count = 2;
+    return b;
+  }
+
   int64_t saved_coins() const {
     engine::ConfigFile cfg;
     SaveConfig().load(cfg);
@@ -135,14 +147,8 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
   auto* reports = test::replace_singleton(
       tree, ACHIEVEMENTS_NAME, test::recording<RecordingAchievements>({"special", "colour_row", "combo", "coins"}));
   ASSERT_NE(open_game(), nullptr);
-  TileMap* b = board();
   singleton<Global>(tree, GLOBAL)->set_coins(15);
-  // Row and column of one colour through the centre, the third clearing move in a row,
-  // and a score that crosses the thousand.
-  fill_centre_cross(6);
-  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
-  b->run().score = 700;
-  b->run().combo_count = 2;
+  deal_cross_move();
   reports->clear();
 
   drop_first_cell_at(0, {4, 8});
@@ -155,13 +161,7 @@ TEST_F(AchievementsScreenTest, AMoveReportsItsClearsAndTheThirdComboBeforeTheMil
 // reports share one, and only an unlock's mark is written ahead of it.
 TEST_F(AchievementsScreenTest, AMoveWritesTheAchievementFileOncePlusOncePerUnlock) {
   ASSERT_NE(open_game(), nullptr);
-  TileMap* b = board();
-  // A cross of one colour (a cross clear and two colour rows), the third clearing move in a
-  // row, and a score that crosses the thousand.
-  fill_centre_cross(6);
-  b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
-  b->run().score = 700;
-  b->run().combo_count = 2;
+  TileMap* b = deal_cross_move();
   int unlocked = 0, bursts = 0;
   achievements()->achievement_unlocked.connect([&unlocked](const std::string&, int, const AchievementTier&) { ++unlocked; });
   b->events.score_changed.connect([&bursts](const ScoreChange&) { ++bursts; });
@@ -203,11 +203,7 @@ class MoveSavesTest : public AchievementsScreenTest {
     data.write("achievements.save", R"({"progress":{"cross_clear":9}})");
     test::replace_singleton(tree, ACHIEVEMENTS_NAME, std::make_unique<AchievementManager>());
     ASSERT_NE(open_game(), nullptr);
-    TileMap* b = board();
-    fill_centre_cross(6);
-    b->presets().ob_set_deal({{"single", 0, 6, {}}, {"three", 0, 1, {}}});
-    b->run().score = 700;
-    b->run().combo_count = 2;
+    TileMap* b = deal_cross_move();
     achievements()->achievement_unlocked.connect(
         [this](const std::string& id, int tier, const AchievementTier&) { unlocks.emplace_back(id, tier); });
     b->events.coins_earned.connect([this](const CoinsEarned&) { ++milestones; });
