@@ -248,6 +248,12 @@ void AchievementManager::reconcile_now() {
   state_.catalogue._refresh_score_desc();
 }
 
+nlohmann::json AchievementManager::server_achievements() const {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [id, tiers] : get_earned_cups()) out[id] = tiers;
+  return out;
+}
+
 void AchievementManager::apply_server_state(const nlohmann::json& server_achievements,
                                             const nlohmann::json& server_cabinet) {
   if (AchievementReconcile::apply_server_state(state_, server_achievements, server_cabinet)) _save();

@@ -15,6 +15,7 @@
 #include "src/achievements/achievement_popup_entry.h"
 #include "src/achievements/achievement_state.h"
 #include "src/board/board_events.h"
+#include "src/core/server_sync.h"
 
 namespace wobbin {
 
@@ -28,7 +29,7 @@ class Global;
 // Signal handlers run inside the report that unlocked the tier. A reward's coin report may
 // unlock further tiers in a nested report, which ends before the outer one goes on, so the
 // tier loop reads each flag afresh after every handler.
-class AchievementManager : public engine::Node, public BoardListener {
+class AchievementManager : public engine::Node, public BoardListener, public AchievementSync {
  public:
   AchievementManager();
 
@@ -91,7 +92,9 @@ class AchievementManager : public engine::Node, public BoardListener {
   void revoke_tiers();
   // Unlocks, without popups, the score cups the saved best score reaches.
   virtual void grant_score_coin_cups_silent();
-  void apply_server_state(const nlohmann::json& server_achievements, const nlohmann::json& server_cabinet);
+  void apply_server_state(const nlohmann::json& server_achievements, const nlohmann::json& server_cabinet) override;
+  nlohmann::json server_achievements() const override;
+  nlohmann::json server_cabinet() const override { return state_.cabinet.to_json(); }
   // Locks every tier again and forgets all progress, levels, shelf and marks; saves. The
   // carousel index and the pending shelf push stay.
   void reset_achievements();

@@ -136,7 +136,10 @@ Error Global::save_config(const ConfigFile& cfg) {
 
 void Global::set_coins(int64_t value, bool mark_dirty) {
   coins = clamp_count(value);
-  if (mark_dirty) local_currency_tools_dirty = true;
+  if (mark_dirty) {
+    local_currency_tools_dirty = true;
+    ++currency_serial;
+  }
   save_data();
 }
 
@@ -156,7 +159,10 @@ void Global::set_tool_uses(const nlohmann::json& data, bool mark_dirty) {
       *tool_count(id) = clamp_count(engine::json_int(data, id, 0));
     }
   }
-  if (mark_dirty) local_currency_tools_dirty = true;
+  if (mark_dirty) {
+    local_currency_tools_dirty = true;
+    ++currency_serial;
+  }
   save_data();
 }
 
@@ -164,7 +170,10 @@ void Global::set_tool_uses(const std::map<std::string, int64_t>& data, bool mark
   for (const char* id : TOOL_IDS) {
     if (auto it = data.find(id); it != data.end()) *tool_count(id) = clamp_count(it->second);
   }
-  if (mark_dirty) local_currency_tools_dirty = true;
+  if (mark_dirty) {
+    local_currency_tools_dirty = true;
+    ++currency_serial;
+  }
   save_data();
 }
 
@@ -174,6 +183,7 @@ std::map<std::string, int64_t> Global::tool_uses() const {
 
 void Global::mark_currency_tools_dirty() {
   local_currency_tools_dirty = true;
+  ++currency_serial;
   save_data();
 }
 
@@ -195,6 +205,13 @@ void Global::reset_progress() {
   for (const char* legacy : {COINS_PATH, LEGACY_TOOL_USES_PATH, LEGACY_BEST_PATH}) {
     engine::remove_file(engine::UserData::path(legacy));
   }
+}
+
+void Global::reset_avatar() {
+  ConfigFile cfg;
+  settings_file_.load(cfg);
+  if (cfg.erase_section("avatar")) save_config(cfg);
+  engine::remove_file(engine::UserData::path(AVATAR_CACHE_PATH));
 }
 
 void Global::save_audio_settings() {

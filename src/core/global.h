@@ -62,6 +62,9 @@ class Global : public engine::Node {
   double saved_sfx_volume_db = DEFAULT_SFX_DB;
   bool server_data_confirmed = false;
   bool local_currency_tools_dirty = false;
+  // Raised by every local change of coins or tool uses (memory only), so a push accepted
+  // after a later change leaves that change marked unsent.
+  uint64_t currency_serial = 0;
   bool hover_enabled = true;
 
   // Counts read here or handed to the setters are held to 0 .. MAX_COUNT (counts.h).
@@ -95,6 +98,9 @@ class Global : public engine::Node {
   void mark_currency_tools_dirty();
 
   void reset_progress();
+  // Forgets the avatar: the settings section "avatar" and the cached picture.
+  void reset_avatar();
+  static constexpr const char* AVATAR_CACHE_PATH = "avatar_cache.png";
 
   void save_audio_settings();
   void flush_audio_settings();

@@ -234,6 +234,14 @@ void LevelManager::reset_all_progress() {
   if (auto* pending = singleton<PendingNextSeason>(this, PENDING_NEXT_SEASON_NAME)) pending->clear_pending();
 }
 
+nlohmann::json LevelManager::server_levels() const {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [number, entry] : progress) {
+    if (entry.unlocked) out[std::to_string(number)] = entry.to_json();
+  }
+  return out;
+}
+
 void LevelManager::apply_server_progress(const nlohmann::json& levels, bool replace_local) {
   if (!levels.is_object()) return;
   if (replace_local) progress = fresh_progress();

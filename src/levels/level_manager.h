@@ -12,6 +12,7 @@
 #include "engine/core/node.h"
 #include "src/core/level_record.h"
 #include "src/core/level_selection.h"
+#include "src/core/server_sync.h"
 #include "src/levels/level_progress_entry.h"
 
 namespace wobbin {
@@ -25,7 +26,7 @@ namespace wobbin {
 // Only levels 1..100 ever get an entry: level keys from the file or the server are taken
 // only in their plain decimal form, and their stars and scores are limited as
 // LevelProgressEntry::from_json does.
-class LevelManager : public engine::Node, public LevelSelection {
+class LevelManager : public engine::Node, public LevelSelection, public LevelProgressSync {
  public:
   static constexpr const char* PROGRESS_PATH = "level_progress.json";
   // One-time coins by season (rows) and by the tens of the level's position within its
@@ -57,11 +58,13 @@ class LevelManager : public engine::Node, public LevelSelection {
   // For the level map: level 1 open (saved when that changed) and a current level set.
   void ensure_first_level_unlocked();
   // Back to a fresh table with only level 1 open, no chosen level, mode "none"; saves.
-  void reset_all_progress();
+  void reset_all_progress() override;
   // Merges the server's `levels` object: per level the larger stars and best score, open
   // or paid on either side. Never lowers, locks or pays. With replace_local the table is
   // first reset (a login into another account). Anything but an object does nothing.
-  void apply_server_progress(const nlohmann::json& levels, bool replace_local = false);
+  void apply_server_progress(const nlohmann::json& levels, bool replace_local = false) override;
+  // Locked levels stay on the device: the server is sent the open ones only.
+  nlohmann::json server_levels() const override;
 
   // The coins a level's first win pays; 0 outside 1..100.
   static int level_reward(int level_number);

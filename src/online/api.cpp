@@ -39,26 +39,6 @@ bool renews_on_401(const std::string& endpoint) {
 
 }  // namespace
 
-engine::Task<ApiResult> Api::push_player_state(bool, bool) {
-  co_return ApiResult::failure(ApiResult::NETWORK_ERROR_MESSAGE);
-}
-
-engine::Task<nlohmann::json> Api::get_Version_data() {
-  co_return nlohmann::json{{"needs_update", false}, {"url", ""}};
-}
-
-engine::Task<void> Api::init_session() { co_return; }
-
-engine::Task<nlohmann::json> Api::get_player_data(bool) { co_return nlohmann::json::object(); }
-
-nlohmann::json Api::build_extra() { return nlohmann::json{{"achievements", nlohmann::json::object()}}; }
-
-engine::Task<nlohmann::json> Api::check_popup() { co_return nlohmann::json{{"exists", false}}; }
-
-engine::Task<void> Api::guest_login() { co_return; }
-
-engine::Task<void> Api::refresh_token() { co_return; }
-
 bool Api::is_accepted(const ApiResult& result) { return is_accepted_result(result); }
 
 GameManager* Api::game_manager() const { return singleton<GameManager>(this, GAME_MANAGER); }

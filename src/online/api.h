@@ -30,31 +30,70 @@ class Api : public engine::Node {
 
   Api() : Node("API") {}
 
-  // Sends the player state. May be awaited or only started.
+  // --- Session flows (api_session.cpp) ---
+  // Opens the session at boot: renews a held access token, logs a held guest in, or
+  // registers a new guest. Does nothing while the credential store is unavailable.
+  virtual engine::Task<void> init_session();
+  virtual engine::Task<void> guest_register();
+  // Also the renewals a 401 runs: a guest session logs the guest in again, an account
+  // session renews its token. Success is an access token held afterwards.
+  virtual engine::Task<void> guest_login();
+  virtual engine::Task<void> refresh_token();
+  // A login or register callback's account: with login_flow the pulled player data
+  // (empty when the pull failed), else {"registered": true}; empty for an empty token or name.
+  engine::Task<nlohmann::json> sync_account_session(std::string new_token, std::string new_username,
+                                                    bool login_flow);
+  // Back to the device's guest account with fresh local progress.
+  engine::Task<void> logout();
+  engine::Task<ApiResult> login(std::string username, std::string password);
+  engine::Task<ApiResult> upgrade_with_email(std::string email, std::string password, std::string new_username = "");
+  engine::Task<ApiResult> upgrade_with_phone(std::string phone, std::string code, std::string new_username = "");
+  engine::Task<ApiResult> upgrade_with_google(std::string id_token, std::string new_username = "");
+  engine::Task<ApiResult> change_username(std::string new_username);
+
+  // --- Player state (api_player_state.cpp) ---
+  // Sends the player state; never two at once. May be awaited or only started. The
+  // result's `carried` says what this caller's push held.
   virtual engine::Task<ApiResult> push_player_state(bool skip_score = false, bool skip_extra = false);
+  // Waits for any push under way, then pushes.
+  engine::Task<ApiResult> push_player_state_now(bool skip_score = false, bool skip_extra = false);
+  // One PUT "/player/data"; -1 leaves a field out, an empty extra too unless asked.
+  engine::Task<ApiResult> save_player_data(int64_t high_score = -1, int64_t level = -1,
+                                           nlohmann::json extra = nlohmann::json::object(),
+                                           bool include_empty_extra = false);
+  // The PlayerExtra as it would be pushed now.
+  virtual nlohmann::json build_extra();
+  // Coins and tool uses only.
+  nlohmann::json build_currency_extra();
+  // The pulled player state merged into (or replacing) the local one; empty on failure.
+  virtual engine::Task<nlohmann::json> get_player_data(bool replace_local = false);
+
+  // Memory only.
+  bool _is_pushing_state = false;
+  bool _push_queued = false;
+  ApiResult _last_push_result;
+  engine::Signal<> state_push_finished;
+
+  // --- Further endpoints (api_endpoints.cpp) ---
+  // Sends at most SCREENTIME_BATCH records; `success` forced true when accepted.
+  static constexpr int SCREENTIME_BATCH = 50;
+  engine::Task<ApiResult> save_screentime(nlohmann::json sessions);
+  engine::Task<ApiResult> send_player_log(nlohmann::json log_data);
+  // {needs_update, url}; needs_update false on any failure.
+  virtual engine::Task<nlohmann::json> get_Version_data();
+  engine::Task<ApiResult> get_player_avatar();
+  engine::Task<nlohmann::json> get_leaderboard(int limit = 20, int page = 1);
+  engine::Task<nlohmann::json> get_my_rank();
+  engine::Task<nlohmann::json> get_my_referral_code();
+  engine::Task<ApiResult> apply_referral_code(std::string code);
+  engine::Task<nlohmann::json> get_my_referrals();
+  // {exists false} or the promotional popup's {exists true, popup_id, popup_type, action, url, image}.
+  virtual engine::Task<nlohmann::json> check_popup();
+  engine::Task<ApiResult> mark_popup_clicked(std::string popup_id);
 
   // A bare GET of `url` (the base address when empty): success whenever any HTTP answer
   // arrived, 404 and 503 included; otherwise `message` names the kind of failure.
   virtual engine::Task<ApiResult> check_connection(std::string url = "");
-
-  // Until the session and player endpoints exist these answer as an unreachable server
-  // does, so the boot takes its offline path.
-  // {needs_update, url}; needs_update false on any failure.
-  virtual engine::Task<nlohmann::json> get_Version_data();
-  // Refreshes the token, logs the guest in or registers one; success shows as
-  // GameManager::is_logged_in afterwards.
-  virtual engine::Task<void> init_session();
-  // The pulled player state merged into the local one; empty on failure.
-  virtual engine::Task<nlohmann::json> get_player_data(bool replace_local = false);
-  // The PlayerExtra as it would be pushed now; "achievements" holds the earned cups.
-  virtual nlohmann::json build_extra();
-  // {exists false} or the promotional popup's {exists true, popup_id, popup_type, action, url, image}.
-  virtual engine::Task<nlohmann::json> check_popup();
-
-  // The session renewals a 401 runs: a guest session logs the guest in again, an account
-  // session renews its token. Success is an access token held afterwards.
-  virtual engine::Task<void> guest_login();
-  virtual engine::Task<void> refresh_token();
 
   // Whether the server took the data of a call: `success` true, or a 2xx answer that said
   // nothing against it. The client's own failure records never are.

@@ -10,6 +10,9 @@ namespace wobbin {
 // "data", "message", "http_code", "_http_code" and "_parse_error". Calls never throw.
 // The client's own failure records carry the status as "http_code"; records read from an
 // answer carry it as "_http_code".
+// What a player-state push carried: none, the coins and tool uses, or the full extra.
+enum class PushCarried { none, currency, full };
+
 struct ApiResult {
   static constexpr const char* RATE_LIMITED_MESSAGE = "rate limited; request deferred";
   static constexpr const char* NETWORK_ERROR_MESSAGE = "network error";
@@ -17,6 +20,8 @@ struct ApiResult {
   static constexpr const char* PARSE_ERROR_MESSAGE = "parse error";
 
   nlohmann::json dict = nlohmann::json::object();
+  // Set on the results of player-state pushes only; never sent or logged.
+  PushCarried carried = PushCarried::none;
 
   bool success() const {
     auto it = dict.find("success");

@@ -264,6 +264,7 @@ bool GameManager::save_auth(const nlohmann::json& data) {
 }
 
 void GameManager::clear_auth() {
+  ++session_epoch;
   access_token.clear();
   refresh_token.clear();
   guest_token.clear();
@@ -308,6 +309,7 @@ void GameManager::sync_username_from_server(const std::string& server_username) 
 void GameManager::login_from_deeplink(const std::string& token, const std::string& server_username,
                                       const std::string& new_refresh_token, int64_t new_user_id) {
   if (token.empty() || server_username.empty()) return;
+  ++session_epoch;
   access_token = token;
   if (!new_refresh_token.empty()) refresh_token = new_refresh_token;
   if (new_user_id != 0) user_id = new_user_id;
@@ -315,6 +317,7 @@ void GameManager::login_from_deeplink(const std::string& token, const std::strin
 }
 
 void GameManager::apply_login_deeplink(const std::string& new_username, const std::string& new_access_token) {
+  ++session_epoch;
   if (is_guest && guest_username.empty()) guest_username = username;
   access_token = new_access_token;
   username = new_username;
@@ -328,6 +331,7 @@ void GameManager::apply_login_deeplink(const std::string& new_username, const st
 
 void GameManager::apply_register_deeplink(const std::string& new_username, const std::string& new_access_token) {
   if (new_username.empty()) return;
+  ++session_epoch;
   username = new_username;
   if (!new_access_token.empty()) access_token = new_access_token;
   is_guest = true;

@@ -55,6 +55,9 @@ class GameManager : public engine::Node {
   std::string guest_username;
   // An account switch after a login callback is running.
   bool is_syncing_account = false;
+  // Raised whenever the account held changes under the requests in flight (clear_auth and
+  // the deep-link applications), so an answer for the old account is dropped.
+  uint64_t session_epoch = 0;
   DeviceInfo device_info;
   nlohmann::json initial_extra_data = nlohmann::json::object();
   // Filled by the boot for the menu's start-up popups.
