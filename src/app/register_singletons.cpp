@@ -18,6 +18,7 @@
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
 #include "src/online/api.h"
+#include "src/online/auth_manager.h"
 #include "src/online/game_manager.h"
 #include "src/online/session_tracker.h"
 
@@ -76,6 +77,7 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   }
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(services.unix_clock), ANALYTICS_NAME);
+  tree.add_singleton(std::make_unique<AuthManager>(), AuthManager::NAME);
   tree.add_singleton(std::make_unique<AdvertManager>(services.rewarded_ads), ADVERT_MANAGER);
   tree.add_singleton(std::make_unique<LevelManager>(), LEVELMANAGER_NAME);
   tree.add_singleton(std::make_unique<PendingNextSeason>(), PENDING_NEXT_SEASON_NAME);

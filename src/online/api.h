@@ -51,6 +51,19 @@ class Api : public engine::Node {
   engine::Task<ApiResult> upgrade_with_google(std::string id_token, std::string new_username = "");
   engine::Task<ApiResult> change_username(std::string new_username);
 
+ private:
+  // True, with a console line, when the account held is no longer the one a flow began
+  // with (GameManager::session_epoch moved): its answer must not land on the new one.
+  bool account_changed_since(uint64_t epoch, const char* flow) const;
+  // The guest token is dead: a fresh guest under a new generated name.
+  engine::Task<void> register_new_guest();
+  // A guest whose refresh failed logs in with its guest token, or registers anew without one.
+  engine::Task<void> renew_guest_without_refresh();
+  // Logout's first step: the outgoing account's screen time, sent or dropped.
+  engine::Task<void> send_sessions_before_logout();
+
+ public:
+
   // --- Player state (api_player_state.cpp) ---
   // Sends the player state; never two at once. May be awaited or only started. The
   // result's `carried` says what this caller's push held.

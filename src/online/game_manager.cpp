@@ -233,7 +233,15 @@ void GameManager::set_player_username(const std::string& name) {
   if (auto* global = singleton<Global>(this, GLOBAL)) global->player_username = name;
 }
 
-bool GameManager::save_auth(const nlohmann::json& data) {
+bool GameManager::renewal_names_held_account(const nlohmann::json& user) const {
+  if (is_guest) return true;
+  if (engine::json_bool(user, "is_guest", false)) return false;
+  const int64_t received_id = engine::json_int(user, "id", 0);
+  if (user_id != 0) return received_id == 0 || received_id == user_id;
+  return !user.contains("username") || engine::json_text(user, "username") == username;
+}
+
+bool GameManager::save_auth(const nlohmann::json& data, AuthAnswer kind) {
   if (!data.is_object()) return false;
   nlohmann::json user = nlohmann::json::object();
   if (data.contains("user") && data["user"].is_object()) {
@@ -249,6 +257,18 @@ bool GameManager::save_auth(const nlohmann::json& data) {
                         static_cast<long long>(received_id));
     return false;
   }
+  // An account opened without an id is otherwise unguarded: a renewal with a token left over
+  // from the guest would silently turn the account back into that guest.
+  if (kind == AuthAnswer::renewal && !renewal_names_held_account(user)) {
+    engine::log::errorf("save_auth: renewal for another user while an account is held! local=%lld server=%lld — رد شد",
+                        static_cast<long long>(user_id), static_cast<long long>(received_id));
+    return false;
+  }
+  if (kind == AuthAnswer::login) {
+    // A login is a change of account: the answers still coming for the one before are dropped.
+    ++session_epoch;
+    refresh_token.clear();
+  }
   if (data.contains("guest_token")) {
     guest_token = engine::json_text(data, "guest_token");
     store_token("guest_token", guest_token);
@@ -261,6 +281,15 @@ bool GameManager::save_auth(const nlohmann::json& data) {
   store_tokens({"access_token", "refresh_token"});
   write_auth({"user_id", "username", "is_guest"});
   return true;
+}
+
+void GameManager::restore_device_guest(const std::string& token, const std::string& name) {
+  save_auth({{"guest_token", token}});
+  guest_token = token;
+  guest_username = name;
+  store_token("guest_token", guest_token);
+  write_auth({"guest_username"});
+  if (!name.empty()) set_player_username(name);
 }
 
 void GameManager::clear_auth() {
@@ -311,8 +340,9 @@ void GameManager::login_from_deeplink(const std::string& token, const std::strin
   if (token.empty() || server_username.empty()) return;
   ++session_epoch;
   access_token = token;
-  if (!new_refresh_token.empty()) refresh_token = new_refresh_token;
-  if (new_user_id != 0) user_id = new_user_id;
+  // The account's own refresh token and id, or none: never the guest's.
+  refresh_token = new_refresh_token;
+  user_id = new_user_id;
   take_registered_name(server_username);
 }
 
@@ -320,12 +350,14 @@ void GameManager::apply_login_deeplink(const std::string& new_username, const st
   ++session_epoch;
   if (is_guest && guest_username.empty()) guest_username = username;
   access_token = new_access_token;
+  // The callback brings no refresh token; the guest's would renew the account as the guest.
+  refresh_token.clear();
   username = new_username;
   user_id = 0;
   is_guest = false;
   set_server_data_confirmed(false);
   set_player_username(new_username);
-  store_tokens({"access_token", "guest_token"});
+  store_tokens({"access_token", "guest_token", "refresh_token"});
   write_auth({"username", "user_id", "is_guest", "guest_username"});
 }
 

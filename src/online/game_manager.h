@@ -79,10 +79,19 @@ class GameManager : public engine::Node {
   virtual bool is_logged_in() const { return !access_token.empty(); }
   std::vector<std::string> auth_headers() const;
 
+  // Which endpoint's answer save_auth is given. A renewal ("/auth/refresh", "/auth/guest/login")
+  // must name the account held, when one is held: another id, a guest, or with no id held
+  // another name is refused. A password login brings the account's own refresh token, and
+  // none stays when it brings none.
+  enum class AuthAnswer { other, renewal, login };
   // Takes an answer of the auth endpoints, flat or with a "user" object. False, changing
   // nothing, when it is for another user than the account held.
-  bool save_auth(const nlohmann::json& data);
+  bool save_auth(const nlohmann::json& data, AuthAnswer kind = AuthAnswer::other);
+  // After a logout: the device's guest token and name back, in memory, the store and the
+  // settings file; a name that is not empty becomes the player name.
+  void restore_device_guest(const std::string& token, const std::string& name);
   void clear_auth();
+  // A login's account renews with its own refresh token or not at all: the guest's goes.
   void apply_login_deeplink(const std::string& new_username, const std::string& new_access_token);
   void apply_register_deeplink(const std::string& new_username, const std::string& new_access_token);
   void sync_username_from_server(const std::string& server_username);
@@ -125,6 +134,8 @@ class GameManager : public engine::Node {
   // Once a run, when a token is kept where it is not encrypted at rest.
   void warn_weaker_store();
   void take_registered_name(const std::string& name);
+  // Whether a renewal's user record names the account held (always, for a guest session).
+  bool renewal_names_held_account(const nlohmann::json& user) const;
   void set_player_username(const std::string& name);
 
   std::shared_ptr<engine::UnixClock> clock_;

@@ -17,6 +17,7 @@ namespace wobbin {
 namespace {
 
 using Values = std::map<std::string, std::string>;
+using nlohmann::json;
 
 class GameManagerTest : public ::testing::Test {
  protected:
@@ -138,6 +139,76 @@ TEST_F(GameManagerTest, AGuestOrAHeldIdOfZeroAcceptsAnyId) {
   gm->is_guest = false;
   EXPECT_TRUE(gm->save_auth({{"user_id", 9}}));
   EXPECT_EQ(gm->user_id, 9);
+}
+
+// A renewal's answer must name the account held; other answers keep the plain id guard.
+TEST_F(GameManagerTest, ARenewalNamingAnotherUserIsRefusedWhileAnAccountIsHeld) {
+  using Kind = GameManager::AuthAnswer;
+  const json guest_answer = {{"access_token", "B"}, {"user", {{"id", 1}, {"username", "u1"}, {"is_guest", true}}}};
+  struct Case {
+    const char* name;
+    bool held_guest;
+    int64_t held_id;
+    json answer;
+    Kind kind;
+    bool taken;
+  } cases[] = {
+      {"the guest, to an account without id", false, 0, guest_answer, Kind::renewal, false},
+      {"another name, to an account without id", false, 0,
+       {{"access_token", "B"}, {"user", {{"id", 8}, {"username", "mina"}, {"is_guest", false}}}}, Kind::renewal, false},
+      {"its own name, to an account without id", false, 0,
+       {{"access_token", "B"}, {"user", {{"id", 8}, {"username", "ali"}, {"is_guest", false}}}}, Kind::renewal, true},
+      {"tokens alone", false, 0, {{"access_token", "B"}}, Kind::renewal, true},
+      {"the guest, to an account with its id", false, 1, guest_answer, Kind::renewal, false},
+      {"not a renewal", false, 0, guest_answer, Kind::other, true},
+      {"to a guest", true, 4, guest_answer, Kind::renewal, true},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gm->access_token = "A";
+    gm->username = "ali";
+    gm->is_guest = c.held_guest;
+    gm->user_id = c.held_id;
+    test::LogCapture log;
+    EXPECT_EQ(gm->save_auth(c.answer, c.kind), c.taken);
+    EXPECT_EQ(gm->access_token, c.taken ? "B" : "A");
+    EXPECT_EQ(log.warnings.size(), c.taken ? 0u : 1u);
+  }
+}
+
+// A login's account renews with its own refresh token or none: never with the guest's.
+TEST_F(GameManagerTest, ALoginKeepsNoRefreshTokenOfTheGuest) {
+  start();
+  const json guest = {{"access_token", "GA"}, {"refresh_token", "GR"}, {"guest_token", "G"}, {"user_id", 3}};
+  ASSERT_TRUE(gm->save_auth(guest));
+  gm->apply_login_deeplink("sara", "SA");
+  EXPECT_EQ(gm->refresh_token, "");
+  EXPECT_EQ(credentials->values, (Values{{"access_token", "SA"}, {"guest_token", "G"}}));
+
+  ASSERT_TRUE(gm->save_auth(guest));
+  gm->is_guest = true;
+  gm->login_from_deeplink("LA", "leila");
+  EXPECT_EQ(gm->refresh_token, "");
+  EXPECT_EQ(gm->user_id, 0) << "nor the guest's id";
+  EXPECT_EQ(credentials->values.count("refresh_token"), 0u);
+  gm->login_from_deeplink("LA2", "leila", "LR", 42);
+  EXPECT_EQ(credentials->values.at("refresh_token"), "LR");
+  EXPECT_EQ(gm->user_id, 42);
+}
+
+TEST_F(GameManagerTest, TheDeviceGuestComesBackAfterALogout) {
+  start();
+  gm->clear_auth();
+  gm->restore_device_guest("G", "u12024");
+  EXPECT_EQ(gm->guest_token, "G");
+  EXPECT_EQ(gm->guest_username, "u12024");
+  EXPECT_EQ(credentials->values, (Values{{"guest_token", "G"}}));
+  EXPECT_EQ(settings().get_value("auth", "guest_username", "").to_text(), "u12024");
+  EXPECT_EQ(global->player_username, "u12024");
+  global->player_username = "kept";
+  gm->restore_device_guest("G", "");
+  EXPECT_EQ(global->player_username, "kept") << "an empty name leaves the player's";
 }
 
 TEST_F(GameManagerTest, AnAnswerWithOnlyAGuestTokenKeepsEverythingElse) {
