@@ -46,6 +46,10 @@ void connect_global(Global* global) {
     if (auto* gm = singleton<GameManager>(global, GAME_MANAGER)) gm->end_session(SessionTracker::REASON_WINDOW_CLOSE);
   });
   global->state_push_wanted.connect(global, [global] { push_player_state(global); });
+  // A shelf change still counting down goes with the app rather than wait for its next start.
+  global->state_push_wanted.connect(global, [global] {
+    if (auto* achievements = singleton<AchievementManager>(global, ACHIEVEMENTS_NAME)) achievements->on_app_leaving();
+  });
   global->resumed.connect(global, [global] {
     auto* gm = singleton<GameManager>(global, GAME_MANAGER);
     if (!singleton<Api>(global, API_NAME) || !gm) return;
