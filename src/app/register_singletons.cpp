@@ -4,6 +4,7 @@
 #include "engine/core/task.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
+#include "src/app/board_pushes.h"
 #include "src/app/scene_cache.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
@@ -93,6 +94,9 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
   tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
+  // Last of the board's listeners: a coin save's push comes after the achievements have
+  // heard the balance (and paid any cup it reached).
+  tree.add_singleton(std::make_unique<BoardPushes>(), BoardPushes::NAME);
 }
 
 }  // namespace wobbin
