@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/timer.h"
 #include "engine/render/texture_library.h"
 #include "src/achievements/achievement_reconcile.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
 #include "src/core/singletons.h"
+#include "src/online/api.h"
 
 namespace wobbin {
 
@@ -25,8 +27,11 @@ AchievementManager::AchievementManager() : Node("ACHIEVEMENTS") { add_to_group(B
 void AchievementManager::ready() {
   // A repeated cup dropped from the shelf is written back once, with every other key kept.
   if (file_.load(state_)) _save();
-  // The popup layer, the shelf push timer and its retry after a pending push come here,
-  // between the load and the reconcile.
+  // The popup layer comes here, between the load and the reconcile.
+  cabinet_push_timer_ = make_child<engine::Timer>(CABINET_PUSH_TIMER, CABINET_PUSH_DEBOUNCE_SEC, true);
+  cabinet_push_timer_->timeout.connect(this, [this] { push_cabinet_to_server(); });
+  // A shelf the last run could not push goes out soon after this start.
+  if (state_.cabinet_push_pending) start(_arm_cabinet_push_next_frame());
   reconcile_now();
 }
 
@@ -265,6 +270,10 @@ void AchievementManager::debug_reset_all() {
   state_.catalogue.reset();
   state_.completed_levels.clear();
   state_.cabinet.clear();
+  // Left pending, the emptied shelf would keep the next account's shelf off this device
+  // and then be pushed over it.
+  state_.cabinet_push_pending = false;
+  if (cabinet_push_timer_) cabinet_push_timer_->stop();
   state_.celebrated_milestones.clear();
   state_.tips_seen.clear();
   state_.near_shown.clear();
@@ -285,6 +294,72 @@ void AchievementManager::set_carousel_index(int64_t index) {
   if (index == state_.carousel_index) return;
   state_.carousel_index = index;
   _save();
+}
+
+// ---------------------------------------------------------------------------------------
+// The trophy shelf
+
+void AchievementManager::set_cabinet_cell(int cell, const std::string& id) {
+  if (id.empty()) return clear_cabinet_cell(cell);
+  state_.cabinet.place(cell, id);
+  _on_cabinet_changed();
+}
+
+void AchievementManager::clear_cabinet_cell(int cell) {
+  if (state_.cabinet.remove(cell)) _on_cabinet_changed();
+}
+
+void AchievementManager::_on_cabinet_changed() {
+  state_.cabinet_push_pending = true;
+  ++cabinet_serial_;
+  _save();
+  cabinet_changed.emit();
+  // A burst of drags gives one push, after the last.
+  _arm_cabinet_push(CABINET_PUSH_DEBOUNCE_SEC);
+}
+
+void AchievementManager::_arm_cabinet_push(double seconds) {
+  if (!cabinet_push_timer_) return;
+  cabinet_push_timer_->stop();
+  cabinet_push_timer_->start(seconds);
+}
+
+engine::Task<void> AchievementManager::_arm_cabinet_push_next_frame() {
+  co_await engine::next_frame();
+  _arm_cabinet_push(CABINET_PUSH_BOOT_RETRY_SEC);
+}
+
+void AchievementManager::push_cabinet_to_server() {
+  auto* api = singleton<Api>(this, API_NAME);
+  if (!api) return;
+  // Run by the server client, so that its push ends as it began even if this node goes.
+  api->start(_await_cabinet_push(engine::ref(this), api->push_player_state(true, false), cabinet_serial_));
+}
+
+engine::Task<void> AchievementManager::_await_cabinet_push(engine::Ref<AchievementManager> manager,
+                                                           engine::Task<ApiResult> push, uint64_t serial) {
+  const ApiResult result = co_await std::move(push);
+  if (AchievementManager* self = manager.get()) self->_on_cabinet_push_done(result, serial);
+}
+
+void AchievementManager::_on_cabinet_push_done(const ApiResult& result, uint64_t serial) {
+  // A push folded into another, or made before the server's state was confirmed, may
+  // have carried no shelf or an older one: only this shelf, taken, ends the wait.
+  if (Api::is_accepted(result) && result.carried == PushCarried::full) {
+    // A newer shelf has its own countdown running.
+    if (serial != cabinet_serial_) return;
+    state_.cabinet_push_pending = false;
+    _save();
+    return;
+  }
+  // Clear only when a later push took the newest shelf meanwhile, or a reset emptied it.
+  if (state_.cabinet_push_pending) _arm_cabinet_push(CABINET_PUSH_RETRY_SEC);
+}
+
+void AchievementManager::on_app_leaving() {
+  if (!state_.cabinet_push_pending || !cabinet_push_timer_ || cabinet_push_timer_->is_stopped()) return;
+  cabinet_push_timer_->stop();
+  push_cabinet_to_server();
 }
 
 }  // namespace wobbin

@@ -11,11 +11,17 @@
 
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/core/task.h"
 #include "src/achievements/achievement_file.h"
 #include "src/achievements/achievement_popup_entry.h"
 #include "src/achievements/achievement_state.h"
 #include "src/board/board_events.h"
 #include "src/core/server_sync.h"
+#include "src/online/api_result.h"
+
+namespace engine {
+class Timer;
+}
 
 namespace wobbin {
 
@@ -95,8 +101,9 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   void apply_server_state(const nlohmann::json& server_achievements, const nlohmann::json& server_cabinet) override;
   nlohmann::json server_achievements() const override;
   nlohmann::json server_cabinet() const override { return state_.cabinet.to_json(); }
-  // Locks every tier again and forgets all progress, levels, shelf and marks; saves. The
-  // carousel index and the pending shelf push stay.
+  // Locks every tier again and forgets all progress, levels, shelf and marks, and the
+  // shelf push the server has not taken (it was of the shelf now emptied); saves. The
+  // carousel index stays.
   void reset_achievements();
   void debug_reset_all();
 
@@ -107,8 +114,29 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   int64_t get_carousel_index() const { return state_.carousel_index; }
   void set_carousel_index(int64_t index);
 
+  // --- The trophy shelf ---
+  // Each change is saved at once and pushed once the player has paused for 2 s; a refused
+  // push is tried again every 8 s, and one still pending at start 1 s after it.
+  static constexpr const char* CABINET_PUSH_TIMER = "CabinetPushDebounceTimer";
+  static constexpr double CABINET_PUSH_DEBOUNCE_SEC = 2.0;
+  static constexpr double CABINET_PUSH_RETRY_SEC = 8.0;
+  static constexpr double CABINET_PUSH_BOOT_RETRY_SEC = 1.0;
+
   const TrophyShelf::Cells& get_cabinet() const { return state_.cabinet.cells(); }
   bool cabinet_push_pending() const { return state_.cabinet_push_pending; }
+  // Puts a cup in a cell (see TrophyShelf::place); an empty id clears the cell. Even a
+  // placement that changes nothing counts as a change.
+  void set_cabinet_cell(int cell, const std::string& id);
+  // Empties a cell; an empty cell is no change.
+  void clear_cabinet_cell(int cell);
+  // After every change made by the two above.
+  engine::Signal<> cabinet_changed;
+  // Pushes the player state with the shelf. Only an accepted push that carried the whole
+  // extra, built after the latest change, clears the pending mark; any other outcome
+  // tries again in 8 s. Without a server client nothing is tried.
+  void push_cabinet_to_server();
+  // The app goes to the background or closes: a push still counting down goes now.
+  void on_app_leaving();
 
   // Near hints and unlocks waiting for the popup layer, first queued first; it takes them
   // from the front.
@@ -132,6 +160,14 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   void _enqueue_popup(const AchievementDef& def, const AchievementTier& tier, AchievementPopupEntry::Kind kind,
                       int64_t value = 0);
   void _update_level_cups(int total_levels);
+  void _on_cabinet_changed();
+  // (Re)starts the push countdown.
+  void _arm_cabinet_push(double seconds);
+  engine::Task<void> _arm_cabinet_push_next_frame();
+  // `serial`: the shelf's change serial when the push was asked for.
+  static engine::Task<void> _await_cabinet_push(engine::Ref<AchievementManager> manager, engine::Task<ApiResult> push,
+                                                uint64_t serial);
+  void _on_cabinet_push_done(const ApiResult& result, uint64_t serial);
   void _save();
   // Whether a batch of the core state's saves is under way; this file's writes then wait
   // for its end, where they go to disk ahead of the core state's.
@@ -155,6 +191,9 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   bool save_pending_ = false;
   // The core state whose save batches this file's writes wait for.
   engine::Ref<Global> waits_for_;
+  engine::Timer* cabinet_push_timer_ = nullptr;
+  // Raised by every shelf change; memory only.
+  uint64_t cabinet_serial_ = 0;
 };
 
 }  // namespace wobbin

@@ -14,6 +14,21 @@ void TrophyShelf::place_exclusive(int cell, const std::string& id) {
   cells_[cell] = id;
 }
 
+void TrophyShelf::place(int cell, const std::string& id) {
+  std::erase_if(cells_, [&](const auto& entry) { return entry.first != cell && entry.second == id; });
+  auto here = cells_.find(cell);
+  if (here != cells_.end() && here->second != id) {
+    // Looked for after the cup left its old cell, which may be the one it gets.
+    for (int free = 0; free < CELLS; ++free) {
+      if (free != cell && !cells_.contains(free)) {
+        cells_[free] = here->second;
+        break;
+      }
+    }
+  }
+  cells_[cell] = id;
+}
+
 bool TrophyShelf::_normalize_cabinet() {
   std::set<std::string> seen;
   const size_t before = cells_.size();

@@ -28,6 +28,12 @@ class TrophyShelf {
   void set(int cell, const std::string& id) { cells_[cell] = id; }
   // Takes the cup out of every other cell and puts it here, over any other cup.
   void place_exclusive(int cell, const std::string& id);
+  // The player's placement: the cup leaves every other cell, and a different cup standing
+  // here moves to the lowest empty cell of the nine (not this one), or off the shelf when
+  // none is empty.
+  void place(int cell, const std::string& id);
+  // True when the cell held a cup.
+  bool remove(int cell) { return cells_.erase(cell) > 0; }
   // Walks the cells upwards and takes a cup out of any cell above its lowest one; true
   // when something was taken out.
   bool _normalize_cabinet();

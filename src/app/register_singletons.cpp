@@ -4,6 +4,7 @@
 #include "engine/core/task.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
+#include "src/app/board_pushes.h"
 #include "src/app/scene_cache.h"
 #include "src/audio/sounds.h"
 #include "src/core/global.h"
@@ -47,6 +48,10 @@ void connect_global(Global* global) {
     if (auto* gm = singleton<GameManager>(global, GAME_MANAGER)) gm->end_session(SessionTracker::REASON_WINDOW_CLOSE);
   });
   global->state_push_wanted.connect(global, [global] { push_player_state(global); });
+  // A shelf change still counting down goes with the app rather than wait for its next start.
+  global->state_push_wanted.connect(global, [global] {
+    if (auto* achievements = singleton<AchievementManager>(global, ACHIEVEMENTS_NAME)) achievements->on_app_leaving();
+  });
   global->resumed.connect(global, [global] {
     auto* gm = singleton<GameManager>(global, GAME_MANAGER);
     if (!singleton<Api>(global, API_NAME) || !gm) return;
@@ -91,6 +96,9 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
   tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
+  // Last of the board's listeners: a coin save's push comes after the achievements have
+  // heard the balance (and paid any cup it reached).
+  tree.add_singleton(std::make_unique<BoardPushes>(), BoardPushes::NAME);
 }
 
 }  // namespace wobbin

@@ -131,6 +131,10 @@ struct BoardEvents {
   // The player left the run for the main menu. Sent after run_ended("quit"), so the
   // tutorial has closed its context before analytics closes the run.
   engine::Signal<const RunEnd&> left_for_menu;
+  // The player state should go to the server now: the run is left for the main menu (after
+  // left_for_menu and the best score's save) or for the level list. Coin and tool saves
+  // ask for it through coins_changed and tool_uses_changed.
+  engine::Signal<> state_push_wanted;
   engine::Signal<const GameOver&> game_over;
   // A revive was granted, before play resumes.
   engine::Signal<> revived;

@@ -1,4 +1,5 @@
-// Coins, tool uses and the best score through the core state, with their saves and pushes.
+// Coins, tool uses and the best score through the core state, with their saves; the app
+// pushes the player state on the events of each save.
 #include "src/board/board_store.h"
 
 #include "src/board/tile_map.h"
@@ -6,7 +7,6 @@
 #include "src/core/counts.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
-#include "src/online/api.h"
 
 namespace wobbin {
 
@@ -39,17 +39,11 @@ void BoardStore::_save_best_score() {
 void BoardStore::_save_coins() {
   board_.events.coins_changed.emit(coins());
   if (auto* global = singleton<Global>(&board_, GLOBAL)) global->save_data();
-  _push_state_to_server();
 }
 
 void BoardStore::_save_tool_uses() {
   if (auto* global = singleton<Global>(&board_, GLOBAL)) global->save_data();
-  _push_state_to_server();
   board_.events.tool_uses_changed.emit();
-}
-
-void BoardStore::_push_state_to_server() {
-  if (auto* api = singleton<Api>(&board_, API_NAME)) start_task(api, api->push_player_state());
 }
 
 // ---------------------------------------------------------------------------------------

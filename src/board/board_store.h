@@ -9,8 +9,8 @@ class TileMap;
 struct AchievementTier;
 
 // What the board keeps outside the run: coins and tool uses, which live in the core state
-// and are read and written there, the best score, and the saves and server pushes that
-// follow their changes.
+// and are read and written there, the best score, and the saves that follow their changes
+// (each announced on the board's events, where the app pushes them to the server).
 class BoardStore {
  public:
   explicit BoardStore(TileMap& board) : board_(board) {}
@@ -32,7 +32,6 @@ class BoardStore {
   void _save_tool_uses();
   void _load_best_score();
   void _save_best_score();
-  void _push_state_to_server();
 
   // The coins of a tier that unlocked while this board is on the screen.
   void _on_achievement_unlocked(const std::string& achievement_id, int tier_index, const AchievementTier& tier_data);

@@ -315,7 +315,7 @@ void LevelRun::_on_retry_level_pressed() {
 void LevelRun::_on_back_to_levels_from_popup() {
   _close_popup();
   if (LevelSelection* levels = levels_of(board_)) levels->game_mode = GameMode::none;
-  board_.store()._push_state_to_server();
+  board_.events.state_push_wanted.emit();
   if (auto* cache = singleton<SceneSwitch>(&board_, SCENE_CACHE)) cache->go_to_main_menu();
 }
 

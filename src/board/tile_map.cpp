@@ -18,7 +18,6 @@
 #include "src/core/level_selection.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
-#include "src/online/api.h"
 
 namespace wobbin {
 
@@ -262,7 +261,7 @@ void TileMap::_go_to_main_menu() {
     sounds->restore_music();
     sounds->play_menu_close_sound();
   }
-  store_._push_state_to_server();
+  events.state_push_wanted.emit();
   if (auto* cache = singleton<SceneSwitch>(this, SCENE_CACHE)) cache->go_to_main_menu();
 }
 

@@ -300,6 +300,7 @@ engine::Task<ApiResult> RecordingApi::push_player_state(bool skip_score, bool sk
   }
   pushes.push_back({skip_score, skip_extra});
   if (push_delay > 0) co_await engine::wait_seconds(push_delay);
+  if (push_answer) co_return *push_answer;
   co_return co_await Api::push_player_state(skip_score, skip_extra);
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -204,6 +205,8 @@ class RecordingApi : public Api, public CallRecord {
   // A recorded pull has answered.
   bool pull_finished = false;
   double push_delay = 0.0;
+  // What a recorded push answers, when set; else the server client's own answer.
+  std::optional<ApiResult> push_answer;
   // skip_score and skip_extra of each recorded push.
   std::vector<std::pair<bool, bool>> pushes;
 };

@@ -321,7 +321,9 @@ TEST_F(AchievementFileTest, WithAShelfPushPendingTheServerShelfIsNotApplied) {
   EXPECT_EQ(saved()["progress"]["undo"], 10);
 }
 
-TEST_F(AchievementFileTest, AResetForgetsProgressButKeepsTheCarouselAndThePendingPush) {
+// A reset (the logout) forgets the shelf push with the shelf: the next account's pull then
+// brings that account's shelf, rather than the emptied one being pushed over it.
+TEST_F(AchievementFileTest, AResetForgetsProgressAndThePendingShelfPushButKeepsTheCarousel) {
   write({{"carousel_index", 3}, {"cabinet_push_pending", true}, {"cabinet", {{"1", "bomb"}}},
          {"tips_seen", {{"achievement", true}}}, {"near_shown", {{"rotate:0", true}}}});
   start();
@@ -340,11 +342,14 @@ TEST_F(AchievementFileTest, AResetForgetsProgressButKeepsTheCarouselAndThePendin
   EXPECT_FALSE(ach->was_milestone_celebrated("1:15"));
   EXPECT_FALSE(ach->was_tip_seen("achievement"));
   EXPECT_EQ(ach->get_carousel_index(), 3);
-  EXPECT_TRUE(ach->cabinet_push_pending());
+  EXPECT_FALSE(ach->cabinet_push_pending());
   const json file = saved();
   EXPECT_EQ(file["near_shown"], json::object());
   EXPECT_EQ(file["carousel_index"], 3);
-  EXPECT_EQ(file["cabinet_push_pending"], true);
+  EXPECT_EQ(file["cabinet_push_pending"], false);
+
+  ach->apply_server_state(json::object(), {{"0", "rotate"}});
+  EXPECT_EQ(ach->get_cabinet(), (TrophyShelf::Cells{{0, "rotate"}}));
 }
 
 TEST_F(AchievementFileTest, TheCarouselIndexIsWrittenOnlyWhenItChanges) {

@@ -7,6 +7,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/net/fake_http_client.h"
+#include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/core/global.h"
 #include "src/core/save_config.h"
@@ -35,12 +36,13 @@ class StartUpTest : public ::testing::Test {
     test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>({"exit"}, &journal));
     test::replace_singleton(tree, GAME_MANAGER, test::recording<test::RecordingGameManager>({}, &journal));
     // Notes each push with the coins the settings file held when it started.
-    auto* api = test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>({"push"}));
+    api = test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>({"push"}));
     api->on_call = [this](const std::string&) { journal.push_back("push coins=" + std::to_string(saved_coins())); };
   }
   test::DataFolder data;
   engine::SceneTree tree;
   Global* global = nullptr;
+  test::RecordingApi* api = nullptr;
   Journal journal;
 };
 
@@ -72,6 +74,42 @@ TEST_F(StartUpTest, AResetIsAnnouncedBeforeTheFileIsRewritten) {
   global->reset_progress();
   EXPECT_EQ(journal, (Journal{"reset coins=9"}));
   EXPECT_EQ(saved_coins(), 0);
+}
+
+// A shelf change still counting down its push goes with the app, after the state push that
+// going away makes anyway; without one, only that push goes.
+TEST_F(StartUpTest, LeavingTheAppPushesAShelfChangeAtOnce) {
+  struct Case {
+    const char* name;
+    engine::AppNotice notice;
+    bool shelf_changed;
+    std::vector<std::string> pushes;  // skip score, skip extra
+  };
+  const Case cases[] = {
+      {"background after a change", engine::AppNotice::Paused, true, {"0 0", "1 0"}},
+      {"background", engine::AppNotice::Paused, false, {"0 0"}},
+      {"closing after a change", engine::AppNotice::CloseRequest, true, {"0 0", "1 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* achievements = singleton<AchievementManager>(tree, ACHIEVEMENTS_NAME);
+    ASSERT_NE(achievements, nullptr);
+    ApiResult taken;
+    taken.dict = {{"success", true}};
+    taken.carried = PushCarried::full;
+    api->push_answer = taken;
+    api->clear();
+    if (c.shelf_changed) achievements->set_cabinet_cell(0, "bomb");
+    tree.advance(1.0);
+    ASSERT_TRUE(api->calls.empty());
+
+    tree.notify_app(c.notice);
+    EXPECT_EQ(api->args_of("push"), c.pushes);
+    EXPECT_FALSE(achievements->cabinet_push_pending());
+    // The countdown is over: nothing more goes.
+    tree.advance(5.0);
+    EXPECT_EQ(api->args_of("push"), c.pushes);
+  }
 }
 
 // The server client finds its HTTP client as a singleton made before it; without one given
