@@ -100,7 +100,6 @@ class Api : public engine::Node {
   uint64_t replace_pending_epoch_ = 0;
 
  public:
-
   // --- Further endpoints (api_endpoints.cpp) ---
   // Sends at most SCREENTIME_BATCH records; `success` forced true when accepted.
   static constexpr int SCREENTIME_BATCH = 50;
