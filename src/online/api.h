@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +90,29 @@ class Api : public engine::Node {
   ApiResult _last_push_result;
   engine::Signal<> state_push_finished;
 
+ private:
+  // A caller's push: answered by a push begun after it asked, in its own session epoch.
+  struct PushRequest {
+    uint64_t epoch = 0;
+    bool skip_score = false;
+    bool skip_extra = false;
+    std::shared_ptr<std::optional<ApiResult>> answer;
+  };
+  engine::Task<void> run_pushes(PushRequest first);
+  engine::Task<ApiResult> push_once(bool skip_score, bool skip_extra);
+  engine::Task<nlohmann::json> pull_player_data(bool replace_local, uint64_t epoch);
+  uint64_t session_epoch() const;
+  bool replace_pending() const;
+  // Asked while a push ran, for the push that follows it.
+  std::vector<PushRequest> push_requests_;
+  // Some caller's answer was filled in.
+  engine::Signal<> push_answers_ready_;
+  // A replacing pull failed: the local state is not the account's, so it is pulled
+  // (replacing) before a push may carry coins, tool uses or the extra. Holds for its epoch.
+  bool replace_pending_ = false;
+  uint64_t replace_pending_epoch_ = 0;
+
+ public:
   // --- Further endpoints (api_endpoints.cpp) ---
   // Sends at most SCREENTIME_BATCH records; `success` forced true when accepted.
   static constexpr int SCREENTIME_BATCH = 50;

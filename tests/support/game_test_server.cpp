@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace wobbin::test {
 
@@ -100,6 +102,11 @@ void GameTestServer::set_user(const User& user) {
   if (User* u = find(user.id)) *u = user;
 }
 
+void GameTestServer::set_player_data_delay(double seconds) {
+  std::lock_guard lock(mutex_);
+  player_data_delay_ = seconds;
+}
+
 void GameTestServer::set_version(bool is_update, std::string url) {
   std::lock_guard lock(mutex_);
   is_update_ = is_update;
@@ -173,8 +180,18 @@ int GameTestServer::authorize(const httplib::Request& req, httplib::Response& re
 }
 
 void GameTestServer::route(const std::string& method, const std::string& path, Route handler) {
-  TestServer::Handler h = [this, handler = std::move(handler)](const httplib::Request& req,
-                                                               httplib::Response& res) {
+  const bool player_data = path == "/player/data";
+  TestServer::Handler h = [this, player_data, handler = std::move(handler)](const httplib::Request& req,
+                                                                            httplib::Response& res) {
+    if (player_data) {
+      double delay = 0;
+      {
+        std::lock_guard lock(mutex_);
+        delay = player_data_delay_;
+      }
+      // Not under the lock, so the test and the other requests go on meanwhile.
+      if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    }
     json body = json::object();
     if (!req.body.empty()) {
       body = json::parse(req.body, nullptr, false);

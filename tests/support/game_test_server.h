@@ -82,6 +82,9 @@ class GameTestServer {
   std::optional<User> user_of_access_token(const std::string& token) const;
   // Replaces the stored state of an existing user (unknown ids are ignored).
   void set_user(const User& user);
+  // GET and PUT "/player/data" wait this long on the wall clock before they read or store
+  // the player state (0 unless set), so a test can ask for more while one is under way.
+  void set_player_data_delay(double seconds);
 
   // The version check answers `isUpdate` (true: the app is up to date) and `url`.
   void set_version(bool is_update, std::string url = "");
@@ -129,6 +132,7 @@ class GameTestServer {
   std::string update_url_;
   json popup_ = json::object();
   std::vector<json> popup_clicks_;
+  double player_data_delay_ = 0;
 
   // Last: it stops (and its handlers end) before the state above goes.
   TestServer server_;
