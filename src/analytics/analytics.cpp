@@ -15,6 +15,7 @@
 #include "src/core/analytics_events.h"
 #include "src/core/secret_keys.h"
 #include "src/core/singletons.h"
+#include "src/online/api.h"
 #include "src/online/game_manager.h"
 
 namespace wobbin {
@@ -370,8 +371,63 @@ void Analytics::try_send() {
   if (!queue_ || queue_->size() == 0) return;
   auto* gm = singleton<GameManager>(this, GAME_MANAGER);
   if (!gm || !gm->is_logged_in()) return;
-  if (now_unix() < retry_after_) return;
-  // The batch goes to the server once it speaks the player-trace request.
+  if (!singleton<Api>(this, API_NAME)) return;
+  const int64_t now = now_unix();
+  // No wait is ever longer than the longest back-off: a retry time further ahead was set
+  // before the clock went back, and would hold the upload until the clock caught up.
+  if (retry_after_ > now + RETRY_MAX_SEC) retry_after_ = 0;
+  if (now < retry_after_) return;
+  engine::start_task(this, send_batch());
+}
+
+engine::Task<void> Analytics::send_batch() {
+  sending_ = true;
+  const std::vector<nlohmann::json> batch = queue_->peek(BATCH_MAX_EVENTS);
+  auto* api = singleton<Api>(this, API_NAME);
+  if (batch.empty() || !api) {
+    sending_ = false;
+    co_return;
+  }
+  const int dropped = queue_->dropped();
+  const ApiResult answer = co_await api->send_player_log(build_envelope(batch, dropped));
+  if (answer.success()) {
+    // Events tracked meanwhile joined the tail and stay; drops made meanwhile stay counted.
+    queue_->ack(static_cast<int>(batch.size()));
+    queue_->forget_dropped(dropped);
+    retry_step_ = 0;
+    retry_after_ = 0;
+  } else {
+    retry_step_ = std::min(retry_step_ + 1, RETRY_STEP_MAX);
+    const int64_t wait = std::min(RETRY_BASE_SEC << retry_step_, RETRY_MAX_SEC);
+    retry_after_ = now_unix() + wait;
+  }
+  sending_ = false;
+}
+
+nlohmann::json Analytics::build_envelope(const std::vector<nlohmann::json>& batch, int dropped) const {
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  nlohmann::json sessions = nlohmann::json::array();
+  // Index in `sessions` of each session id met so far.
+  std::map<std::string, size_t> index;
+  for (const nlohmann::json& event : batch) {
+    if (!event.is_object()) continue;
+    const std::string sid = engine::json_text(event, "sid");
+    auto found = index.find(sid);
+    if (found == index.end()) {
+      found = index.emplace(sid, sessions.size()).first;
+      sessions.push_back({{"id", sid}, {"start", engine::json_int(event, "sst", 0)}, {"events", nlohmann::json::array()}});
+    }
+    nlohmann::json record = event;
+    record.erase("sid");
+    record.erase("sst");
+    sessions[found->second]["events"].push_back(std::move(record));
+  }
+  return {{"schema", SCHEMA_VERSION},
+          {"sent_at", now_unix()},
+          {"device_id", gm ? gm->device_info.device_id : ""},
+          {"app_version", gm ? gm->APP_VERSION : 0},
+          {"flags", {{"debug", WOBBIN_DEBUG_BUILD != 0}, {"dropped", dropped}, {"muted", muted_}}},
+          {"sessions", std::move(sessions)}};
 }
 
 // --- The board ---

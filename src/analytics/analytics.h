@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
+#include "engine/core/task.h"
 #include "engine/core/unix_clock.h"
 #include "src/analytics/analytics_queue.h"
 #include "src/analytics/analytics_run.h"
@@ -39,6 +40,11 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   static constexpr double FLUSH_EVERY_SEC = 60;
   static constexpr int64_t BOUNCE_MS = 400;
   static constexpr int RATE_LIMIT_PER_MIN = 200;
+  static constexpr int BATCH_MAX_EVENTS = 120;
+  static constexpr int64_t RETRY_BASE_SEC = 15;
+  static constexpr int64_t RETRY_MAX_SEC = 600;
+  static constexpr int RETRY_STEP_MAX = 6;
+  static constexpr int SCHEMA_VERSION = 1;
 
   // Without a clock, the system's wall time.
   explicit Analytics(std::shared_ptr<engine::UnixClock> unix_clock = nullptr);
@@ -87,13 +93,18 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   const std::vector<nlohmann::json>& buffered() const { return buffer_; }
   // Null before the service started.
   AnalyticsQueue* queue() const { return queue_.get(); }
+  // The upload: a batch waits for the server's answer; after failures, no batch goes
+  // before retry_after (Unix seconds, 0 = none).
+  bool sending() const { return sending_; }
+  int64_t retry_after() const { return retry_after_; }
+  int retry_step() const { return retry_step_; }
 
  protected:
   void ready() override;
   void app_notice(engine::AppNotice notice) override;
 
-  // Tries an upload of one batch from the queue when the conditions hold. No server is
-  // spoken to yet: the conditions are checked and nothing is sent.
+  // Sends one batch from the queue when the conditions hold: logged in, nothing under way,
+  // no back-off in force.
   virtual void try_send();
 
  private:
@@ -114,6 +125,8 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   void recover();
   std::string new_id() const;
   std::string state_path() const;
+  engine::Task<void> send_batch();
+  nlohmann::json build_envelope(const std::vector<nlohmann::json>& batch, int dropped) const;
 
   std::shared_ptr<engine::UnixClock> unix_clock_;
   std::unique_ptr<AnalyticsQueue> queue_;
@@ -147,9 +160,10 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   nlohmann::json attempts_ = nlohmann::json::object();
   std::string next_entry_;
 
-  // The upload's own fields; the upload itself is not made yet.
+  // The upload's own fields, in memory only.
   bool sending_ = false;
   int64_t retry_after_ = 0;
+  int retry_step_ = 0;
 };
 
 }  // namespace wobbin

@@ -28,6 +28,8 @@ int AnalyticsQueue::dropped() const { return dropped_; }
 
 int AnalyticsQueue::consume_dropped() { return std::exchange(dropped_, 0); }
 
+void AnalyticsQueue::forget_dropped(int count) { dropped_ = std::max(0, dropped_ - std::max(0, count)); }
+
 int64_t AnalyticsQueue::line_measure(std::string_view line) {
   int64_t chars = 0;
   for (unsigned char c : line) chars += (c & 0xC0) != 0x80 ? 1 : 0;

@@ -33,6 +33,9 @@ class AnalyticsQueue {
   int size() const;
   int dropped() const;
   int consume_dropped();
+  // Takes `count` off the dropped count (not below 0): those an upload reported, so drops
+  // made while it waited are still told the next time.
+  void forget_dropped(int count);
 
   void load_from_disk();
   // Only objects are queued: anything else is left out, as peek could not return it.

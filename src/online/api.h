@@ -14,6 +14,7 @@
 #include "src/online/api_result.h"
 
 namespace engine {
+class Button;
 class HttpClient;
 }
 
@@ -129,6 +130,11 @@ class Api : public engine::Node {
   // {exists false} or the promotional popup's {exists true, popup_id, popup_type, action, url, image}.
   virtual engine::Task<nlohmann::json> check_popup();
   engine::Task<ApiResult> mark_popup_clicked(std::string popup_id);
+#if WOBBIN_DEBUG_BUILD
+  // The test screen's check that a zeroed best score and coin count reach the server;
+  // the button (if any) is disabled meanwhile and its text tells the step.
+  engine::Task<void> test_reset_and_verify(engine::Button* button = nullptr);
+#endif
 
   // A bare GET of `url` (the base address when empty): success whenever any HTTP answer
   // arrived, 404 and 503 included; otherwise `message` names the kind of failure.

@@ -36,6 +36,39 @@ const std::array<FailureRow, 15> kFailures = {{
 
 }  // namespace
 
+VersionAnswer read_version_answer(const ApiResult& result) {
+  VersionAnswer out;
+  if (!result.success()) return out;
+  auto data = result.dict.find("data");
+  if (data == result.dict.end() || !data->is_object()) {
+    out.kind = VersionAnswer::Kind::DataNotObject;
+    return out;
+  }
+  out.kind = VersionAnswer::Kind::Read;
+  // The server says whether the app is up to date; silence means it is not.
+  out.needs_update = !engine::json_bool(*data, "isUpdate", false);
+  out.url = engine::json_text(*data, "url");
+  return out;
+}
+
+nlohmann::json read_popup_answer(const ApiResult& result) {
+  const nlohmann::json none = {{"exists", false}};
+  if (!result.success()) return none;
+  auto data = result.dict.find("data");
+  if (data == result.dict.end() || !data->is_object() || !data->contains("popup_id")) return none;
+  return {{"exists", true},
+          {"popup_id", std::to_string(engine::json_int(*data, "popup_id", 0))},
+          {"popup_type", engine::json_text(*data, "popup_type", "img")},
+          {"action", engine::json_text(*data, "action_type")},
+          {"url", engine::json_text(*data, "anchor")},
+          {"image", engine::json_text(*data, "src")}};
+}
+
+nlohmann::json answer_data_object(const ApiResult& result) {
+  if (!result.success()) return nlohmann::json::object();
+  return engine::json_object(result.dict, "data");
+}
+
 std::string TransportFailure::message() const {
   if (*kind) return kind;
   return "error_" + std::to_string(code);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/net/http_response.h"
 #include "src/online/api_result.h"
 
@@ -72,5 +74,29 @@ ApiAnswer read_api_answer(const engine::HttpResponse& response);
 // True when the server took the data: `success` true, or a 2xx answer that said nothing
 // against it (no `success` key, or no JSON at all).
 bool is_accepted_result(const ApiResult& result);
+
+// The version check's answer read: {needs_update, url}. Any failure says no update; a
+// `data` without `isUpdate` says one is needed.
+struct VersionAnswer {
+  enum class Kind {
+    ServerError,    // `success` not true
+    DataNotObject,  // `data` missing or no object
+    Read,
+  };
+  Kind kind = Kind::ServerError;
+  bool needs_update = false;
+  std::string url;
+
+  nlohmann::json info() const { return {{"needs_update", needs_update}, {"url", url}}; }
+};
+VersionAnswer read_version_answer(const ApiResult& result);
+
+// The popup check's answer read: {exists false}, or {exists true, popup_id (a whole number
+// as text), popup_type ("img" unless said), action, url, image}; members that are no
+// text, number or bool read as absent.
+nlohmann::json read_popup_answer(const ApiResult& result);
+
+// `data` of an answer whose `success` is true when it is an object, else an empty object.
+nlohmann::json answer_data_object(const ApiResult& result);
 
 }  // namespace wobbin

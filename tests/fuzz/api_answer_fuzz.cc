@@ -1,12 +1,14 @@
 // The server client's reading of an answer: any status, any failure text and any body
 // must give exactly one of the client's records, never a crash, and is_accepted must hold
-// only for what the server took.
+// only for what the server took. The version and popup readers then give their own
+// records from it, whatever it holds.
 //
 // Input: two bytes of status (big-endian, signed), one byte choosing the transport
 // outcome (below 16: one of the failure texts, else an HTTP answer), then the body.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +39,37 @@ const char* const kFailures[16] = {
 
 using nlohmann::json;
 using Kind = wobbin::ApiAnswer::Kind;
+
+bool whole_number_text(const std::string& s) {
+  int64_t n = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  return ec == std::errc() && end == s.data() + s.size() && std::to_string(n) == s;
+}
+
+void check_readers(const wobbin::ApiResult& result) {
+  const wobbin::VersionAnswer version = wobbin::read_version_answer(result);
+  const json info = version.info();
+  require(info.size() == 2 && info["needs_update"].is_boolean() && info["url"].is_string(), "bad version record");
+  if (!result.success()) require(version.kind == wobbin::VersionAnswer::Kind::ServerError, "a failure read as a version");
+  if (version.kind != wobbin::VersionAnswer::Kind::Read) {
+    require(!version.needs_update && version.url.empty(), "a failed version check asks for an update");
+  }
+
+  const json popup = wobbin::read_popup_answer(result);
+  require(popup.is_object() && popup.contains("exists") && popup["exists"].is_boolean(), "bad popup record");
+  if (!popup["exists"].get<bool>()) {
+    require(popup == json({{"exists", false}}), "no popup with more to say");
+  } else {
+    require(result.success(), "a popup from a failure");
+    require(popup.size() == 6, "popup keys added or lost");
+    for (const char* key : {"popup_id", "popup_type", "action", "url", "image"}) {
+      require(popup.contains(key) && popup[key].is_string(), "a popup field that is no text");
+    }
+    require(whole_number_text(popup["popup_id"].get<std::string>()), "a popup id that is no whole number");
+  }
+
+  require(wobbin::answer_data_object(result).is_object(), "data that is no object");
+}
 
 }  // namespace
 
@@ -93,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(answer.result.success() || (status >= 200 && status < 300), "accepted outside 2xx without a yes");
   }
   require(engine::parse_json(engine::dump_json(d)).has_value(), "the record does not dump as JSON");
+  check_readers(answer.result);
   return 0;
 }
