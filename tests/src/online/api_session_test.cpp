@@ -178,7 +178,9 @@ struct HttpSession {
 void expect_no_token_in(const test::LogCapture& log, const std::vector<std::string>& tokens) {
   for (const std::string& line : log.lines) {
     for (const std::string& token : tokens) {
-      if (!token.empty()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+      if (!token.empty()) {
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+      }
     }
   }
 }
