@@ -89,6 +89,9 @@ TestServer::TestServer(Scheme scheme, int port) : scheme_(scheme) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof(yes));
   });
+  // Headers and body go out in two writes; without this the body waits for the client's
+  // delayed ack, some 40 ms a request.
+  server_->set_tcp_nodelay(true);
 
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("GET", req, res); });
   server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { dispatch("POST", req, res); });
