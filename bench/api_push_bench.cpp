@@ -30,6 +30,7 @@
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "support/game_test_server.h"
+#include "support/task_slots.h"
 
 namespace {
 
@@ -85,29 +86,20 @@ struct PushWorld {
   // Real network time passes: frames run until the task ends.
   template <class T>
   T run(engine::Task<T> task) {
-    auto slot = std::make_shared<std::optional<T>>();
-    engine::start_task(tree.root(), keep(std::move(task), slot));
-    while (!slot->has_value()) {
-      tree.step(1.0 / 60.0);
-      if (!slot->has_value()) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
+    auto slot = test::start_kept(tree.root(), std::move(task));
+    settle([&] { return slot->has_value(); });
     return std::move(**slot);
   }
   void run_void(engine::Task<void> task) {
-    auto done = std::make_shared<bool>(false);
-    engine::start_task(tree.root(), keep_void(std::move(task), done));
-    while (!*done) {
+    auto done = test::start_kept(tree.root(), std::move(task));
+    settle([&] { return *done; });
+  }
+  template <class Done>
+  void settle(Done done) {
+    while (!done()) {
       tree.step(1.0 / 60.0);
-      if (!*done) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-  }
-  template <class T>
-  static engine::Task<void> keep(engine::Task<T> task, std::shared_ptr<std::optional<T>> slot) {
-    *slot = co_await std::move(task);
-  }
-  static engine::Task<void> keep_void(engine::Task<void> task, std::shared_ptr<bool> done) {
-    co_await std::move(task);
-    *done = true;
   }
 
   engine::log::Sink previous_sink;

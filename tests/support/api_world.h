@@ -20,6 +20,7 @@
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "support/game_harness.h"
+#include "support/task_slots.h"
 
 namespace wobbin::test {
 
@@ -91,12 +92,7 @@ struct ApiWorld {
 
   // Starts `task` under the root; the slot fills when it finishes.
   std::shared_ptr<std::optional<ApiResult>> start(engine::Task<ApiResult> task) {
-    auto slot = std::make_shared<std::optional<ApiResult>>();
-    engine::start_task(tree.root(), keep(std::move(task), slot));
-    return slot;
-  }
-  static engine::Task<void> keep(engine::Task<ApiResult> task, std::shared_ptr<std::optional<ApiResult>> slot) {
-    *slot = co_await std::move(task);
+    return start_kept(tree.root(), std::move(task));
   }
 
   std::vector<std::string> event_lines() const {

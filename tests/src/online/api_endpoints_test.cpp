@@ -57,17 +57,11 @@ struct FakeWorld : test::ApiWorld {
 
   template <class T>
   T run(engine::Task<T> task) {
-    auto slot = std::make_shared<std::optional<T>>();
-    engine::start_task(tree.root(), keep(std::move(task), slot));
+    auto slot = test::start_kept(tree.root(), std::move(task));
     for (int i = 0; i < 100 && !slot->has_value(); ++i) tree.step(0.05);
     EXPECT_TRUE(slot->has_value());
     return slot->value_or(T{});
   }
-  template <class T>
-  static engine::Task<void> keep(engine::Task<T> task, std::shared_ptr<std::optional<T>> slot) {
-    *slot = co_await std::move(task);
-  }
-
   // The one request made; fails the test unless there was exactly one.
   engine::HttpRequest only_request() const {
     EXPECT_EQ(fake->requests().size(), 1u);
@@ -327,14 +321,8 @@ TEST_F(ApiEndpoints, NoConsoleLineShowsTheToken) {
 // Real network time passes here, so frames run against a wall-clock limit.
 template <class T>
 T run_over_http(test::ApiWorld& world, engine::Task<T> task) {
-  auto slot = std::make_shared<std::optional<T>>();
-  engine::start_task(world.tree.root(), FakeWorld::keep(std::move(task), slot));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!slot->has_value() && std::chrono::steady_clock::now() < deadline) {
-    world.tree.step(1.0 / 60.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(slot->has_value());
+  auto slot = test::start_kept(world.tree.root(), std::move(task));
+  EXPECT_TRUE(test::frames_until(world.tree, [&] { return slot->has_value(); }));
   return slot->value_or(T{});
 }
 

@@ -49,12 +49,7 @@ struct HttpWorld {
       }
       return true;
     };
-    const auto deadline = Clock::now() + WALL_LIMIT;
-    while (!done() && Clock::now() < deadline) {
-      world->tree.step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return test::frames_until(world->tree, done, WALL_LIMIT);
   }
   ApiResult run(engine::Task<ApiResult> task) {
     auto slot = world->start(std::move(task));

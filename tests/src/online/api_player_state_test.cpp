@@ -25,6 +25,7 @@
 #include "src/online/api.h"
 #include "src/online/game_manager.h"
 #include "support/game_harness.h"
+#include "support/task_slots.h"
 #include "support/game_test_server.h"
 
 namespace wobbin {
@@ -91,13 +92,7 @@ struct StateWorld {
 
   template <class T>
   std::shared_ptr<std::optional<T>> start(engine::Task<T> task) {
-    auto slot = std::make_shared<std::optional<T>>();
-    engine::start_task(tree.root(), keep(std::move(task), slot));
-    return slot;
-  }
-  template <class T>
-  static engine::Task<void> keep(engine::Task<T> task, std::shared_ptr<std::optional<T>> slot) {
-    *slot = co_await std::move(task);
+    return test::start_kept(tree.root(), std::move(task));
   }
 
   // Coins 40, tools 1/2/0/3, best score 120, level 7.
@@ -579,12 +574,7 @@ struct HttpWorld {
       }
       return true;
     };
-    const auto deadline = Clock::now() + WALL_LIMIT;
-    while (!done() && Clock::now() < deadline) {
-      world->tree.step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(done());
+    EXPECT_TRUE(test::frames_until(world->tree, done, WALL_LIMIT));
     return done();
   }
   void store(int high_score, int level, const std::string& username, json extra) {

@@ -92,15 +92,7 @@ struct SessionWorld {
   }
 
   // Starts `task` under the root; the flag is set when it ends.
-  std::shared_ptr<bool> start(engine::Task<void> task) {
-    auto done = std::make_shared<bool>(false);
-    engine::start_task(tree.root(), mark(std::move(task), done));
-    return done;
-  }
-  static engine::Task<void> mark(engine::Task<void> task, std::shared_ptr<bool> done) {
-    co_await std::move(task);
-    *done = true;
-  }
+  std::shared_ptr<bool> start(engine::Task<void> task) { return test::start_kept(tree.root(), std::move(task)); }
 
   engine::ConfigFile settings() const {
     engine::ConfigFile cfg;
@@ -133,23 +125,16 @@ struct HttpSession {
   template <class EachFrame>
   bool run(engine::Task<void> task, EachFrame each_frame) {
     auto done = world->start(std::move(task));
-    const auto deadline = Clock::now() + WALL_LIMIT;
-    while (!*done && Clock::now() < deadline) {
-      each_frame();
-      world->tree.step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return *done;
+    return test::frames_until(world->tree, [&] { return *done; }, WALL_LIMIT, each_frame);
   }
   bool run(engine::Task<void> task) {
     return run(std::move(task), [] {});
   }
   ApiResult run(engine::Task<ApiResult> task) {
-    ApiResult out;
-    EXPECT_TRUE(run(keep(std::move(task), &out)));
-    return out;
+    auto slot = test::start_kept(world->tree.root(), std::move(task));
+    EXPECT_TRUE(test::frames_until(world->tree, [&] { return slot->has_value(); }, WALL_LIMIT));
+    return slot->value_or(ApiResult{});
   }
-  static engine::Task<void> keep(engine::Task<ApiResult> task, ApiResult* out) { *out = co_await std::move(task); }
 
   // What the login page hands the game: an account's fresh session, got without the client.
   json web_login(const std::string& name, const std::string& password) {

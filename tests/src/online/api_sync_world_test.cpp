@@ -28,6 +28,7 @@
 #include "src/online/game_manager.h"
 #include "support/game_harness.h"
 #include "support/game_test_server.h"
+#include "support/task_slots.h"
 
 namespace wobbin {
 namespace {
@@ -35,7 +36,6 @@ namespace {
 using nlohmann::json;
 using test::TestServer;
 using Reply = TestServer::Reply;
-using WallClock = std::chrono::steady_clock;
 
 constexpr int OPERATIONS = 500;
 constexpr double REQUEST_TIMEOUT = 0.3;
@@ -69,36 +69,17 @@ struct SoakWorld {
 
   // Frames until `done`; a cooldown is passed on the manual clock at once.
   bool run_until(const std::function<bool()>& done) {
-    const auto deadline = WallClock::now() + std::chrono::seconds(10);
-    while (!done() && WallClock::now() < deadline) {
-      if (api->_rate_limited_until_ms > now_ms()) {
-        tree.step(Api::RATE_LIMIT_COOLDOWN_SEC + 1.0);
-      } else {
-        tree.step(1.0 / 60.0);
-      }
-      if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
+    return test::frames_until(tree, done, std::chrono::seconds(10), [this] { pass_cooldown(); });
   }
   template <class T>
   std::optional<T> run(engine::Task<T> task) {
-    auto slot = std::make_shared<std::optional<T>>();
-    engine::start_task(tree.root(), keep(std::move(task), slot));
+    auto slot = test::start_kept(tree.root(), std::move(task));
     run_until([&] { return slot->has_value(); });
     return *slot;
   }
   bool run(engine::Task<void> task) {
-    auto done = std::make_shared<bool>(false);
-    engine::start_task(tree.root(), keep_void(std::move(task), done));
+    auto done = test::start_kept(tree.root(), std::move(task));
     return run_until([&] { return *done; });
-  }
-  template <class T>
-  static engine::Task<void> keep(engine::Task<T> task, std::shared_ptr<std::optional<T>> slot) {
-    *slot = co_await std::move(task);
-  }
-  static engine::Task<void> keep_void(engine::Task<void> task, std::shared_ptr<bool> done) {
-    co_await std::move(task);
-    *done = true;
   }
 
   // What the login page hands the game: an account's fresh access token, got without the client.
@@ -178,7 +159,9 @@ TEST(ApiSyncWorld, AfterFiveHundredBadlyAnsweredSyncsOneQuietPushLeavesTheServer
   w.server.server().clear_scripts();
   ASSERT_TRUE(w.run_until([&] { return !w.api->_is_pushing_state; }));
   w.pass_cooldown();
-  if (!w.global->server_data_confirmed) ASSERT_FALSE(w.run(w.api->get_player_data(false))->empty());
+  if (!w.global->server_data_confirmed) {
+    ASSERT_FALSE(w.run(w.api->get_player_data(false))->empty());
+  }
   std::optional<ApiResult> quiet = w.run(w.api->push_player_state_now(false, false));
   ASSERT_TRUE(quiet.has_value());
   ASSERT_TRUE(Api::is_accepted(*quiet)) << quiet->dict.dump();
