@@ -17,7 +17,7 @@
 #include "src/achievements/achievement_state.h"
 #include "src/board/board_events.h"
 #include "src/core/server_sync.h"
-#include "src/online/api_result.h"
+#include "src/core/api_result.h"
 
 namespace engine {
 class Timer;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/task.h"
+#include "engine/platform/deep_link_inbox.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/app/board_pushes.h"
@@ -80,6 +81,11 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   if (auto client = services.http_client ? services.http_client() : nullptr) {
     tree.add_singleton(std::move(client), HTTP_CLIENT_NAME);
   }
+  if (auto opener = services.url_opener ? services.url_opener() : nullptr) {
+    tree.add_singleton(std::move(opener), engine::UrlOpener::URL_OPENER_NAME);
+  }
+  // Deep links wait here until the main menu takes them.
+  tree.add_singleton(std::make_unique<engine::DeepLinkInbox>(), engine::DeepLinkInbox::DEEP_LINK_INBOX_NAME);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);
   tree.add_singleton(std::make_unique<Analytics>(services.unix_clock), ANALYTICS_NAME);
   tree.add_singleton(std::make_unique<AuthManager>(), AuthManager::NAME);

@@ -8,6 +8,7 @@
 #include "engine/net/http_client.h"
 #include "engine/platform/credential_store.h"
 #include "engine/platform/rewarded_ads.h"
+#include "engine/platform/url_opener.h"
 
 namespace wobbin {
 
@@ -25,6 +26,8 @@ struct Services {
   // Where the account's tokens are kept; empty is the desktop's, chosen at start (the
   // keyring, else an owner-only file in the data folder).
   std::function<std::unique_ptr<engine::CredentialStore>()> credential_store;
+  // Opens addresses in the browser; empty: nothing opens (one log line per try).
+  std::function<std::unique_ptr<engine::UrlOpener>()> url_opener;
 };
 
 }  // namespace wobbin

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,11 +16,13 @@
 #include "engine/core/error.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
+#include "engine/core/task.h"
 #include "engine/core/timer.h"
 #include "src/core/counts.h"
 #include "src/core/save_config.h"
 
 namespace engine {
+class Texture;
 class BaseButton;
 class ConfigFile;
 class Control;
@@ -101,6 +104,16 @@ class Global : public engine::Node {
   // Forgets the avatar: the settings section "avatar" and the cached picture.
   void reset_avatar();
   static constexpr const char* AVATAR_CACHE_PATH = "avatar_cache.png";
+
+  // The player's avatar: the picture, or none; kept across starts by its file and address.
+  std::shared_ptr<engine::Texture> avatar_texture;
+  bool avatar_loading = false;
+  // The player's avatar as it now stands (none included).
+  engine::Signal<const std::shared_ptr<engine::Texture>&> avatar_updated;
+  // Takes the avatar request's answer (ApiResult::dict) and downloads the picture it names.
+  engine::Task<void> apply_avatar_response(nlohmann::json result);
+  // Another player's avatar by address, cached in memory for the run; none on failure.
+  engine::Task<std::shared_ptr<engine::Texture>> fetch_avatar_texture(std::string address);
 
   void save_audio_settings();
   void flush_audio_settings();

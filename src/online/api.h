@@ -11,7 +11,7 @@
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
-#include "src/online/api_result.h"
+#include "src/core/api_result.h"
 
 namespace engine {
 class Button;

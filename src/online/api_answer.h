@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/http_response.h"
-#include "src/online/api_result.h"
+#include "src/core/api_result.h"
 
 namespace wobbin {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "src/online/api_result.h"
+#include "src/core/api_result.h"
 
 namespace wobbin {
 
