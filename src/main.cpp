@@ -13,6 +13,7 @@
 #include "engine/io/user_data.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/app_shell.h"
+#include "engine/platform/desktop_url_opener.h"
 #include "engine/platform/rewarded_ads.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
@@ -78,6 +79,7 @@ int main(int, char**) {
   // One wall clock for every service; the credential store is left to the start, which
   // takes the desktop keyring when one answers.
   services.unix_clock = std::make_shared<engine::SystemUnixClock>();
+  services.url_opener = [] { return std::make_unique<engine::DesktopUrlOpener>(); };
   wobbin::register_singletons(tree, services);
 
   // The boot screen is the first screen; it leads to the main menu.
