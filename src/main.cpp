@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,6 +14,8 @@
 #include "engine/io/user_data.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/app_shell.h"
+#include "engine/platform/deep_link_handover.h"
+#include "engine/platform/deep_link_inbox.h"
 #include "engine/platform/desktop_url_opener.h"
 #include "engine/platform/rewarded_ads.h"
 #include "engine/render/renderer.h"
@@ -22,6 +25,16 @@
 #include "src/app/scenes.h"
 
 namespace {
+
+// The one kind of address the game takes from outside: the account page's return.
+constexpr std::string_view AUTH_CALLBACK_PREFIX = "wobbin://auth-callback?";
+
+// The desktop passes a link as the first argument (the entry's %u).
+std::string link_argument(int argc, char** argv) {
+  if (argc < 2 || !argv[1]) return "";
+  std::string_view arg = argv[1];
+  return arg.starts_with("wobbin:") ? std::string(arg) : "";
+}
 
 // WOBBIN_RENDERER=software|gl chooses the renderer by hand; unset or "auto" lets the
 // engine pick (software in place of GL on a software rasteriser).
@@ -38,7 +51,7 @@ engine::RendererChoice renderer_choice() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
 #if defined(__GLIBC__)
   // Pictures are megabytes at a large window and come and go with the screens. By default
   // glibc raises its mapping threshold after the first such free, and later pictures then
@@ -47,6 +60,19 @@ int main(int, char**) {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
+
+  // One game per data folder, settled before anything opens or writes a file in it: a
+  // second start hands its link (or a wish for the window) to the running game and ends.
+  const std::string link = link_argument(argc, argv);
+  engine::DeepLinkHandover handover = engine::start_deep_link_handover(
+      {"wobbin", engine::UserData::locate(), std::string(AUTH_CALLBACK_PREFIX)},
+      link.empty() ? engine::HANDOVER_FOCUS : link);
+  if (handover.result == engine::DeepLinkHandover::Result::HandedOver) {
+    engine::log::info("[App] the game already runs with this data folder: handed over to it");
+    return 0;
+  }
+  if (handover.result == engine::DeepLinkHandover::Result::NotHandedOver) return 1;
+
   engine::log::infof("[App] data folder: %s", engine::UserData::dir().c_str());
 
   const engine::RendererChoice choice = renderer_choice();
@@ -81,6 +107,24 @@ int main(int, char**) {
   services.unix_clock = std::make_shared<engine::SystemUnixClock>();
   services.url_opener = [] { return std::make_unique<engine::DesktopUrlOpener>(); };
   wobbin::register_singletons(tree, services);
+
+  // Links wait in the inbox for the menu: the one this start came with, then those of
+  // later starts.
+  auto* inbox = tree.singleton<engine::DeepLinkInbox>();
+  if (!link.empty()) {
+    if (link.starts_with(AUTH_CALLBACK_PREFIX)) {
+      if (inbox) inbox->deliver(link);
+    } else {
+      engine::log::warn("[App] the start's address is not a login callback: dropped");
+    }
+  }
+  if (handover.listener) {
+    engine::DeepLinkListener* listener = tree.root()->add_child(std::move(handover.listener));
+    if (inbox) {
+      listener->address_received.connect(inbox, [inbox](std::string address) { inbox->deliver(std::move(address)); });
+    }
+    listener->focus_requested.connect([&shell] { shell.raise_window(); });
+  }
 
   // The boot screen is the first screen; it leads to the main menu.
   if (auto boot = wobbin::load_boot_screen()) {

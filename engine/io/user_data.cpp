@@ -60,6 +60,16 @@ bool make_dirs(const std::string& path) {
   return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string locate_dir(const Settings& s) {
+  std::string dir = env(s.env_var.c_str());
+  if (dir.empty()) {
+    std::string xdg = env("XDG_DATA_HOME");
+    std::string base = xdg.starts_with('/') ? xdg : home_dir() + "/.local/share";
+    dir = without_trailing_slash(base) + "/" + s.app_name;
+  }
+  return without_trailing_slash(std::move(dir));
+}
+
 }  // namespace
 
 void UserData::configure(std::string app_name, std::string env_var) {
@@ -69,16 +79,16 @@ void UserData::configure(std::string app_name, std::string env_var) {
   s.env_var = std::move(env_var);
 }
 
+std::string UserData::locate() {
+  Settings& s = settings();
+  std::lock_guard lock(s.mutex);
+  return locate_dir(s);
+}
+
 std::string UserData::dir() {
   Settings& s = settings();
   std::lock_guard lock(s.mutex);
-  std::string dir = env(s.env_var.c_str());
-  if (dir.empty()) {
-    std::string xdg = env("XDG_DATA_HOME");
-    std::string base = xdg.starts_with('/') ? xdg : home_dir() + "/.local/share";
-    dir = without_trailing_slash(base) + "/" + s.app_name;
-  }
-  dir = without_trailing_slash(std::move(dir));
+  std::string dir = locate_dir(s);
   if (make_dirs(dir)) {
     if (s.failed_dir == dir) s.failed_dir.clear();
   } else if (s.failed_dir != dir) {

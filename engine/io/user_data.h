@@ -14,6 +14,8 @@ class UserData {
  public:
   static void configure(std::string app_name, std::string env_var);
   static std::string dir();
+  // The folder dir() names, without making it: for the start's check of who owns it.
+  static std::string locate();
   static std::string path(std::string_view file_name);
 };
 

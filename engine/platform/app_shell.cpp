@@ -122,6 +122,12 @@ bool AppShell::init(const AppConfig& config) {
   return true;
 }
 
+void AppShell::raise_window() {
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 void AppShell::handle_event(SceneTree& tree, const SDL_Event& event) {
   auto to_logical = [this](float x, float y) {
     Vec2 p{x, y};

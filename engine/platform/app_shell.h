@@ -37,6 +37,9 @@ class AppShell {
   // False (with a logged reason) when SDL or the window cannot start.
   bool init(const AppConfig& config);
   SDL_Window* window() const { return window_; }
+  // Brings the window to the front (restored first when minimised): a second start of the
+  // game asks for it.
+  void raise_window();
 
   // Window pixels to logical viewport units, for pointer events.
   void set_screen_to_logical(std::function<Vec2(Vec2)> fn) { screen_to_logical_ = std::move(fn); }

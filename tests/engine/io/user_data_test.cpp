@@ -70,6 +70,9 @@ TEST_F(UserDataTest, PicksTheFolderInOrderAndMakesItOwnerOnly) {
     set("WOBBIN_DATA_DIR", c.data_dir ? c.data_dir->c_str() : nullptr);
     set("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
     set("HOME", c.home ? c.home->c_str() : nullptr);
+    // Naming the folder makes nothing: a second start of the game only looks.
+    EXPECT_EQ(UserData::locate(), c.expected);
+    EXPECT_FALSE(is_folder(c.expected));
     EXPECT_EQ(UserData::dir(), c.expected);
     EXPECT_TRUE(is_folder(c.expected));
     EXPECT_EQ(mode_of(c.expected), 0700u);
