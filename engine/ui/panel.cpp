@@ -13,6 +13,12 @@ Panel::Panel(std::string name) : Control(std::move(name)) {
   style_.content_margin = {24, 24};
 }
 
-void Panel::draw(DrawContext& context) { painter_.draw(context, style_, get_rect()); }
+void Panel::draw(DrawContext& context) {
+  if (avatar_style_) {
+    avatar_painter_.draw(context, *avatar_style_, get_rect());
+  } else {
+    painter_.draw(context, style_, get_rect());
+  }
+}
 
 }  // namespace engine

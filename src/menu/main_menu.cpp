@@ -1,11 +1,16 @@
 #include "src/menu/main_menu.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_templates.h"
+#include "engine/io/json.h"
+#include "engine/platform/url_opener.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_tree.h"
 #include "engine/anim/canvas_props.h"
@@ -24,14 +29,21 @@
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
 #include "src/mascot/wobbin.h"
+#include "src/menu/deep_link_receiver.h"
 #include "src/menu/menu_ambience.h"
 #include "src/levels/level_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
+#include "src/online/api.h"
+#include "src/online/auth_manager.h"
 #include "src/online/game_manager.h"
 #include "src/online/session_tracker.h"
+#include "src/ui/busy_overlay.h"
+#include "src/ui/leave_app_confirm.h"
 #include "src/ui/modal_back.h"
 #include "src/ui/screen_kit.h"
 #include "src/core/screen_marks.h"
+#include "src/webview/login_panel.h"
+#include "src/webview/web_view_controller.h"
 
 namespace wobbin {
 
@@ -48,6 +60,51 @@ namespace palette = screen_kit::palette;
 namespace {
 
 constexpr const char* kExitQuestion = "می‌خوای از بازی خارج بشی؟";
+constexpr const char* kGuestName = "بازیکن مهمان";
+constexpr const char* kSavingBeforeAccount = "در حال ذخیره‌ی اطلاعاتت...";
+constexpr const char* kPushLate = "[MainMenu] push قبل از مدیریت حساب به موقع تمام نشد؛ ادامه می‌دهیم";
+constexpr const char* kBrowserTitle = "رفتن به سایت";
+constexpr const char* kBrowserMessage = "صفحهٔ حساب کاربری توی مرورگر باز می‌شه. بعد از ورود، خودکار به بازی برمی‌گردی.";
+constexpr const char* kBrowserConfirm = "ادامه";
+constexpr const char* kStateMismatch = "[MainMenu] Deeplink state mismatch";
+
+// Runs `call` under `owner`, a singleton that outlives the screen, and waits for it: an
+// account switch or a push the screen started ends properly even when the screen goes
+// meanwhile (only the screen's wait is dropped with it).
+template <class T>
+engine::Task<T> finished_under(engine::Node* owner, engine::Task<T> call) {
+  struct Slot {
+    std::optional<T> value;
+    engine::Signal<> done;
+  };
+  auto slot = std::make_shared<Slot>();
+  engine::start_task(owner, [](engine::Task<T> inner, std::shared_ptr<Slot> out) -> engine::Task<void> {
+    out->value.emplace(co_await std::move(inner));
+    out->done.emit();
+  }(std::move(call), slot));
+  if (!slot->value) co_await engine::wait_for(slot->done);
+  co_return std::move(*slot->value);
+}
+
+engine::Task<void> finished_under(engine::Node* owner, engine::Task<void> call) {
+  struct Slot {
+    bool finished = false;
+    engine::Signal<> done;
+  };
+  auto slot = std::make_shared<Slot>();
+  engine::start_task(owner, [](engine::Task<void> inner, std::shared_ptr<Slot> out) -> engine::Task<void> {
+    co_await std::move(inner);
+    out->finished = true;
+    out->done.emit();
+  }(std::move(call), slot));
+  if (!slot->finished) co_await engine::wait_for(slot->done);
+}
+
+// The save before the account page, as the busy overlay's job.
+engine::Task<std::any> push_before_account_page(Api* api) {
+  if (!api) co_return std::any{};
+  co_return std::any(co_await finished_under(api, api->push_player_state_now()));
+}
 
 // The soft violet plate under a settings row and the profile.
 engine::StyleBox tinted_plate(double radius) {
@@ -93,15 +150,13 @@ void account_panel(Control* menu) {
   profile->set_mouse_filter(MouseFilter::Pass);
 
   auto* frame = picture(profile, "AvatarFrame", AVATAR_FRAME, {{528 - 22 - AVATAR_FRAME_SIZE.x, 23}, AVATAR_FRAME_SIZE});
-  // The player's picture, round inside the ring; nothing is drawn until there is one.
+  // The player's picture, round inside the ring; nothing is drawn until there is one, and
+  // the ring's own guest silhouette shows.
   auto* avatar = add<engine::Panel>(frame, "avatar", {{15, 15}, AVATAR_FRAME_SIZE - Vec2{30, 30}});
-  engine::StyleBox round;
-  round.corner_radius = (AVATAR_FRAME_SIZE.x - 30) / 2;
-  round.draw_center = false;
-  avatar->set_style(round);
+  avatar->set_avatar_style(engine::AvatarStyle{nullptr, false, (AVATAR_FRAME_SIZE.x - 30) / 2});
   avatar->set_mouse_filter(MouseFilter::Ignore);
 
-  screen_kit::label(profile, "NameValue", "بازیکن مهمان", {24, 34, 318, 64}, text_style(38, true));
+  screen_kit::label(profile, "NameValue", kGuestName, {24, 34, 318, 64}, text_style(38, true));
 
   auto* chip = add<engine::Panel>(profile, "IdChip", {24, 110, 318, 54});
   engine::StyleBox chip_style;
@@ -153,7 +208,7 @@ constexpr FloatingTile kFloatingTiles[] = {
 
 }  // namespace
 
-mainmenu::mainmenu() : Control("MainMenu") {}
+mainmenu::mainmenu() : Control("MainMenu"), web_view_available(&WebViewController::is_available) {}
 
 std::unique_ptr<mainmenu> mainmenu::build() {
   using namespace menu_art;
@@ -235,19 +290,23 @@ std::unique_ptr<mainmenu> mainmenu::build() {
   picture_button(exit, "Exit", BUTTON_EXIT, {{50, 292}, DIALOG_BUTTON_SIZE});
   exit->hide();
 
-  // The deep-link receiver's place; login callbacks come with the account.
-  menu->make_child<engine::Node>("Deeplink");
+  menu->make_child<DeepLinkReceiver>();
   return menu;
 }
 
 void mainmenu::ready() {
   auto* global = singleton<Global>(this, GLOBAL);
-  // The account panel's profile and avatar come with the account and fill in here.
+  _update_account_profile();
+  if (global) {
+    _on_avatar_updated(global->avatar_texture);
+    global->avatar_updated.connect(this, [this](const std::shared_ptr<engine::Texture>& t) { _on_avatar_updated(t); });
+  }
   if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->enter_screen(AnalyticsEvents::SCREEN_MAIN_MENU);
   make_child<MenuAmbience>()->setup(this);
   _init_wobbin();
-  // The deep-link receiver, the profile sync and the tutorial's skip notice take their turn
-  // here once they exist.
+  setup_account();
+  start(_sync_profile_from_server());
+  // The tutorial's skip notice takes its turn here once it exists.
 
   // The invitation shares through it; the share service itself comes with the invitation.
   make_child<engine::Node>("Share");
@@ -610,7 +669,13 @@ void mainmenu::_on_settings_pressed() {
 void mainmenu::_close_settings() { shrink_away(_settings_panel, "settings"); }
 
 void mainmenu::_on_account_pressed() {
-  // The profile is refreshed here, before the panel shows, once the account is in.
+  _update_account_profile();
+  if (!_referral_animated && _account_panel) {
+    if (auto* referral = _account_panel->find_child_as<engine::BaseButton>("Referral")) {
+      _referral_animated = true;
+      if (auto* global = singleton<Global>(this, GLOBAL)) global->add_button_animation(referral);
+    }
+  }
   if (!open_menu_panel(_account_panel, "account")) return;
   pop_in(_account_panel);
 }
@@ -701,6 +766,222 @@ void mainmenu::input(engine::InputEvent& event) {
     if (dynamic_cast<engine::BaseButton*>(router->control_at(event.position))) return;
   }
   if (WOBBIN_HIT_RECT.has_point(wobbin->to_local(event.position))) _on_wobbin_clicked();
+}
+
+// ---- the account ----
+
+void mainmenu::setup_account() {
+  _deeplink = find_child_as<DeepLinkReceiver>(DeepLinkReceiver::NODE_NAME);
+  if (_deeplink) {
+    _deeplink->deeplink_received.connect(this, [this](const DeepLinkUrl& address) { start(_on_deeplink_received(address)); });
+    _deeplink->initialize();
+  }
+  if (auto* manage = find_child_as<engine::BaseButton>("ManageAccountButton")) {
+    manage->pressed.connect(this, [this] { _on_manage_account_pressed(); });
+  }
+}
+
+void mainmenu::_update_account_profile() {
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  if (!gm) return;
+  if (auto* name = find_child_as<engine::Label>("NameValue")) {
+    name->set_text(!gm->is_guest && !gm->username.empty() ? gm->username : std::string(kGuestName));
+  }
+  // A guest sees its own name as the id; an account the guest name the device had before.
+  if (auto* id = find_child_as<engine::Label>("UserIdValue")) id->set_text(gm->is_guest ? gm->username : gm->guest_username);
+  // The manage button's caption is in its picture: ACCOUNT_BUTTON_TEXT_* have nowhere to go.
+}
+
+void mainmenu::_on_avatar_updated(const std::shared_ptr<engine::Texture>& texture) {
+  if (texture) {
+    engine::log::infof("[Avatar] menu: picture of %dx%d", texture->pixel_size().x, texture->pixel_size().y);
+  } else {
+    engine::log::info("[Avatar] menu: no picture");
+  }
+  engine::Node* frame = find_child("AvatarFrame");
+  auto* avatar = frame ? frame->find_child_as<engine::Panel>("avatar") : nullptr;
+  if (!avatar) {
+    engine::log::warn("[Avatar] avatar_frame node NOT FOUND");
+    return;
+  }
+  engine::AvatarStyle* style = avatar->avatar_style();
+  if (!style) {
+    engine::log::warn("[Avatar] avatar_frame has no avatar style");
+    return;
+  }
+  style->texture = texture;
+  style->draw_center = texture != nullptr;
+  engine::log::info(texture ? "[Avatar] menu: shown in the frame" : "[Avatar] menu: frame cleared");
+}
+
+engine::Task<void> mainmenu::_sync_profile_from_server() {
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  auto* api = singleton<Api>(this, API_NAME);
+  if (!api || (gm && gm->is_syncing_account)) co_return;
+  auto stopped = [this, gm] { return !is_inside_tree() || (gm && gm->is_syncing_account); };
+
+  const nlohmann::json data = co_await finished_under(api, api->get_player_data());
+  if (stopped()) co_return;
+  ApiResult avatar = co_await finished_under(api, api->get_player_avatar());
+  if (stopped()) co_return;
+  // The download belongs to the avatar cache and goes on if the menu leaves.
+  if (auto* global = singleton<Global>(this, GLOBAL)) global->start(global->apply_avatar_response(avatar.dict));
+
+  const std::string name = data.is_object() ? engine::json_text(data, "username") : std::string();
+  if (gm && !name.empty() && name != "null" && name != "<null>") {
+    gm->sync_username_from_server(name);
+    _update_account_profile();
+  }
+  _update_best_score_display();
+  _update_coin_display();
+}
+
+void mainmenu::_on_manage_account_pressed() {
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  if (_account_flow_busy || (gm && gm->is_syncing_account)) return;
+  _account_flow_busy = true;
+  start(_manage_account_flow());
+}
+
+engine::Task<void> mainmenu::_manage_account_flow() {
+  auto* api = singleton<Api>(this, API_NAME);
+  const BusyResult saved = co_await BusyOverlay::run(
+      this, [api] { return push_before_account_page(api); }, kSavingBeforeAccount, ACCOUNT_PUSH_TIMEOUT, 0.5);
+  if (saved.timed_out) engine::log::warn(kPushLate);
+  _account_flow_busy = false;
+  if (!is_inside_tree()) co_return;
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  co_await _open_web_panel(!gm || gm->is_guest ? ACCOUNT_BUTTON_TEXT_GUEST : ACCOUNT_BUTTON_TEXT_USER);
+}
+
+engine::Task<void> mainmenu::_open_web_panel(std::string title) {
+  if (!(web_view_available && web_view_available())) {
+    const bool go = co_await LeaveAppConfirm::ask(this, kBrowserTitle, kBrowserMessage, kBrowserConfirm);
+    if (go && is_inside_tree()) _openLink();
+    co_return;
+  }
+  if (_login_panel.get()) co_return;
+  if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_button_press_sound();
+  if (_account_panel && _account_panel->is_visible()) _close_account();
+
+  _web_callback_received = false;
+  std::unique_ptr<engine::Node> made;
+  if (auto scene = engine::SceneTemplates::shared().load(LoginPanel::TEMPLATE_PATH)) made = scene->instantiate();
+  auto* panel = dynamic_cast<LoginPanel*>(made.get());
+  if (!panel) {
+    engine::log::error(std::string("[MainMenu] the template '") + LoginPanel::TEMPLATE_PATH + "' is not a login panel");
+    co_return;
+  }
+  std::string address = _build_login_url();
+  if (address.empty()) co_return;
+  panel->title_text = std::move(title);
+  panel->start_url = std::move(address);
+  panel->callback_received.connect(this, [this](const std::string& url) { _on_web_callback(url); });
+  panel->open_in_browser_requested.connect(this, [this] { _on_open_in_browser_requested(); });
+  panel->closed.connect(this, [this] { _on_web_panel_closed(); });
+  _login_panel = panel->handle();
+  add_child(std::move(made));
+  if (auto* analytics = singleton<Analytics>(this, ANALYTICS_NAME)) analytics->open_panel("login");
+}
+
+void mainmenu::_on_web_callback(const std::string& url) {
+  _web_callback_received = true;
+  start(_on_deeplink_received(_to_deeplink_url(url)));
+}
+
+void mainmenu::_on_open_in_browser_requested() {
+  _web_callback_received = true;
+  _openLink();
+}
+
+void mainmenu::_on_web_panel_closed() {
+  _login_panel = {};
+  if (!_web_callback_received && is_inside_tree()) start(_sync_profile_from_server());
+}
+
+std::string mainmenu::_build_login_url() {
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  const std::string base = gm ? gm->web_base() : std::string();
+  if (base.empty() || !GameManager::allowed_api_base(base)) {
+    // Not the address: like the server's, it may carry a user name and password.
+    engine::log::warn("[MainMenu] no web host for the login page (WOBBIN_WEB_BASE, else the server's base), or one "
+                      "neither https nor plain http to this machine: the page does not open");
+    return {};
+  }
+  auto* auth = singleton<AuthManager>(this, AuthManager::NAME);
+  const std::string state = auth ? auth->new_auth_state() : std::string();
+  auto* global = singleton<Global>(this, GLOBAL);
+  return login_page_url(base, game_name, GameManager::os_device_id(), state, global ? global->player_username : "");
+}
+
+void mainmenu::_openLink() {
+  const std::string address = _build_login_url();
+  if (address.empty()) return;
+  auto* opener = singleton<engine::UrlOpener>(this, engine::UrlOpener::URL_OPENER_NAME);
+  if (!opener) {
+    engine::log::warn("[MainMenu] no way to open the browser here: the login page does not open");
+    return;
+  }
+  opener->open(address);
+}
+
+engine::Task<void> mainmenu::_on_deeplink_received(DeepLinkUrl address) {
+  const DeepLinkParams link = read_deeplink_params(address);
+  const uint64_t ms = tree() ? tree()->ticks_msec() : 0;
+  engine::log::info("=== DEEP LINK RECEIVED === | ms=" + std::to_string(ms));
+  // Never the token itself, nor the address that carries it.
+  engine::log::info("[MainMenu] deep link react=\"" + link.react + "\" username=\"" + link.username +
+                    "\" token_length=" + std::to_string(link.token.size()));
+
+  auto* auth = singleton<AuthManager>(this, AuthManager::NAME);
+  auto* gm = singleton<GameManager>(this, GAME_MANAGER);
+  auto* api = singleton<Api>(this, API_NAME);
+  auto* global = singleton<Global>(this, GLOBAL);
+  const std::string pending = auth ? auth->pending_auth_state : std::string();
+  const bool state_ok = !link.state.empty() && !pending.empty() && link.state == pending;
+
+  if (link.react == "logout") {
+    if (!state_ok) {
+      engine::log::warn(kStateMismatch);
+      co_return;
+    }
+    auth->pending_auth_state.clear();
+    if (api) co_await finished_under(api, api->logout());
+    if (!is_inside_tree()) co_return;
+    co_await _sync_profile_from_server();
+    if (!is_inside_tree()) co_return;
+    _update_account_profile();
+    co_return;
+  }
+  if (link.token.empty() || link.username.empty()) co_return;
+  if (!state_ok) {
+    engine::log::warn(kStateMismatch);
+    co_return;
+  }
+  // Before anything waits: the same callback delivered again now fails the check.
+  auth->pending_auth_state.clear();
+
+  if (link.react.empty()) {
+    if (gm && !gm->is_guest) {
+      engine::log::warn("[MainMenu] register callback ignored while an account is active");
+      co_return;
+    }
+    if (api) co_await finished_under(api, api->sync_account_session(link.token, link.username, false));
+  } else if (link.react == "log" || link.react == "login") {
+    // Unsaved coins and tool uses of the account still held reach the server first.
+    if (api && global && gm && global->local_currency_tools_dirty && gm->is_logged_in()) {
+      co_await finished_under(api, api->push_player_state_now());
+    }
+    if (api) co_await finished_under(api, api->sync_account_session(link.token, link.username, true));
+  } else {
+    engine::log::warn("[MainMenu] unsupported callback react ignored: " + link.react);
+    co_return;
+  }
+  if (!is_inside_tree()) co_return;
+  _update_account_profile();
+  _update_coin_display();
+  _update_best_score_display();
 }
 
 }  // namespace wobbin

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
+#include "engine/render/texture.h"
 #include "engine/ui/control.h"
 #include "src/core/game_types.h"
+#include "src/menu/deep_link_params.h"
 
 namespace engine {
 class BaseButton;
@@ -23,6 +26,7 @@ class Tween;
 
 namespace wobbin {
 
+class DeepLinkReceiver;
 class Wobbin;
 
 // The main menu (the root of "scenes/MainMenu"): the best score and coins, the two play
@@ -32,8 +36,19 @@ class Wobbin;
 //
 // Elements are found by name and a missing one is skipped. While a panel is open the
 // background buttons take no touches; a tap on the dim overlay closes what it lies under.
+//
+// The account panel shows who plays. Its manage button saves the state and opens the login
+// page; the page comes back through a callback address that carries the state the page was
+// opened with, so only the last page the menu opened can log in (or out).
 class mainmenu : public engine::Control {
  public:
+  static constexpr const char* game_name = "wobbin";
+  static constexpr double ACCOUNT_PUSH_TIMEOUT = 8.0;
+  // The manage button's caption (drawn in its picture) and the login panel's title: empty,
+  // so the panel shows its own.
+  static constexpr const char* ACCOUNT_BUTTON_TEXT_GUEST = "";
+  static constexpr const char* ACCOUNT_BUTTON_TEXT_USER = "";
+
   static constexpr const char* WOBBIN_PATH = "WobbinAnchor/Wobbin";
   // The mascot's tap area in its own coordinates; its lower edge lies 10 below its feet.
   static constexpr engine::Rect2 WOBBIN_HIT_RECT{-330, -800, 660, 810};
@@ -61,6 +76,32 @@ class mainmenu : public engine::Control {
 
   void _update_best_score_display();
   void _update_coin_display();
+
+  // ---- the account ----
+  void _update_account_profile();
+  void _on_avatar_updated(const std::shared_ptr<engine::Texture>& texture);
+  // Pulls the player state and the avatar; stops after each wait when the menu has left
+  // or an account switch has begun.
+  engine::Task<void> _sync_profile_from_server();
+  void _on_manage_account_pressed();
+  // The login panel over the menu, or (without an in-app web view) the browser after a
+  // confirmation.
+  engine::Task<void> _open_web_panel(std::string title);
+  // A new login page address, its state now the only one a callback may bring; "" (with a
+  // warning) when no usable web host is configured.
+  std::string _build_login_url();
+  // A new login page in the browser.
+  void _openLink();
+  static std::string extract_token(const DeepLinkUrl::Query& query) { return extract_param(query, "token"); }
+  static std::string extract_username(const DeepLinkUrl::Query& query) { return extract_param(query, "username"); }
+  static std::string extract_react(const DeepLinkUrl::Query& query) { return extract_param(query, "react"); }
+  static std::string extract_state(const DeepLinkUrl::Query& query) { return extract_param(query, "state"); }
+  static DeepLinkUrl _to_deeplink_url(const std::string& raw) { return to_deeplink_url(raw); }
+  // A login, registration or logout callback, from the receiver or the login panel.
+  engine::Task<void> _on_deeplink_received(DeepLinkUrl address);
+
+  // Whether the in-app web view is there; the platform's answer unless a test stands in.
+  std::function<bool()> web_view_available;
 
   bool is_navigating() const { return _is_navigating; }
 
@@ -90,6 +131,11 @@ class mainmenu : public engine::Control {
   void _on_overlay_clicked();
   void _on_music_slider_changed(double value);
   void _on_sfx_slider_changed(double value);
+  engine::Task<void> _manage_account_flow();
+  void _on_web_callback(const std::string& url);
+  void _on_open_in_browser_requested();
+  void _on_web_panel_closed();
+  void setup_account();
 
   void setup_buttons();
   void setup_settings_panel();
@@ -120,6 +166,13 @@ class mainmenu : public engine::Control {
   engine::Label* _coin_label = nullptr;
   // Account, levels, endless, settings, trophies, leaderboard: each only if found.
   std::vector<engine::Control*> _background_nodes;
+
+  // The open login panel; at most one.
+  engine::Ref<engine::Node> _login_panel;
+  bool _account_flow_busy = false;
+  bool _web_callback_received = false;
+  bool _referral_animated = false;
+  DeepLinkReceiver* _deeplink = nullptr;
 
   std::shared_ptr<engine::Tween> overlay_tween_;
   // Panels whose shrink-away runs, so a second close in that time changes nothing.

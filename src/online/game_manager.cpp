@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/io/config_file.h"
@@ -73,6 +74,20 @@ bool GameManager::allowed_api_base(const std::string& address) {
   return parts->host == "127.0.0.1" || parts->host == "[::1]" || parts->host == "::1" || parts->host == "localhost";
 }
 
+std::string GameManager::web_base() const {
+  std::string base = WOBBIN_WEB_BASE_DEFAULT;
+  if (const char* value = std::getenv("WOBBIN_WEB_BASE"); value && *value) base = value;
+  if (base.empty()) {
+    base = API_BASE;
+    constexpr std::string_view kApi = "/api";
+    if (base.size() >= kApi.size() && base.compare(base.size() - kApi.size(), kApi.size(), kApi) == 0) {
+      base.resize(base.size() - kApi.size());
+    }
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
 std::vector<std::string> GameManager::auth_headers() const {
   return {"Content-Type: application/json", "Authorization: Bearer " + access_token};
 }
@@ -83,8 +98,14 @@ void GameManager::ready() {
   create_session_tracker();
 }
 
+std::string GameManager::os_id_of(const std::string& machine_id) {
+  return engine::to_hex(engine::hmac_sha256(kMachineIdKey, machine_id));
+}
+
+std::string GameManager::os_device_id() { return os_id_of(engine::machine_id()); }
+
 std::string GameManager::form_device_id(const std::string& machine_id, double unix_time) {
-  const std::string os_id = engine::to_hex(engine::hmac_sha256(kMachineIdKey, machine_id));
+  const std::string os_id = os_id_of(machine_id);
   char time_text[64];
   std::snprintf(time_text, sizeof(time_text), "%.6f", unix_time);
   return engine::sha256_hex(os_id + "_" + time_text).substr(0, 32);

@@ -74,6 +74,14 @@ class GameManager : public engine::Node {
   static std::string api_base(bool warn = false);
   // https anywhere, plain http only to the loopback host.
   static bool allowed_api_base(const std::string& address);
+  // The game's web host (its login page), without a trailing "/": the build's
+  // WOBBIN_WEB_BASE, overridden at run time by the environment variable of that name; when
+  // neither is set, API_BASE without its "/api". Not checked here: allowed_api_base says
+  // whether a page may be opened on it.
+  std::string web_base() const;
+  // What stands in for the operating system's device id on the desktop: a keyed digest of
+  // the machine id, never the id itself.
+  static std::string os_device_id();
 
   // An access token is held (a guest session counts).
   virtual bool is_logged_in() const { return !access_token.empty(); }
@@ -102,6 +110,8 @@ class GameManager : public engine::Node {
   // The first 32 hex digits of SHA-256 over "<os id>_<unix time>", the os id a keyed digest
   // of the machine id.
   static std::string form_device_id(const std::string& machine_id, double unix_time);
+  // The keyed digest of a machine id, as hex.
+  static std::string os_id_of(const std::string& machine_id);
 
   // The credential store could not be read this run (locked, unreadable, not answering,
   // or gone while its mark says it holds our tokens): the tokens are unknown, not absent,

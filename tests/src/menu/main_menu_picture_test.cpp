@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include "engine/render/picture.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/texture_button.h"
 #include "src/app/scene_cache.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
 #include "src/menu/main_menu.h"
+#include "src/online/game_manager.h"
 #include "support/game_harness.h"
 #include "support/picture_window.h"
 
@@ -155,6 +160,8 @@ TEST_F(MenuPicture, TheSettingsPanelIsCentredWithItsRowsInside) {
 }
 
 TEST_F(MenuPicture, TheAccountPanelShowsWhoIsPlayingBesideTheAvatar) {
+  // A guest's id, as long as they come; the panel reads it as it opens.
+  singleton<GameManager>(*tree, GAME_MANAGER)->username = "u1738201947362518";
   auto* button = element("AccontButton");
   test::Pointer pointer{*tree};
   pointer.tap(test::Pointer::centre(*button, button->size()));
@@ -166,7 +173,7 @@ TEST_F(MenuPicture, TheAccountPanelShowsWhoIsPlayingBesideTheAvatar) {
   ASSERT_NE(name, nullptr);
   ASSERT_NE(id, nullptr);
   EXPECT_EQ(name->text(), "بازیکن مهمان");
-  id->set_text("u1738201947362518");  // a guest's id, as long as they come
+  EXPECT_EQ(id->text(), "u1738201947362518");
   save("main_menu_account.png");
 
   Rect2 p = screen_rect(*panel);
@@ -215,6 +222,80 @@ TEST_F(MenuPicture, TheExitMenuAsksInItsCard) {
   Rect2 ink = ink_of(*renderer, *tree, *message);
   EXPECT_TRUE(inside(ink, px(*exit)));
   EXPECT_EQ(message->line_count(), 1);
+}
+
+// A player's picture as a download would bring it: a face on a warm ground, square.
+std::shared_ptr<engine::Texture> portrait() {
+  engine::Picture picture({256, 256}, 1.0);
+  cairo_t* cr = picture.cr();
+  cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, 256);
+  cairo_pattern_add_color_stop_rgb(ground, 0, 1.0, 0.62, 0.25);
+  cairo_pattern_add_color_stop_rgb(ground, 1, 0.92, 0.30, 0.52);
+  cairo_set_source(cr, ground);
+  cairo_paint(cr);
+  cairo_pattern_destroy(ground);
+  cairo_arc(cr, 128, 300, 110, 0, 2 * M_PI);  // shoulders
+  cairo_set_source_rgb(cr, 0.18, 0.32, 0.62);
+  cairo_fill(cr);
+  cairo_arc(cr, 128, 118, 62, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 0.98, 0.83, 0.68);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.2, 0.12, 0.08);
+  for (double x : {106.0, 150.0}) {
+    cairo_arc(cr, x, 110, 7, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+  cairo_set_line_width(cr, 5);
+  cairo_arc(cr, 128, 128, 28, 0.2 * M_PI, 0.8 * M_PI);
+  cairo_stroke(cr);
+  return engine::Texture::from_picture(picture);
+}
+
+TEST_F(MenuPicture, TheAccountPanelOfAnAccountShowsItsNameAndItsAvatarInTheRing) {
+  auto* gm = singleton<GameManager>(*tree, GAME_MANAGER);
+  auto* global = singleton<Global>(*tree, GLOBAL);
+  ASSERT_NE(gm, nullptr);
+  gm->is_guest = false;
+  gm->username = "سارا";
+  gm->guest_username = "u1738201947362518";
+  global->avatar_texture = portrait();
+  // A fresh entry, as after the start that brought the avatar back from its cache.
+  ASSERT_NE(test::open_screen(*tree, SceneCache::PATH_MAIN_MENU), nullptr);
+  menu = dynamic_cast<mainmenu*>(tree->current_scene());
+  tree->advance(0.5);
+  auto* button = element("AccontButton");
+  test::Pointer pointer{*tree};
+  pointer.tap(test::Pointer::centre(*button, button->size()));
+  tree->advance(0.5);
+  ASSERT_TRUE(element("AccountPanel")->is_visible());
+  EXPECT_EQ(menu->find_child_as<engine::Label>("NameValue")->text(), "سارا");
+  EXPECT_EQ(menu->find_child_as<engine::Label>("UserIdValue")->text(), "u1738201947362518");
+  const engine::Image with = window.frame();
+  save("main_menu_account_avatar.png");
+
+  auto* avatar = menu->find_child("AvatarFrame")->find_child_as<engine::Panel>("avatar");
+  ASSERT_NE(avatar, nullptr);
+  ASSERT_NE(avatar->avatar_style(), nullptr);
+  avatar->avatar_style()->draw_center = false;
+  const engine::Image without = window.frame();
+  avatar->avatar_style()->draw_center = true;
+
+  const Rect2 r = px(*avatar);
+  auto at = [&](const engine::Image& img, double fx, double fy) {
+    return img.get_pixel8(static_cast<int>(r.position.x + r.size.x * fx), static_cast<int>(r.position.y + r.size.y * fy));
+  };
+  // The face in the middle, the ground at the top: the picture, not the guest silhouette.
+  const Rgba8 face = at(with, 0.5, 0.42);
+  EXPECT_GT(face.r, 220);
+  EXPECT_GT(face.g, 180);
+  EXPECT_NE(face, at(without, 0.5, 0.42));
+  const Rgba8 ground = at(with, 0.5, 0.06);
+  EXPECT_GT(ground.r, 200);
+  EXPECT_LT(ground.b, 140);
+  // Round: the rect's corners still show the ring beneath.
+  for (auto [fx, fy] : {std::pair{0.03, 0.03}, std::pair{0.97, 0.03}, std::pair{0.03, 0.97}, std::pair{0.97, 0.97}}) {
+    EXPECT_EQ(at(with, fx, fy), at(without, fx, fy)) << fx << "," << fy;
+  }
 }
 
 }  // namespace
