@@ -61,6 +61,10 @@ class CanvasItem : public Node {
   // Added to the parent item's z; clamped to kZMin..kZMax. Equal z draws in tree order.
   int z_index() const { return z_index_; }
   void set_z_index(int z);
+  // Off: z_index is taken as it is, not added to the parent's (a panel that must cover
+  // whatever screen it is put on).
+  bool z_as_relative() const { return z_as_relative_; }
+  void set_z_as_relative(bool relative) { z_as_relative_ = relative; }
 
   // Clips everything below this item to its rect (get_rect) as an axis-aligned box on screen.
   bool clip_children() const { return clip_children_; }
@@ -107,6 +111,7 @@ class CanvasItem : public Node {
   bool visible_ = true;
   bool clip_children_ = false;
   int z_index_ = 0;
+  bool z_as_relative_ = true;
   std::shared_ptr<Material> material_;
 
   mutable Transform2D local_;

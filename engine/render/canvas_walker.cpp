@@ -57,7 +57,7 @@ void CanvasWalker::visit(Node& node, const State& st) {
   item->refresh_global(st.parent);
   const Transform2D m = st.canvas * item->global_;
   const Color modulate = st.modulate * item->modulate_;
-  const int z = std::clamp(st.z + item->z_index_, CanvasItem::kZMin, CanvasItem::kZMax);
+  const int z = std::clamp((item->z_as_relative_ ? st.z : 0) + item->z_index_, CanvasItem::kZMin, CanvasItem::kZMax);
 
   list_.set_place(st.layer, z);
   context_.item_ = item;

@@ -240,14 +240,20 @@ void Control::update_layout() {
 }
 
 void Control::apply_rect(Vec2 position, Vec2 size) {
+  const bool moved = position != CanvasItem::position();
   CanvasItem::set_position(position);
   laid_position_ = position;
-  if (size == size_) return;
+  if (size == size_) {
+    if (moved) item_rect_changed.emit();
+    return;
+  }
   size_ = size;
   Ref<Node> self(this);
   size_changed();
   if (!self) return;
   resized.emit();
+  if (!self) return;
+  item_rect_changed.emit();
   if (!self) return;
   std::vector<Ref<Node>> kids;
   for (const auto& c : children()) {

@@ -56,6 +56,8 @@ class Control : public CanvasItem {
   // The area the anchors refer to, in this control's parent units.
   Rect2 parent_area() const;
   Signal<> resized;
+  // The rect moved or changed size in its parent (after `resized`, when both).
+  Signal<> item_rect_changed;
 
   // Minimum size: the larger of the custom one and the control's own (its text, its art).
   Vec2 custom_minimum_size() const { return custom_minimum_size_; }

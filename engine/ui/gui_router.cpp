@@ -69,9 +69,16 @@ void GuiRouter::relayout_top_level(Node& node) {
 
 void GuiRouter::follow(Renderer& renderer) {
   viewport_connection_.disconnect();
-  set_visible_rect(renderer.visible_rect());
+  set_viewport(renderer.viewport());
   Renderer* r = &renderer;
-  viewport_connection_ = renderer.viewport_changed.connect([this, r] { set_visible_rect(r->visible_rect()); });
+  viewport_connection_ = renderer.viewport_changed.connect([this, r] { set_viewport(r->viewport()); });
+}
+
+void GuiRouter::set_viewport(const Viewport& viewport) {
+  if (viewport == viewport_) return;
+  viewport_ = viewport;
+  set_visible_rect(viewport.visible);
+  viewport_changed.emit();
 }
 
 Control* GuiRouter::hovered_control() const { return hovered_.get(); }
@@ -99,7 +106,7 @@ void GuiRouter::collect(Node& node, const Walk& walk, bool hidden, std::vector<C
     for (const auto& c : node.children()) collect(*c, walk, dynamic_cast<CanvasItem*>(c.get()) != nullptr, out, order);
     return;
   }
-  int z = std::clamp(walk.z + item->z_index(), CanvasItem::kZMin, CanvasItem::kZMax);
+  int z = std::clamp((item->z_as_relative() ? walk.z : 0) + item->z_index(), CanvasItem::kZMin, CanvasItem::kZMax);
   if (auto* control = dynamic_cast<Control*>(item)) out.push_back({control, walk.layer, z, order++, walk.clip});
   Walk inner{walk.layer, z, walk.clip};
   if (item->clip_children()) {

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
+#include "engine/render/viewport.h"
 
 namespace engine {
 
@@ -51,6 +52,14 @@ class GuiRouter final : public InputPhase {
   // Keeps the visible rect in step with a renderer's viewport (the renderer must outlive
   // the router or be followed by another).
   void follow(Renderer& renderer);
+  // How logical units meet the window's pixels, as the followed renderer last had it (the
+  // design rect at one pixel a unit until one is followed); for what the platform draws
+  // over the window itself.
+  const Viewport& viewport() const { return viewport_; }
+  // Tests stand in for the window this way; the visible rect follows.
+  void set_viewport(const Viewport& viewport);
+  // The window's size or scale changed (after the top-level controls were laid out again).
+  Signal<> viewport_changed;
 
   // The control a press at `point` (viewport units) would go to first, or null.
   Control* control_at(Vec2 point) const;
@@ -118,6 +127,7 @@ class GuiRouter final : public InputPhase {
   bool asking_for_drag_ = false;
   std::unique_ptr<Control> pending_preview_;
   Drag drag_;
+  Viewport viewport_;
   Connection viewport_connection_;
 };
 

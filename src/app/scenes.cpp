@@ -13,6 +13,7 @@
 #include "src/app/scene_cache.h"
 #include "src/art/board_art.h"
 #include "src/art/level_hud_art.h"
+#include "src/art/login_art.h"
 #include "src/art/menu_art.h"
 #include "src/art/ui_art.h"
 #include "src/art/wobbin_art.h"
@@ -24,6 +25,7 @@
 #include "src/menu/main_menu.h"
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
+#include "src/webview/login_panel.h"
 
 namespace wobbin {
 
@@ -77,6 +79,14 @@ void register_scenes() {
         std::vector<std::string> paths = menu_art::menu_paths();
         const std::vector<std::string> parts = wobbin_art::all_paths();
         paths.insert(paths.end(), parts.begin(), parts.end());
+        return engine::TextureLibrary::shared().prepare(paths, progress);
+      });
+  register_login_art();
+  templates.register_template(
+      LoginPanel::TEMPLATE_PATH, [] { return LoginPanel::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        std::vector<std::string> paths = login_art::all_paths();
+        paths.push_back(menu_art::CLOSE);
         return engine::TextureLibrary::shared().prepare(paths, progress);
       });
   LevelSelect::register_templates();

@@ -14,6 +14,37 @@ std::string text_of(const nlohmann::json& body, const char* key) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::string html_escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Every byte but the unreserved ones as %XX, so a value cannot end its key or the address.
+std::string url_encode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 GameTestServer::GameTestServer(TestServer::Scheme scheme, int port, std::string prefix)
@@ -461,6 +492,51 @@ void GameTestServer::install() {
     if (text_of(body, "popup_id").empty()) return fail(res, 400, "missing popup_id");
     popup_clicks_.push_back(body);
     answer(res, 200, {{"success", true}});
+  });
+
+  install_web_pages();
+}
+
+// --- the web site ---
+
+void GameTestServer::set_web_login(std::string username) {
+  std::lock_guard lock(mutex_);
+  web_login_ = std::move(username);
+}
+
+void GameTestServer::install_web_pages() {
+  server_.get(WEB_LOGIN_PATH, [this](const httplib::Request& req, httplib::Response& res) {
+    std::string token, username;
+    {
+      std::lock_guard lock(mutex_);
+      User* account = nullptr;
+      for (auto& [id, u] : users_) {
+        if (!u.is_guest && u.username == web_login_) account = &u;
+      }
+      if (!account) {
+        User made;
+        made.id = next_id_++;
+        made.username = web_login_;
+        made.is_guest = false;
+        account = &(users_[made.id] = made);
+      }
+      token = text_of(open_session(*account), "access_token");
+      username = account->username;
+    }
+    const std::string state = req.has_param("state") ? req.get_param_value("state") : "";
+    const std::string callback = "wobbin://auth-callback?token=" + url_encode(token) +
+                                 "&username=" + url_encode(username) + "&react=login&state=" + url_encode(state);
+    std::string rows;
+    for (const auto& [key, value] : req.params) {
+      rows += "<tr><th>" + html_escape(key) + "</th><td>" + html_escape(value) + "</td></tr>\n";
+    }
+    res.status = 200;
+    res.set_content("<!doctype html>\n<html lang=\"fa\" dir=\"rtl\"><head><meta charset=\"utf-8\">"
+                    "<title>Wobbin login (test)</title></head><body>\n<h1>Wobbin login (test)</h1>\n"
+                    "<table id=\"query\">\n" + rows + "</table>\n"
+                    "<p><a id=\"callback\" href=\"" + html_escape(callback) + "\">Log in as " +
+                        html_escape(username) + "</a></p>\n</body></html>\n",
+                    "text/html; charset=utf-8");
   });
 }
 

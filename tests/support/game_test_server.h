@@ -93,6 +93,14 @@ class GameTestServer {
   // Each click report's body, in order.
   std::vector<json> popup_clicks() const;
 
+  // The web site's stand-in login page, GET "/login" at the server's root (beside the
+  // prefix): it shows its query and a link back to the game,
+  // wobbin://auth-callback?token=...&username=...&react=login&state=<the query's state>,
+  // carrying a fresh session of the registered account `username` ("web_player" unless
+  // set; made at the first visit).
+  void set_web_login(std::string username);
+  static constexpr const char* WEB_LOGIN_PATH = "/login";
+
  private:
   struct Session {
     int user_id = 0;
@@ -103,6 +111,7 @@ class GameTestServer {
   };
 
   void install();
+  void install_web_pages();
   void answer(httplib::Response& res, int status, json body);
   void fail(httplib::Response& res, int status, const std::string& message);
   // The user behind the request's bearer, or 0 (the answer is then already a 401).
@@ -133,6 +142,7 @@ class GameTestServer {
   json popup_ = json::object();
   std::vector<json> popup_clicks_;
   double player_data_delay_ = 0;
+  std::string web_login_ = "web_player";
 
   // Last: it stops (and its handlers end) before the state above goes.
   TestServer server_;

@@ -1,7 +1,8 @@
 // The loopback test server as a program, for playing against by hand:
 //   build/wobbin_test_server --port 8099 &
 //   WOBBIN_API_BASE=http://127.0.0.1:8099/api scripts/play
-// It serves the game's server under /api (accounts, player state, the further endpoints),
+// It serves the game's server under /api (accounts, player state, the further endpoints)
+// and the web site's stand-in login page at /login (a link back to the game with a token),
 // keeping its state in memory until it stops; each request is written as one line (method,
 // path, status), never its body or headers.
 #include <csignal>

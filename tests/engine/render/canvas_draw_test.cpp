@@ -101,6 +101,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawOrderTest,
                              OrderCase{"child_below_its_parent", 0, -5, -1, kRed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CanvasDrawTest, AnAbsoluteZLeavesItsParentsOut) {
+  // As relative_z_ties, but the child's 1 is its own: it draws over the sibling's 0.
+  auto* first = rect(0, 0, 200, 200, Color(1, 0, 0));
+  rect(0, 0, 200, 200, Color(0, 1, 0));
+  auto* child = rect(first, 0, 0, 100, 100, Color(0, 0, 1));
+  first->set_z_index(-1);
+  child->set_z_index(1);
+  child->set_z_as_relative(false);
+  EXPECT_TRUE(test::near(at(frame(), 40, 40), kBlue));
+  child->set_z_as_relative(true);
+  EXPECT_TRUE(test::near(at(frame(), 40, 40), kGreen));
+}
+
 TEST_F(CanvasDrawTest, ClipChildrenKeepsDescendantsInsideEvenAtAnotherZ) {
   auto* frame_item = rect(100, 100, 200, 200, Color(0, 0, 1));
   frame_item->set_clip_children(true);

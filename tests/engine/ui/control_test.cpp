@@ -112,6 +112,24 @@ TEST_F(ControlLayoutTest, ResizedIsSentOnlyWhenTheSizeChanges) {
   EXPECT_EQ(ch->size(), Vec2(500, 300));
 }
 
+TEST_F(ControlLayoutTest, TheRectChangeIsSentForAMoveOrAResizeAndNothingElse) {
+  Control* ch = child();
+  ch->set_anchors_and_offsets_preset(LayoutPreset::CenterBottom);
+  int changes = 0;
+  ch->item_rect_changed.connect([&] { ++changes; });
+  parent->set_size({400, 300});  // nothing moves
+  EXPECT_EQ(changes, 0);
+  parent->set_size({600, 300});  // the child keeps its size and moves
+  EXPECT_EQ(changes, 1);
+  ch->set_size({120, 50});
+  EXPECT_EQ(changes, 2);
+  ch->set_size({120, 50});
+  ch->set_position(ch->position());
+  EXPECT_EQ(changes, 2);
+  ch->set_position({0, 0});
+  EXPECT_EQ(changes, 3);
+}
+
 TEST_F(ControlLayoutTest, AControlLaidOutBeforeItHasAParentFitsItOnEntering) {
   auto loose = std::make_unique<Control>("Loose");
   loose->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 5);

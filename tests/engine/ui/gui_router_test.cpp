@@ -113,6 +113,40 @@ TEST_F(GuiRoutingTest, ZIsInheritedAndHiddenOrClippedControlsAreNotHit) {
   EXPECT_EQ(router().control_at({250, 250}), nullptr);
 }
 
+TEST_F(GuiRoutingTest, AnAbsoluteZIsHitAsItIsDrawn) {
+  auto* sunk = probe_control(tree.root(), "Sunk", {0, 0, 300, 300});
+  sunk->set_z_index(-10);
+  auto* modal = probe_control(sunk, "Modal", {0, 0, 300, 300});
+  modal->set_z_index(1);
+  probe_control(tree.root(), "Screen", {0, 0, 300, 300});
+  EXPECT_EQ(router().control_at({50, 50})->name(), "Screen");
+  modal->set_z_as_relative(false);
+  EXPECT_EQ(router().control_at({50, 50}), modal);
+}
+
+TEST_F(GuiRoutingTest, TheViewportIsKeptAndEachChangeAnnouncedOnce) {
+  int changes = 0;
+  Connection c = router().viewport_changed.connect([&] { ++changes; });
+  EXPECT_EQ(router().viewport().scale, 1.0);
+  const Viewport wide = Viewport::fit({1920, 1080}, {1920, 1080});
+  router().set_viewport(wide);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(router().viewport(), wide);
+  EXPECT_EQ(router().visible_rect(), wide.visible);
+  router().set_viewport(wide);
+  EXPECT_EQ(changes, 1);
+  // Top-level controls are laid out for the new window before the announcement.
+  auto* full = probe_control(tree.root(), "Full", {0, 0, 10, 10});
+  full->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+  Vec2 size_heard;
+  Connection d = router().viewport_changed.connect([&] { size_heard = full->size(); });
+  const Viewport tall = Viewport::fit({1080, 1920}, {1080, 1920});
+  router().set_viewport(tall);
+  EXPECT_EQ(size_heard, tall.visible.size);
+  c.disconnect();
+  d.disconnect();
+}
+
 TEST_F(GuiRoutingTest, ControlsUnderATransformedParentAreHitInTheirOwnUnits) {
   auto* item = tree.root()->make_child<RectItem>("Board");
   item->set_position({100, 100});
