@@ -74,11 +74,13 @@ bool GameManager::allowed_api_base(const std::string& address) {
   return parts->host == "127.0.0.1" || parts->host == "[::1]" || parts->host == "::1" || parts->host == "localhost";
 }
 
-std::string GameManager::web_base() const {
+std::string GameManager::web_base() const { return web_base_for(API_BASE); }
+
+std::string GameManager::web_base_for(const std::string& api_base) {
   std::string base = WOBBIN_WEB_BASE_DEFAULT;
   if (const char* value = std::getenv("WOBBIN_WEB_BASE"); value && *value) base = value;
   if (base.empty()) {
-    base = API_BASE;
+    base = api_base;
     constexpr std::string_view kApi = "/api";
     if (base.size() >= kApi.size() && base.compare(base.size() - kApi.size(), kApi.size(), kApi) == 0) {
       base.resize(base.size() - kApi.size());

@@ -79,6 +79,8 @@ class GameManager : public engine::Node {
   // neither is set, API_BASE without its "/api". Not checked here: allowed_api_base says
   // whether a page may be opened on it.
   std::string web_base() const;
+  // The same, for a given API base.
+  static std::string web_base_for(const std::string& api_base);
   // What stands in for the operating system's device id on the desktop: a keyed digest of
   // the machine id, never the id itself.
   static std::string os_device_id();

@@ -29,22 +29,7 @@ WebViewController::~WebViewController() { disconnect_view(); }
 bool WebViewController::is_available() { return engine::WebViewPlugin::available(); }
 
 std::string WebViewController::game_web_host() {
-  std::string base;
-  if (const char* value = std::getenv("WOBBIN_WEB_BASE"); value && *value) {
-    base = value;
-  } else {
-#ifdef WOBBIN_WEB_BASE_DEFAULT
-    base = WOBBIN_WEB_BASE_DEFAULT;
-#endif
-  }
-  if (base.empty()) {
-    // The web pages live beside the server's API.
-    base = GameManager::api_base();
-    const std::string api = "/api";
-    if (base.size() >= api.size() && base.compare(base.size() - api.size(), api.size(), api) == 0) {
-      base.resize(base.size() - api.size());
-    }
-  }
+  const std::string base = GameManager::web_base_for(GameManager::api_base());
   return base.empty() ? std::string() : engine::web_view_rules::host_of(base);
 }
 

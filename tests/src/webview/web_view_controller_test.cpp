@@ -181,7 +181,9 @@ TEST_F(WebViewControllerTest, AFrameUnderTwoPixelsEitherWayIsRefusedWithAWarning
     EXPECT_EQ(controller->is_open(), c.opens);
     EXPECT_EQ(view()->configured, c.opens ? 1 : 0);
     EXPECT_EQ(log.count_containing("[WebView] frame نامعتبر: " + text), c.opens ? 0 : 1);
-    if (!c.opens) EXPECT_EQ(log.warnings.size(), 1u);
+    if (!c.opens) {
+      EXPECT_EQ(log.warnings.size(), 1u);
+    }
     tree.step(0.0);
     EXPECT_TRUE(journal.empty());
     controller->queue_free();
