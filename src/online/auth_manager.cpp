@@ -19,34 +19,4 @@ std::string AuthManager::new_auth_state() {
   return pending_auth_state;
 }
 
-AuthManager::CallbackAction AuthManager::accept_callback(const std::map<std::string, std::string>& query,
-                                                         bool is_guest) {
-  auto value = [&](const char* key) -> std::string {
-    auto it = query.find(key);
-    return it == query.end() ? std::string() : it->second;
-  };
-  const std::string react = value("react");
-  CallbackAction action = CallbackAction::refused;
-  if (react == "log" || react == "login") {
-    action = CallbackAction::login;
-  } else if (react.empty()) {
-    action = CallbackAction::register_account;
-  } else if (react == "logout") {
-    action = CallbackAction::logout;
-  }
-  if (action == CallbackAction::refused) return action;
-
-  const std::string state = value("state");
-  if (pending_auth_state.empty() || state != pending_auth_state) {
-    engine::log::warn("[AuthManager] a login callback without the state of the page we opened: refused");
-    return CallbackAction::refused;
-  }
-  pending_auth_state.clear();
-  if (action == CallbackAction::register_account && !is_guest) {
-    engine::log::warn("[AuthManager] a register callback while an account is held: refused");
-    return CallbackAction::refused;
-  }
-  return action;
-}
-
 }  // namespace wobbin
