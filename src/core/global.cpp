@@ -84,6 +84,7 @@ void Global::load_data() {
   // The single-value files of earlier versions hold the old engine's binary value
   // form; no version that wrote them ran on this platform, so there is nothing to
   // migrate. reset_progress still removes them.
+  load_avatar_cache(cfg);
 }
 
 void Global::save_data() {
@@ -208,10 +209,18 @@ void Global::reset_progress() {
 }
 
 void Global::reset_avatar() {
+  // A download still running belonged to the player being forgotten: its answer is dropped.
+  ++avatar_generation_;
+  avatar_texture.reset();
+  avatar_url_.clear();
+  avatar_loading = false;
+  const std::string path = engine::UserData::path(AVATAR_CACHE_PATH);
+  if (engine::file_exists(path)) engine::remove_file(path);
   ConfigFile cfg;
   settings_file_.load(cfg);
-  if (cfg.erase_section("avatar")) save_config(cfg);
-  engine::remove_file(engine::UserData::path(AVATAR_CACHE_PATH));
+  cfg.erase_section("avatar");
+  save_config(cfg);
+  avatar_updated.emit(nullptr);
 }
 
 void Global::save_audio_settings() {
