@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
 #include "engine/io/files.h"
@@ -15,6 +16,7 @@
 #include "engine/io/user_data.h"
 #include "src/core/counts.h"
 #include "src/core/save_config.h"
+#include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
 
 namespace wobbin {
@@ -319,7 +321,11 @@ void Global::app_notice(engine::AppNotice notice) {
 
 void Global::input(engine::InputEvent& event) {
   if (!debug_keys_on) return;
-  if (event.is_key_press(engine::Key::F9)) {
+  if (event.is_key_press(engine::Key::F8)) {
+    if (auto screen = engine::SceneTemplates::shared().load(SceneSwitch::PATH_TEST)) {
+      engine::change_scene(*tree(), *screen);
+    }
+  } else if (event.is_key_press(engine::Key::F9)) {
     engine::log::info("── شبیه‌سازی رفتن به پس‌زمینه ──");
     tree()->notify_node(this, engine::AppNotice::Paused);
   } else if (event.is_key_press(engine::Key::F10)) {

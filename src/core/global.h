@@ -178,8 +178,8 @@ class Global : public engine::Node {
   static double slider_to_db(double value);
   static double db_to_slider(double volume_db);
 
-  // F9/F10 pretend the app went to the background and came back. On in Debug builds
-  // only (WOBBIN_DEBUG_BUILD); tests switch them on.
+  // F9/F10 pretend the app went to the background and came back; F8 opens the debug
+  // screen. On in Debug builds only (WOBBIN_DEBUG_BUILD); tests switch them on.
   static void set_debug_keys(bool on);
   static bool debug_keys();
 

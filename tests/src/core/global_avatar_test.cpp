@@ -366,6 +366,13 @@ TEST_F(AvatarOverHttp, PngAndJpegArriveAndEveryBadAnswerKeepsTheAvatar) {
   EXPECT_EQ(stored_url(), jpeg);
   for (const auto& logged : server.server().requests()) EXPECT_EQ(logged.authorization, "") << logged.path;
 
+  // The picture the test-server program gives its accounts.
+  ASSERT_TRUE(apply(server.serve_picture("face.png", test::GameTestServer::sample_avatar_png(96))));
+  ASSERT_NE(global().avatar_texture, nullptr);
+  EXPECT_EQ(global().avatar_texture->pixel_size(), (engine::Vec2i{96, 96}));
+  EXPECT_EQ(global().avatar_texture->image().get_pixel8(0, 0).a, 0) << "round, on a clear ground";
+  ASSERT_TRUE(apply(jpeg));
+
   const TexturePtr kept = global().avatar_texture;
   server.serve_picture("note.txt", "just words", "text/plain");
   server.serve_picture("huge.png", std::string(3 << 20, 'x'));
