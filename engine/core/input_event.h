@@ -7,7 +7,7 @@
 namespace engine {
 
 // Keys the game names; anything else arrives as Key::Other with its platform code.
-enum class Key { Other, Escape, Back, Enter, Space, F9, F10, Left, Right, Up, Down };
+enum class Key { Other, Escape, Back, Enter, Space, F8, F9, F10, Left, Right, Up, Down };
 
 // PointerWheel carries the wheel's turn in `wheel` (notches; positive y is away from the
 // player, which scrolls up) at the pointer's position.

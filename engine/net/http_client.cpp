@@ -67,6 +67,7 @@ const char* HttpClient::refusal(const HttpRequest& request) {
 }
 
 void HttpClient::log_answer(const HttpRequest& request, const HttpResponse& response) {
+  if (request.quiet) return;
   auto parts = parse_url(request.url);
   std::string target = parts ? parts->host_and_path() : "(invalid address)";
   std::string method = valid_method(request.method) ? request.method : "(invalid method)";

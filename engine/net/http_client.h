@@ -28,7 +28,7 @@ class HttpClient : public Node {
   // the request.
   static const char* refusal(const HttpRequest& request);
   // The one log line of a finished request: method, host and path, status or error. Never
-  // the query, the headers or the body, which may carry secrets.
+  // the query, the headers or the body, which may carry secrets. None for a quiet request.
   static void log_answer(const HttpRequest& request, const HttpResponse& response);
 };
 

@@ -23,6 +23,9 @@ struct HttpRequest {
   bool follow_redirects = false;
   // A longer answer body ends the transfer and is answered as the error "answer too large".
   size_t max_body_bytes = DEFAULT_MAX_BODY_BYTES;
+  // Leaves out the client's own log line, for a caller that says what it wants itself (or
+  // must say nothing).
+  bool quiet = false;
 };
 
 }  // namespace engine

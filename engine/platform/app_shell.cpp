@@ -59,6 +59,7 @@ Key map_key(SDL_Keycode code) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
     case SDLK_SPACE: return Key::Space;
+    case SDLK_F8: return Key::F8;
     case SDLK_F9: return Key::F9;
     case SDLK_F10: return Key::F10;
     case SDLK_LEFT: return Key::Left;

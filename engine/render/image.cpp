@@ -42,6 +42,40 @@ std::optional<Image> from_surface(SDL_Surface* surface, const std::string& what)
   return image;
 }
 
+// An SDL stream writing into a growing string, for encoders that only know streams.
+struct StringSink {
+  std::string bytes;
+  size_t position = 0;
+};
+
+Sint64 sink_size(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<StringSink*>(rw->hidden.unknown.data1)->bytes.size()); }
+
+Sint64 sink_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* sink = static_cast<StringSink*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->position)
+                                                                   : static_cast<Sint64>(sink->bytes.size());
+  Sint64 to = base + offset;
+  if (to < 0) return SDL_SetError("seek before the start");
+  sink->position = static_cast<size_t>(to);
+  return to;
+}
+
+size_t sink_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t sink_write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* sink = static_cast<StringSink*>(rw->hidden.unknown.data1);
+  const size_t n = size * count;
+  if (sink->bytes.size() < sink->position + n) sink->bytes.resize(sink->position + n);
+  std::memcpy(sink->bytes.data() + sink->position, data, n);
+  sink->position += n;
+  return count;
+}
+
+int sink_close(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
 }  // namespace
 
 Image Image::create(int width, int height) {
@@ -76,6 +110,24 @@ std::optional<Image> Image::load_from_memory(std::span<const uint8_t> bytes) {
   init_decoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return from_surface(IMG_Load_RW(rw, 1), log::format("%zu bytes", bytes.size()));
+}
+
+std::optional<Image> Image::decode(std::span<const uint8_t> bytes, Format format) {
+  if (bytes.empty()) return std::nullopt;
+  init_decoders();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return std::nullopt;
+  SDL_Surface* surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
+  if (!surface) return std::nullopt;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) return std::nullopt;
+  SDL_LockSurface(rgba);
+  Image image = Image::from_rgba(rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return image;
 }
 
 Rgba8 Image::get_pixel8(int x, int y) const {
@@ -153,6 +205,31 @@ Error Image::save_png(const std::string& path) const {
     return Error::ERR_FILE_CANT_WRITE;
   }
   return Error::OK;
+}
+
+std::string Image::encode_png() const {
+  if (empty()) return {};
+  init_decoders();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_,
+                                                            32, stride(), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return {};
+  StringSink sink;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    SDL_FreeSurface(surface);
+    return {};
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &sink;
+  rw->size = sink_size;
+  rw->seek = sink_seek;
+  rw->read = sink_read;
+  rw->write = sink_write;
+  rw->close = sink_close;
+  const int rc = IMG_SavePNG_RW(surface, rw, 1);
+  SDL_FreeSurface(surface);
+  if (rc != 0) return {};
+  return std::move(sink.bytes);
 }
 
 }  // namespace engine

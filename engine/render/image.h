@@ -40,6 +40,10 @@ class Image {
   static std::optional<Image> load(const std::string& path);
   // PNG, JPEG or WebP bytes.
   static std::optional<Image> load_from_memory(std::span<const uint8_t> bytes);
+  enum class Format { Png, Jpeg };
+  // Bytes of that one format only, and without a log line: for bytes from outside, whose
+  // failure the caller reports in its own words (or not at all).
+  static std::optional<Image> decode(std::span<const uint8_t> bytes, Format format);
   // Wraps rows of RGBA8 bytes, `stride` bytes apart (0 means tightly packed).
   static Image from_rgba(int width, int height, const uint8_t* rgba, int stride = 0);
 
@@ -66,6 +70,8 @@ class Image {
   void blit_rect(const Image& src, PixelRect rect, Vec2i dst_pos);
 
   Error save_png(const std::string& path) const;
+  // The image as PNG bytes, for a caller that writes the file its own way; empty on failure.
+  std::string encode_png() const;
 
   bool operator==(const Image&) const = default;
 

@@ -23,6 +23,7 @@
 #include "src/levels/level_select.h"
 #include "src/menu/boot_screen.h"
 #include "src/menu/main_menu.h"
+#include "src/menu/test_screen.h"
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
 #include "src/webview/login_panel.h"
@@ -90,6 +91,13 @@ void register_scenes() {
         return engine::TextureLibrary::shared().prepare(paths, progress);
       });
   LevelSelect::register_templates();
+#if WOBBIN_DEBUG_BUILD
+  templates.register_template(
+      TestScreen::SCENE_PATH, [] { return TestScreen::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare({menu_art::BACKGROUND, ui_art::DIALOG_PANEL}, progress);
+      });
+#endif
   register_placeholder_scenes();
 }
 

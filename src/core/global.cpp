@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/task.h"
 #include "engine/io/files.h"
@@ -15,6 +16,7 @@
 #include "engine/io/user_data.h"
 #include "src/core/counts.h"
 #include "src/core/save_config.h"
+#include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
 
 namespace wobbin {
@@ -84,6 +86,7 @@ void Global::load_data() {
   // The single-value files of earlier versions hold the old engine's binary value
   // form; no version that wrote them ran on this platform, so there is nothing to
   // migrate. reset_progress still removes them.
+  load_avatar_cache(cfg);
 }
 
 void Global::save_data() {
@@ -208,10 +211,18 @@ void Global::reset_progress() {
 }
 
 void Global::reset_avatar() {
+  // A download still running belonged to the player being forgotten: its answer is dropped.
+  ++avatar_generation_;
+  avatar_texture.reset();
+  avatar_url_.clear();
+  avatar_loading = false;
+  const std::string path = engine::UserData::path(AVATAR_CACHE_PATH);
+  if (engine::file_exists(path)) engine::remove_file(path);
   ConfigFile cfg;
   settings_file_.load(cfg);
-  if (cfg.erase_section("avatar")) save_config(cfg);
-  engine::remove_file(engine::UserData::path(AVATAR_CACHE_PATH));
+  cfg.erase_section("avatar");
+  save_config(cfg);
+  avatar_updated.emit(nullptr);
 }
 
 void Global::save_audio_settings() {
@@ -310,7 +321,11 @@ void Global::app_notice(engine::AppNotice notice) {
 
 void Global::input(engine::InputEvent& event) {
   if (!debug_keys_on) return;
-  if (event.is_key_press(engine::Key::F9)) {
+  if (event.is_key_press(engine::Key::F8)) {
+    if (auto screen = engine::SceneTemplates::shared().load(SceneSwitch::PATH_TEST)) {
+      engine::change_scene(*tree(), *screen);
+    }
+  } else if (event.is_key_press(engine::Key::F9)) {
     engine::log::info("── شبیه‌سازی رفتن به پس‌زمینه ──");
     tree()->notify_node(this, engine::AppNotice::Paused);
   } else if (event.is_key_press(engine::Key::F10)) {

@@ -19,6 +19,7 @@
 #include "engine/core/task.h"
 #include "engine/core/timer.h"
 #include "src/core/counts.h"
+#include "src/core/picture_download.h"
 #include "src/core/save_config.h"
 
 namespace engine {
@@ -114,6 +115,8 @@ class Global : public engine::Node {
   engine::Task<void> apply_avatar_response(nlohmann::json result);
   // Another player's avatar by address, cached in memory for the run; none on failure.
   engine::Task<std::shared_ptr<engine::Texture>> fetch_avatar_texture(std::string address);
+  // The rules of both avatar downloads; tests shorten the time-out.
+  PictureDownload avatar_download;
 
   void save_audio_settings();
   void flush_audio_settings();
@@ -175,8 +178,8 @@ class Global : public engine::Node {
   static double slider_to_db(double value);
   static double db_to_slider(double volume_db);
 
-  // F9/F10 pretend the app went to the background and came back. On in Debug builds
-  // only (WOBBIN_DEBUG_BUILD); tests switch them on.
+  // F9/F10 pretend the app went to the background and came back; F8 opens the debug
+  // screen. On in Debug builds only (WOBBIN_DEBUG_BUILD); tests switch them on.
   static void set_debug_keys(bool on);
   static bool debug_keys();
 
@@ -194,6 +197,16 @@ class Global : public engine::Node {
 
   void on_window_input(engine::InputEvent& event);
 
+  // The last step of load_data: the picture of the stored address, from its file.
+  void load_avatar_cache(const engine::ConfigFile& cfg);
+  struct AvatarDownload;
+  // Runs under Global, so a caller that goes while it waits leaves the cache consistent.
+  engine::Task<void> run_avatar_download(std::string address, uint64_t generation,
+                                         std::shared_ptr<AvatarDownload> download);
+  engine::Task<void> download_avatar(std::string address, uint64_t generation);
+  engine::Task<void> run_avatar_fetch(std::string address);
+  engine::Task<std::shared_ptr<engine::Texture>> await_avatar_fetch(std::string address);
+
   SaveConfig settings_file_;
   engine::Timer* audio_timer_ = nullptr;
   std::function<void()> back_action_;
@@ -203,6 +216,15 @@ class Global : public engine::Node {
   std::set<std::pair<int, int>> save_failures_warned_;  // error code, errno
   int save_batch_depth_ = 0;
   bool save_pending_ = false;
+
+  // The address of avatar_texture, "" when none.
+  std::string avatar_url_;
+  // Raised by every download of the player's avatar and by reset_avatar: only the download
+  // of the current generation may set the picture.
+  uint64_t avatar_generation_ = 0;
+  std::map<std::string, std::shared_ptr<engine::Texture>> avatar_fetched_;
+  std::set<std::string> avatar_fetching_;
+  engine::Signal<const std::string&> avatar_fetch_finished_;
 };
 
 }  // namespace wobbin

@@ -15,6 +15,8 @@ class SceneSwitch {
   static constexpr const char* PATH_LEVEL_SELECT = "scenes/LevelSelectScene";
   static constexpr const char* PATH_ACHIEVEMENTS = "scenes/AchievementScene";
   static constexpr const char* PATH_LEADERBOARD = "scenes/Leaderboard";
+  // Debug builds only: the server check's screen, opened by F8.
+  static constexpr const char* PATH_TEST = "scenes/test";
 
   virtual ~SceneSwitch() = default;
 

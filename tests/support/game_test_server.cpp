@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace wobbin::test {
@@ -42,6 +44,50 @@ std::string url_encode(const std::string& text) {
       out += hex[c & 15];
     }
   }
+  return out;
+}
+
+uint32_t crc32_of(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void put_u32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void put_chunk(std::string& out, const char* type, const std::string& data) {
+  put_u32(out, static_cast<uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  put_u32(out, crc32_of(body));
+}
+
+// A zlib stream of stored (uncompressed) blocks: valid, if not small.
+std::string stored_zlib(const std::string& raw) {
+  std::string out("\x78\x01", 2);
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(raw.size() - at, 65535);
+    const bool last = at + n == raw.size();
+    out.push_back(last ? 1 : 0);
+    out.push_back(static_cast<char>(n & 0xFF));
+    out.push_back(static_cast<char>(n >> 8));
+    out.push_back(static_cast<char>(~n & 0xFF));
+    out.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    out.append(raw, at, n);
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  put_u32(out, b << 16 | a);
   return out;
 }
 
@@ -152,6 +198,64 @@ void GameTestServer::set_popup(json data) {
 std::vector<nlohmann::json> GameTestServer::popup_clicks() const {
   std::lock_guard lock(mutex_);
   return popup_clicks_;
+}
+
+std::string GameTestServer::serve_picture(const std::string& name, std::string bytes, std::string content_type) {
+  server_.get(picture_path(name), [bytes = std::move(bytes), content_type = std::move(content_type)](
+                                      const httplib::Request&, httplib::Response& res) {
+    res.status = 200;
+    res.set_content(bytes, content_type.c_str());
+  });
+  return picture_url(name);
+}
+
+std::string GameTestServer::picture_url(const std::string& name) const { return server_.url(picture_path(name)); }
+
+void GameTestServer::set_account_avatar(std::string url) {
+  std::lock_guard lock(mutex_);
+  account_avatar_ = std::move(url);
+}
+
+std::string GameTestServer::sample_avatar_png(int size) {
+  size = std::max(8, size);
+  const double r = size / 2.0;
+  std::string raw;
+  raw.reserve(static_cast<size_t>(size) * (size * 4 + 1));
+  for (int y = 0; y < size; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < size; ++x) {
+      // Unit coordinates about the centre, y down.
+      const double u = (x + 0.5 - r) / r, v = (y + 0.5 - r) / r;
+      const double d = std::sqrt(u * u + v * v);
+      unsigned char px[4] = {0, 0, 0, 0};
+      if (d <= 1.0) {
+        // A sunny face, lighter towards the top left, with a rim.
+        const double light = std::clamp(0.85 + 0.25 * (-u - v) / 2.0, 0.0, 1.0);
+        px[0] = static_cast<unsigned char>(255 * light);
+        px[1] = static_cast<unsigned char>(196 * light);
+        px[2] = static_cast<unsigned char>(64 * light);
+        px[3] = 255;
+        const double eye_l = std::hypot(u + 0.35, v + 0.25), eye_r = std::hypot(u - 0.35, v + 0.25);
+        const double mouth = std::hypot(u, v + 0.05);
+        const bool ink = d > 0.92 || eye_l < 0.12 || eye_r < 0.12 || (v > 0.15 && mouth > 0.48 && mouth < 0.6);
+        if (ink) {
+          px[0] = 90;
+          px[1] = 50;
+          px[2] = 30;
+        }
+      }
+      raw.append(reinterpret_cast<const char*>(px), 4);
+    }
+  }
+  std::string header;
+  put_u32(header, static_cast<uint32_t>(size));
+  put_u32(header, static_cast<uint32_t>(size));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter kinds, no interlace
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  put_chunk(png, "IHDR", header);
+  put_chunk(png, "IDAT", stored_zlib(raw));
+  put_chunk(png, "IEND", "");
+  return png;
 }
 
 // --- helpers, with the lock held where they touch state ---
@@ -405,7 +509,9 @@ void GameTestServer::install() {
   route("GET", "/player/avatar", [this](const httplib::Request& req, const json&, httplib::Response& res) {
     const int id = authorize(req, res);
     if (!id) return;
-    answer(res, 200, {{"success", true}, {"data", {{"avatar_url", find(id)->avatar_url}}}});
+    const User& u = *find(id);
+    const std::string& url = u.avatar_url.empty() && !u.is_guest ? account_avatar_ : u.avatar_url;
+    answer(res, 200, {{"success", true}, {"data", {{"avatar_url", url}}}});
   });
 
   // Standings by best score, ties by id.

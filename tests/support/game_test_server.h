@@ -100,6 +100,18 @@ class GameTestServer {
   // set; made at the first visit).
   void set_web_login(std::string username);
   static constexpr const char* WEB_LOGIN_PATH = "/login";
+  // Pictures, outside the prefix under "/avatars/": `bytes` with `content_type` at the
+  // address returned. Any other name there is answered 404; a script of server() on the
+  // path makes one hang or fail.
+  std::string serve_picture(const std::string& name, std::string bytes, std::string content_type = "image/png");
+  // The address of a name under "/avatars/", served or not.
+  std::string picture_url(const std::string& name) const;
+  static std::string picture_path(const std::string& name) { return "/avatars/" + name; }
+  // What GET /player/avatar answers for an account (not a guest) that has no avatar of its
+  // own: for playing by hand, where accounts come through the login page.
+  void set_account_avatar(std::string url);
+  // A round smiling face of `size` pixels as a PNG, made here without any library.
+  static std::string sample_avatar_png(int size = 128);
 
  private:
   struct Session {
@@ -143,6 +155,7 @@ class GameTestServer {
   std::vector<json> popup_clicks_;
   double player_data_delay_ = 0;
   std::string web_login_ = "web_player";
+  std::string account_avatar_;
 
   // Last: it stops (and its handlers end) before the state above goes.
   TestServer server_;

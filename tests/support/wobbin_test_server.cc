@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   }
   // Tokens a client kept from an earlier run of this program belong to nobody here.
   game.set_token_tag(std::to_string(std::time(nullptr)) + "-");
+  // Accounts show a picture in the menu, as real ones with an avatar do.
+  game.set_account_avatar(game.serve_picture("account.png", wobbin::test::GameTestServer::sample_avatar_png()));
   server.on_request([](const wobbin::test::TestServer::Logged& r) {
     std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
     std::fflush(stdout);

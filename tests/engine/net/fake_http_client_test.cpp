@@ -85,6 +85,22 @@ TEST_F(NetFake, UnscriptedPathAnswers404WithAWarning) {
   EXPECT_FALSE(log.contains("secret"));
 }
 
+TEST_F(NetFake, AQuietRequestLeavesOutTheClientsLine) {
+  fake->on("GET", "/pic.png", HttpResponse::answer(200, "x"));
+  test::LogCapture log;
+  HttpRequest r;
+  r.url = "https://cdn.example/pic.png";
+  r.quiet = true;
+  start(r);
+  tree.step(1.0 / 60.0);
+  ASSERT_TRUE(answer().has_value());
+  EXPECT_TRUE(log.lines.empty());
+  r.quiet = false;
+  start(r);
+  tree.step(1.0 / 60.0);
+  EXPECT_TRUE(log.contains("[Http] GET cdn.example/pic.png -> 200"));
+}
+
 TEST_F(NetFake, RecordsEveryRequestAndHandsItToTheHandler) {
   std::string seen_auth;
   fake->on("POST", "/score", [&](const HttpRequest& r) {

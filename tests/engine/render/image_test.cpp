@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -89,6 +91,25 @@ TEST(ImageTest, PngRoundTripThroughFileAndMemory) {
   std::optional<Image> from_memory = Image::load_from_memory(bytes);
   ASSERT_TRUE(from_memory.has_value());
   EXPECT_EQ(*from_memory, image);
+}
+
+TEST(ImageTest, EncodedPngDecodesAsPngOnlyAndQuietly) {
+  Image image = numbered();
+  image.set_pixel8(0, 0, {200, 100, 50, 60});
+  const std::string png = image.encode_png();
+  ASSERT_FALSE(png.empty());
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  std::optional<Image> back = Image::decode(bytes, Image::Format::Png);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, image);
+
+  test::LogLines log;
+  EXPECT_FALSE(Image::decode(bytes, Image::Format::Jpeg).has_value()) << "PNG bytes are no JPEG";
+  const uint8_t junk[] = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(Image::decode(junk, Image::Format::Png).has_value());
+  EXPECT_FALSE(Image::decode({}, Image::Format::Png).has_value());
+  EXPECT_TRUE(Image().encode_png().empty());
+  EXPECT_EQ(log.count("[Image]"), 0) << "the caller says what failed";
 }
 
 TEST(ImageTest, FailuresComeBackAsValues) {

@@ -21,6 +21,7 @@
 #include "src/app/register_singletons.h"
 #include "src/audio/sounds.h"
 #include "src/core/save_config.h"
+#include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
 #include "src/levels/pending_next_season.h"
@@ -724,6 +725,26 @@ TEST_F(GlobalTest, F9AndF10OnlyWithTheDebugKeysOn) {
   keys.key(engine::Key::F10);
   EXPECT_EQ(log.count_containing("── شبیه‌سازی برگشت از پس‌زمینه ──"), 1);
   EXPECT_FALSE(run.tree.quit_requested());
+  Global::set_debug_keys(was);
+}
+
+TEST_F(GlobalTest, F8OpensTheDebugScreenOnlyWithTheDebugKeysOn) {
+  const bool was = Global::debug_keys();
+  auto& templates = engine::SceneTemplates::shared();
+  // Debug builds register the screen itself; elsewhere a stand-in shows the key's effect.
+  if (!templates.has(SceneSwitch::PATH_TEST)) {
+    templates.register_template(SceneSwitch::PATH_TEST, [] { return std::make_unique<engine::Node>("test"); });
+  }
+  GameRun run;
+  test::Pointer keys{run.tree};
+  auto shown = [&run] { return run.tree.current_scene() ? run.tree.current_scene()->name() : std::string(); };
+
+  Global::set_debug_keys(false);
+  keys.key(engine::Key::F8);
+  EXPECT_NE(shown(), "test");
+  Global::set_debug_keys(true);
+  keys.key(engine::Key::F8);
+  EXPECT_EQ(shown(), "test");
   Global::set_debug_keys(was);
 }
 
