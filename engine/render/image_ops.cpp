@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "engine/core/log.h"
 
@@ -62,36 +61,6 @@ Taps taps_for(int source, int target) {
 }
 
 uint8_t to_byte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-struct PngSink {
-  std::vector<uint8_t>* out;
-};
-
-size_t sink_write(SDL_RWops* ops, const void* data, size_t size, size_t count) {
-  auto* sink = static_cast<PngSink*>(ops->hidden.unknown.data1);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  sink->out->insert(sink->out->end(), bytes, bytes + size * count);
-  return count;
-}
-
-Sint64 sink_size(SDL_RWops* ops) {
-  return static_cast<Sint64>(static_cast<PngSink*>(ops->hidden.unknown.data1)->out->size());
-}
-
-// The encoder only appends; asking where it is answers the end.
-Sint64 sink_seek(SDL_RWops* ops, Sint64 offset, int whence) {
-  const Sint64 end = sink_size(ops);
-  if (whence == RW_SEEK_CUR && offset == 0) return end;
-  if (whence == RW_SEEK_END && offset == 0) return end;
-  if (whence == RW_SEEK_SET && offset == end) return end;
-  return -1;
-}
-
-size_t sink_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-int sink_close(SDL_RWops* ops) {
-  SDL_FreeRW(ops);
-  return 0;
-}
 
 }  // namespace
 
@@ -153,41 +122,13 @@ Image resize_lanczos(const Image& image, int width, int height) {
 }
 
 std::vector<uint8_t> encode_png(const Image& image) {
-  std::vector<uint8_t> bytes;
   if (image.empty()) {
     log::warn("[Image] not encoding an empty image");
-    return bytes;
+    return {};
   }
-  // The PNG writer may be loaded on first use, as the decoders are.
-  static std::once_flag png_ready;
-  std::call_once(png_ready, [] { IMG_Init(IMG_INIT_PNG); });
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.data()), image.width(),
-                                                            image.height(), 32, image.stride(), SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    log::warnf("[Image] cannot wrap pixels for PNG: %s", SDL_GetError());
-    return bytes;
-  }
-  SDL_RWops* ops = SDL_AllocRW();
-  if (!ops) {
-    SDL_FreeSurface(surface);
-    log::warnf("[Image] cannot encode PNG: %s", SDL_GetError());
-    return bytes;
-  }
-  PngSink sink{&bytes};
-  ops->type = SDL_RWOPS_UNKNOWN;
-  ops->hidden.unknown.data1 = &sink;
-  ops->size = sink_size;
-  ops->seek = sink_seek;
-  ops->read = sink_read;
-  ops->write = sink_write;
-  ops->close = sink_close;
-  const int rc = IMG_SavePNG_RW(surface, ops, 1);
-  SDL_FreeSurface(surface);
-  if (rc != 0) {
-    log::warnf("[Image] cannot encode PNG: %s", IMG_GetError());
-    bytes.clear();
-  }
-  return bytes;
+  const std::string png = image.encode_png();
+  if (png.empty()) log::warnf("[Image] cannot encode PNG: %s", IMG_GetError());
+  return std::vector<uint8_t>(png.begin(), png.end());
 }
 
 }  // namespace engine
