@@ -15,6 +15,7 @@
 #include "engine/core/unix_clock.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/credential_store.h"
+#include "engine/platform/deep_link_handover.h"
 #include "engine/platform/deep_link_inbox.h"
 #include "engine/platform/url_opener.h"
 #include "engine/ui/base_button.h"
@@ -31,6 +32,8 @@
 #include "src/online/auth_manager.h"
 #include "src/online/game_manager.h"
 #include "src/ui/leave_app_confirm.h"
+#include "engine/io/temp_folder.h"
+#include "support/child_process.h"
 #include "support/game_harness.h"
 #include "support/game_test_server.h"
 #include "support/recording_services.h"
@@ -198,6 +201,35 @@ TEST_F(LoginEndToEnd, ALoginReplacesTheGuestAndALogoutBringsTheGuestBack) {
   EXPECT_EQ(text("UserIdValue"), guest_name);
   EXPECT_TRUE(log.count_containing(kMismatch) == 0);
   expect_secrets_kept({token, gm->access_token, gm->guest_token});
+}
+
+// As the desktop delivers it: the browser's link starts the game a second time, which hands
+// it to this running game through the socket and ends; the menu takes it from there.
+TEST_F(LoginEndToEnd, ALoginCallbackHandedOverByASecondStartSwitchesToTheAccount) {
+  game.add_account("ana", "secret");
+  engine::test::TempFolder runtime, home;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  engine::DeepLinkHandover handover =
+      engine::start_deep_link_handover({"wobbin", data.path(), "wobbin://auth-callback?"}, engine::HANDOVER_FOCUS);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(handover.result, engine::DeepLinkHandover::Result::Listening);
+  engine::DeepLinkListener* listener = tree.root()->add_child(std::move(handover.listener));
+  listener->address_received.connect(inbox, [this](std::string address) { inbox->deliver(std::move(address)); });
+  ASSERT_NO_FATAL_FAILURE(open_menu());
+
+  const std::string page = open_login_page();
+  const std::string token = web_login("ana", "secret");
+  const test::ChildOutcome second = test::run_child(
+      {WOBBIN_GAME_BINARY, login_callback(token, "ana", state_of(page))},
+      {"HOME=" + home.path(), "PATH=/usr/bin:/bin", "WOBBIN_DATA_DIR=" + data.path(),
+       "XDG_RUNTIME_DIR=" + runtime.path(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+      30.0);
+  ASSERT_TRUE(second.finished);
+  EXPECT_EQ(second.exit_code, 0);
+  ASSERT_TRUE(test::frames_until(tree, [&] { return text("NameValue") == "ana" && settled(); }));
+  EXPECT_FALSE(gm->is_guest);
+  EXPECT_EQ(gm->access_token, token);
+  expect_secrets_kept({token});
 }
 
 TEST_F(LoginEndToEnd, ARegistrationKeepsTheGuestFlagAndShowsTheRegisteredName) {
