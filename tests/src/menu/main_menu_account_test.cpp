@@ -31,6 +31,7 @@
 #include "src/ui/leave_app_confirm.h"
 #include "src/webview/login_panel.h"
 #include "support/game_harness.h"
+#include "support/menu_destinations.h"
 #include "support/recording_services.h"
 
 namespace wobbin {
@@ -47,13 +48,7 @@ constexpr const char* kPending = "0123456789abcdef0123456789abcdef";
 class AccountMenuTest : public ::testing::Test {
  public:
   AccountMenuTest() {
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    for (const char* path : {SceneCache::PATH_GAME, SceneCache::PATH_LEVEL_SELECT, SceneCache::PATH_ACHIEVEMENTS,
-                             SceneCache::PATH_LEADERBOARD}) {
-      std::string name = path;
-      engine::SceneTemplates::shared().register_template(path, [name] { return std::make_unique<engine::Node>(name); });
-    }
+    test::register_scenes_with_plain_destinations();
     // The in-app panel as a bare one: these tests play its notices themselves.
     engine::SceneTemplates::shared().register_template(LoginPanel::TEMPLATE_PATH,
                                                        [] { return std::make_unique<LoginPanel>(); });

@@ -35,6 +35,7 @@
 #include "engine/io/temp_folder.h"
 #include "support/child_process.h"
 #include "support/game_harness.h"
+#include "support/menu_destinations.h"
 #include "support/game_test_server.h"
 #include "support/recording_services.h"
 #include "support/task_slots.h"
@@ -50,13 +51,7 @@ constexpr const char* kMismatch = "[MainMenu] Deeplink state mismatch";
 class LoginEndToEnd : public ::testing::Test {
  public:
   LoginEndToEnd() {
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    for (const char* path : {SceneCache::PATH_GAME, SceneCache::PATH_LEVEL_SELECT, SceneCache::PATH_ACHIEVEMENTS,
-                             SceneCache::PATH_LEADERBOARD}) {
-      std::string name = path;
-      engine::SceneTemplates::shared().register_template(path, [name] { return std::make_unique<engine::Node>(name); });
-    }
+    test::register_scenes_with_plain_destinations();
     Services services;
     services.http_client = [] { return std::make_unique<engine::CurlHttpClient>(); };
     services.url_opener = [this] {

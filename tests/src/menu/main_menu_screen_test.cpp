@@ -29,6 +29,7 @@
 #include "src/ui/leave_app_confirm.h"
 #include "src/ui/modal_back.h"
 #include "support/game_harness.h"
+#include "support/menu_destinations.h"
 #include "support/recording_services.h"
 
 namespace wobbin {
@@ -56,14 +57,7 @@ class KeyModal : public engine::Node, public ModalBack {
 class MainMenuTest : public ::testing::Test {
  public:
   MainMenuTest() {
-    engine::SceneTemplates::shared().clear();
-    register_scenes();
-    // The places the menu leads to, as plain screens named after their paths.
-    for (const char* path : {SceneCache::PATH_GAME, SceneCache::PATH_LEVEL_SELECT, SceneCache::PATH_ACHIEVEMENTS,
-                             SceneCache::PATH_LEADERBOARD}) {
-      std::string name = path;
-      engine::SceneTemplates::shared().register_template(path, [name] { return std::make_unique<engine::Node>(name); });
-    }
+    test::register_scenes_with_plain_destinations();
     register_singletons(tree);
     analytics = test::replace_singleton(
         tree, ANALYTICS_NAME, test::recording<RecordingAnalytics>({"screen", "open", "close", "exit"}, &journal));
