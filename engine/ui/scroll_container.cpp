@@ -43,7 +43,7 @@ void ScrollContainer::gui_input_event(InputEvent& event) {
       }
       break;
     case InputType::PointerButton:
-      if (event.button != 1) break;
+      if (event.button != 1 || !drag_scroll_) break;
       if (event.pressed) {
         pressing_ = true;
         dragging_ = false;
@@ -69,6 +69,14 @@ void ScrollContainer::gui_input_event(InputEvent& event) {
     }
     case InputType::Key:
       break;
+  }
+}
+
+void ScrollContainer::set_drag_scroll_enabled(bool enabled) {
+  drag_scroll_ = enabled;
+  if (!enabled) {
+    pressing_ = false;
+    dragging_ = false;
   }
 }
 

@@ -27,6 +27,10 @@ class ScrollContainer : public Control {
   // How far a press must move before it scrolls rather than presses.
   double scroll_deadzone() const { return deadzone_; }
   void set_scroll_deadzone(double distance) { deadzone_ = distance; }
+  // Off: a drag no longer scrolls (the wheel still does), for a screen that moves its
+  // content itself.
+  bool drag_scroll_enabled() const { return drag_scroll_; }
+  void set_drag_scroll_enabled(bool enabled);
 
  protected:
   void gui_input_event(InputEvent& event) override;
@@ -37,6 +41,7 @@ class ScrollContainer : public Control {
   double scroll_ = 0.0;
   double wheel_step_ = 80.0;
   double deadzone_ = 8.0;
+  bool drag_scroll_ = true;
   bool pressing_ = false;
   bool dragging_ = false;
   double press_y_ = 0.0;

@@ -17,6 +17,7 @@
 #include "src/levels/level_select_season_nav.h"
 #include "src/levels/pending_next_season.h"
 #include "src/mascot/wobbin_voice.h"
+#include "src/onboarding/addon/onboarding_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/advert_manager.h"
 #include "src/online/api.h"
@@ -101,6 +102,8 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   }
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
   tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
+  // The add-on before its bridge, which finds it at start.
+  tree.add_singleton(std::make_unique<OnboardingManager>(), OnboardingManager::ONBOARDING_NAME);
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
   // Last of the board's listeners: a coin save's push comes after the achievements have
   // heard the balance (and paid any cup it reached).

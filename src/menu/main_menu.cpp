@@ -32,6 +32,7 @@
 #include "src/menu/deep_link_receiver.h"
 #include "src/menu/menu_ambience.h"
 #include "src/levels/level_manager.h"
+#include "src/onboarding/addon/onboarding_manager.h"
 #include "src/onboarding/wobbin_onboarding.h"
 #include "src/online/api.h"
 #include "src/online/auth_manager.h"
@@ -306,7 +307,12 @@ void mainmenu::ready() {
   _init_wobbin();
   setup_account();
   start(_sync_profile_from_server());
-  // The tutorial's skip notice takes its turn here once it exists.
+  // A fresh menu each entry: the connection dies with it, so it is made once per menu.
+  if (auto* onboarding = singleton<OnboardingManager>(this, OnboardingManager::ONBOARDING_NAME)) {
+    onboarding->skip_confirmation_requested.connect(this, [this](const std::string& via, const nlohmann::json& info) {
+      start(_on_onboarding_skip_requested(via, info));
+    });
+  }
 
   // The invitation shares through it; the share service itself comes with the invitation.
   make_child<engine::Node>("Share");
@@ -332,7 +338,7 @@ void mainmenu::ready() {
   setup_overlay();
 
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_menu_music();
-  // The start-up popups (update, promotion) are offered here once they exist.
+  _init_version_panel();
   if (auto* tutorial = singleton<WobbinOnboarding>(this, WOBBIN_ONBOARDING_NAME)) tutorial->menu_entered(this);
 }
 

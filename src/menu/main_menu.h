@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/core/signal.h"
@@ -100,6 +102,19 @@ class mainmenu : public engine::Control {
   // A login, registration or logout callback, from the receiver or the login panel.
   engine::Task<void> _on_deeplink_received(DeepLinkUrl address);
 
+  // ---- popups over the menu ----
+  // The update popup, then the promotional one: once per run, on the first entry.
+  void _init_version_panel();
+  void _init_promo_popup();
+  void _on_promo_scene_requested(const std::string& scene_name);
+  // The account panel's invitation: the referral code, a confirm, then the share.
+  engine::Task<void> _on_referral_pressed();
+  // The tutorial asks to skip every lesson: confirmed here first.
+  engine::Task<void> _on_onboarding_skip_requested(std::string via, nlohmann::json info);
+  // The last referral answer (`share_link`, `referral_code`), or empty.
+  nlohmann::json referrallresult = nlohmann::json::object();
+  bool is_onboarding_skip_popup_open() const { return _onboarding_skip_popup_open; }
+
   // Whether the in-app web view is there; the platform's answer unless a test stands in.
   std::function<bool()> web_view_available;
 
@@ -172,6 +187,7 @@ class mainmenu : public engine::Control {
   bool _account_flow_busy = false;
   bool _web_callback_received = false;
   bool _referral_animated = false;
+  bool _onboarding_skip_popup_open = false;
   DeepLinkReceiver* _deeplink = nullptr;
 
   std::shared_ptr<engine::Tween> overlay_tween_;

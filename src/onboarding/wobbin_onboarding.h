@@ -5,6 +5,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "src/achievements/achievements_tutorial.h"
 #include "src/board/board_events.h"
 #include "src/board/rules/move_result.h"
 
@@ -18,7 +19,7 @@ namespace wobbin {
 //
 // Board calls are accepted only from the board it attached; calls from any other object
 // are ignored and its vetoes allow.
-class WobbinOnboarding : public engine::Node, public BoardListener, public BoardTutorial {
+class WobbinOnboarding : public engine::Node, public BoardListener, public BoardTutorial, public AchievementsTutorial {
  public:
   WobbinOnboarding() : Node("WobbinOnboarding") { add_to_group(BoardListener::GROUP); }
 
@@ -55,8 +56,10 @@ class WobbinOnboarding : public engine::Node, public BoardListener, public Board
   void tool_purchased(engine::Node* board, const std::string& tool, int qty);
   void buy_popup_closed(engine::Node* board);
 
-  // True when the tutorial took the back press.
+  // True when the tutorial took the back press (the menu's, the board's, the trophy screen's).
   bool consume_back() override { return false; }
+  // The trophy screen is up: no tour without the add-on.
+  void achievements_entered(engine::Node*) override {}
   void menu_entered(engine::Node* menu);
   void mode_selected(const std::string& mode);
 

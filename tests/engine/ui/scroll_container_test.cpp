@@ -61,6 +61,26 @@ TEST_F(ScrollContainerTest, TheWheelAndADragScroll) {
   EXPECT_FALSE(scroll->is_drag_scrolling());
 }
 
+TEST_F(ScrollContainerTest, WithDragScrollingOffOnlyTheWheelScrolls) {
+  scroll->set_drag_scroll_enabled(false);
+  press({200, 400});
+  move({200, 200}, true);
+  EXPECT_DOUBLE_EQ(scroll->scroll_vertical(), 0);
+  EXPECT_FALSE(scroll->is_drag_scrolling());
+  release({200, 200});
+  send(InputEvent::pointer_wheel({200, 200}, {0, -2}));
+  EXPECT_DOUBLE_EQ(scroll->scroll_vertical(), 160);
+
+  // Turned off in the middle of a drag, the drag ends there.
+  scroll->set_drag_scroll_enabled(true);
+  press({200, 400});
+  move({200, 300}, true);
+  const double at = scroll->scroll_vertical();
+  scroll->set_drag_scroll_enabled(false);
+  move({200, 100}, true);
+  EXPECT_DOUBLE_EQ(scroll->scroll_vertical(), at);
+}
+
 TEST_F(ScrollContainerTest, ContentOutsideTheClipIsNotHit) {
   auto* row = probe_control(content, "Row", {0, 450, 300, 100});
   journal.clear();
