@@ -14,6 +14,7 @@
 #include "engine/io/user_data.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/app_shell.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/deep_link_handover.h"
 #include "engine/platform/deep_link_inbox.h"
 #include "engine/platform/desktop_url_opener.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   // takes the desktop keyring when one answers.
   services.unix_clock = std::make_shared<engine::SystemUnixClock>();
   services.url_opener = [] { return std::make_unique<engine::DesktopUrlOpener>(); };
+  services.clipboard = [] { return std::make_unique<engine::SdlClipboard>(); };
   wobbin::register_singletons(tree, services);
 
   // Links wait in the inbox for the menu: the one this start came with, then those of

@@ -85,6 +85,9 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   if (auto opener = services.url_opener ? services.url_opener() : nullptr) {
     tree.add_singleton(std::move(opener), engine::UrlOpener::URL_OPENER_NAME);
   }
+  if (auto clipboard = services.clipboard ? services.clipboard() : nullptr) {
+    tree.add_singleton(std::move(clipboard), engine::Clipboard::CLIPBOARD_NAME);
+  }
   // Deep links wait here until the main menu takes them.
   tree.add_singleton(std::make_unique<engine::DeepLinkInbox>(), engine::DeepLinkInbox::DEEP_LINK_INBOX_NAME);
   tree.add_singleton(std::make_unique<Api>(), API_NAME);

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/core/unix_clock.h"
 #include "engine/net/http_client.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/credential_store.h"
 #include "engine/platform/rewarded_ads.h"
 #include "engine/platform/url_opener.h"
@@ -28,6 +29,9 @@ struct Services {
   std::function<std::unique_ptr<engine::CredentialStore>()> credential_store;
   // Opens addresses in the browser; empty: nothing opens (one log line per try).
   std::function<std::unique_ptr<engine::UrlOpener>()> url_opener;
+  // The system clipboard, which the desktop's share copies to; empty: nothing is copied
+  // (one log line per try).
+  std::function<std::unique_ptr<engine::Clipboard>()> clipboard;
 };
 
 }  // namespace wobbin

@@ -337,4 +337,14 @@ void RecordingGameManager::end_session(const std::string& reason) {
   if (!note(*this, "end_session", reason)) GameManager::end_session(reason);
 }
 
+// --- The clipboard ---
+
+bool RecordingClipboard::set_text(const std::string& text) {
+  note(*this, "set_text", text);
+  if (refuse) return false;
+  copied.push_back(text);
+  held = text;
+  return true;
+}
+
 }  // namespace wobbin::test

@@ -1,7 +1,7 @@
 #pragma once
 
 // Recording stand-ins for the game's services, one for each: analytics, sounds,
-// achievements, the server client and the session manager. Each hears a call as one line,
+// achievements, the server client, the session manager and the clipboard. Each hears a call as one line,
 // "<call>" or "<call> <arguments>" (the calls are listed at each class), keeps it with the
 // clock time it came at, and may copy it into journals shared with other doubles and with
 // the test, so the order across services shows.
@@ -21,6 +21,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/task.h"
+#include "engine/platform/clipboard.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
@@ -215,6 +216,20 @@ class RecordingApi : public Api, public CallRecord {
 class RecordingGameManager : public GameManager, public CallRecord {
  public:
   void end_session(const std::string& reason) override;
+};
+
+// The system clipboard, kept in memory. Lines: "set_text <text>".
+class RecordingClipboard : public engine::Clipboard, public CallRecord {
+ public:
+  bool set_text(const std::string& text) override;
+  std::string text() const override { return held; }
+
+  // Every text copied, in order.
+  std::vector<std::string> copied;
+  // What the clipboard holds.
+  std::string held;
+  // A copy fails, as a clipboard that is gone does.
+  bool refuse = false;
 };
 
 // A double of type T recording only `calls` (every call when empty), its lines copied into
