@@ -26,6 +26,7 @@
 #include "src/menu/test_screen.h"
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
+#include "src/ui/onboarding_skip_confirm.h"
 #include "src/webview/login_panel.h"
 
 namespace wobbin {
@@ -57,6 +58,13 @@ void register_scenes() {
       [](const engine::SceneTemplates::Progress& progress) {
         return engine::TextureLibrary::shared().prepare(
             {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE}, progress);
+      });
+  // The tutorial's skip: the same dialog, its confirm a check mark.
+  templates.register_template(
+      OnboardingSkipConfirm::SCENE_PATH, [] { return OnboardingSkipConfirm::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(
+            {ui_art::DIALOG_PANEL, ui_art::BUTTON_CANCEL, ui_art::BUTTON_SHARE, ui_art::BUTTON_CONFIRM_CHECK}, progress);
       });
   templates.register_template(BusyOverlay::SCENE_PATH, [] { return BusyOverlay::build(); });
   register_level_hud_art();

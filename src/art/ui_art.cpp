@@ -27,6 +27,14 @@ void share_glyph(cairo_t* cr, double cx, double cy, double r) {
   }
 }
 
+// A check mark about (cx, cy), `r` its half width.
+void check_glyph(cairo_t* cr, double cx, double cy, double r) {
+  cairo_move_to(cr, cx - r, cy + r * 0.02);
+  cairo_line_to(cr, cx - r * 0.3, cy + r * 0.68);
+  cairo_line_to(cr, cx + r, cy - r * 0.62);
+  paint::glyph_stroke(cr, r * 0.36);
+}
+
 }  // namespace
 
 void register_ui_art() {
@@ -35,14 +43,19 @@ void register_ui_art() {
   lib.register_picture(ui_art::BUTTON_OK, {240, 96}, [](cairo_t* cr, Vec2 size) {
     paint::candy_button(cr, size, paint::palette::kGreen);
   });
+  lib.register_picture(ui_art::BUTTON_CONFIRM_CHECK, {240, 96}, [](cairo_t* cr, Vec2 size) {
+    paint::candy_button(cr, size, paint::palette::kGreen);
+    check_glyph(cr, size.x * 0.5, size.y * 0.44, 26);
+  });
   lib.register_picture(ui_art::BUTTON_CANCEL, {240, 96}, [](cairo_t* cr, Vec2 size) {
     paint::candy_button(cr, size, Color(0.62, 0.56, 0.78, 1));
     paint::text_centered(cr, "انصراف", paint::caption_style(), Rect2(0, 0, size.x, size.y * 0.9));
   });
   lib.register_picture(ui_art::BUTTON_SHARE, {240, 96}, [](cairo_t* cr, Vec2 size) {
     paint::candy_button(cr, size, paint::palette::kOrange);
-    share_glyph(cr, size.x * 0.16, size.y * 0.44, 13);
-    paint::text_centered(cr, "اشتراک‌گذاری", paint::caption_style(), Rect2(size.x * 0.26, 0, size.x * 0.7, size.y * 0.9));
+    share_glyph(cr, size.x * 0.15, size.y * 0.44, 12);
+    // The long word fits beside the glyph only a size below the other captions.
+    paint::text_centered(cr, "اشتراک‌گذاری", paint::caption_style(28), Rect2(size.x * 0.26, 0, size.x * 0.68, size.y * 0.9));
   });
 }
 
