@@ -41,6 +41,7 @@
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
 #include "src/ui/modal_back.h"
+#include "src/ui/screen_share.h"
 #include "src/ui/screen_kit.h"
 #include "src/core/screen_marks.h"
 #include "src/webview/login_panel.h"
@@ -314,8 +315,8 @@ void mainmenu::ready() {
     });
   }
 
-  // The invitation shares through it; the share service itself comes with the invitation.
-  make_child<engine::Node>("Share");
+  // The invitation shares through it.
+  add_share_node(this);
 
   if (global) global->register_back_handler(this, [this] { _handle_back_in_menu(); });
   setup_exit_menu();
@@ -509,6 +510,9 @@ void mainmenu::setup_account_panel() {
   }
   if (auto* manage = _account_panel->find_child_as<engine::BaseButton>("ManageAccountButton"); manage && global) {
     global->add_button_hover_press(manage);
+  }
+  if (auto* referral = _account_panel->find_child_as<engine::BaseButton>("Referral")) {
+    referral->pressed.connect(this, [this] { start(_on_referral_pressed()); });
   }
 }
 
