@@ -195,14 +195,19 @@ void laurel(cairo_t* cr, double cx, double cy, double r, int side, double alpha)
   for (int i = 0; i < 7; ++i) {
     const double a = side < 0 ? M_PI * (0.66 + i * 0.1) : M_PI * (0.34 - i * 0.1);
     const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+    // Along the branch's way up, one leaf out and one in.
+    const double along = side < 0 ? a + M_PI : a;
+    const double len = 22 - i * 1.2, width = 7.5 - i * 0.3;
     for (int k : {-1, 1}) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
-      cairo_rotate(cr, a + (side < 0 ? -M_PI / 2 : M_PI / 2) + k * 0.75);
-      cairo_scale(cr, 1.0, 0.42);
-      circle(cr, 0, -9, 9);
+      cairo_rotate(cr, along + k * 0.62);
+      cairo_move_to(cr, 0, 0);
+      cairo_curve_to(cr, width, -len * 0.3, width, -len * 0.72, 0, -len);
+      cairo_curve_to(cr, -width, -len * 0.72, -width, -len * 0.3, 0, 0);
+      cairo_close_path(cr);
       cairo_restore(cr);
-      set_color(cr, (k < 0 ? kGold : kGoldLight).with_alpha(alpha));
+      set_color(cr, (k * side < 0 ? kGold : kGoldLight).with_alpha(alpha));
       cairo_fill(cr);
     }
   }
@@ -301,8 +306,8 @@ void featured_box(cairo_t* cr, Vec2 size) {
   const Vec2 cup = FEATURED_CUP_RECT.center();
   light_cone(cr, size.x / 2, y + 8, 50, FEATURED_CUP_RECT.end().y, 200, 0.22);
   light_pool(cr, cup.x, cup.y, 110, 110, kGold, 0.38);
-  laurel(cr, cup.x, cup.y + 6, 82, -1, 0.55);
-  laurel(cr, cup.x, cup.y + 6, 82, 1, 0.55);
+  laurel(cr, cup.x, cup.y + 6, 84, -1, 0.6);
+  laurel(cr, cup.x, cup.y + 6, 84, 1, 0.6);
   cairo_restore(cr);
 
   pedestal(cr, cup.x, FEATURED_CUP_RECT.end().y - 10, 74, 13, 12, 0.35);
@@ -528,8 +533,9 @@ void cell(cairo_t* cr, Vec2 size) {
     cairo_line_to(cr, x + nw, y + nh);
     cairo_close_path(cr);
   };
+  // See-through, so the glow laid behind a cell that can take the dragged cup shines in.
   niche();
-  paint::fill_gradient(cr, y, y + nh, Color::hex(0x3A2290), Color::hex(0x22105A));
+  paint::fill_gradient(cr, y, y + nh, Color::hex(0x4A2FA8).with_alpha(0.4), Color::hex(0x2A1470).with_alpha(0.52));
   cairo_save(cr);
   niche();
   cairo_clip(cr);
@@ -554,7 +560,7 @@ void cell(cairo_t* cr, Vec2 size) {
   cairo_line_to(cr, x + nw - 14, floor);
   cairo_line_to(cr, x + nw, y + nh);
   cairo_close_path(cr);
-  paint::fill_gradient(cr, floor, y + nh, Color::hex(0x5238B0), Color::hex(0x3B2590));
+  paint::fill_gradient(cr, floor, y + nh, Color::hex(0x6448C8).with_alpha(0.8), Color::hex(0x4A30A8).with_alpha(0.85));
   engine::ellipse_path(cr, w / 2, floor + 16, nw * 0.34, 8);
   cairo_set_line_width(cr, 2);
   const double dash[] = {6, 5};

@@ -263,7 +263,7 @@ TEST_F(TrophyArtTest, SavesAMockUpOfTheTrophyRoomAndASheetOfItsParts) {
     const char* path;
     Rect2 rect;
   } parts[] = {{ta::ARROW_LEFT, {{110, 620}, ta::ARROW_SIZE}},   {ta::ARROW_RIGHT, {{210, 620}, ta::ARROW_SIZE}},
-               {ta::BACK_BUTTON, {{310, 610}, ta::BACK_BUTTON_SIZE}}, {ta::SHARE_BUTTON, {{440, 620}, ta::SHARE_BUTTON_SIZE}},
+               {ta::BACK_BUTTON, {{310, 610}, ta::BACK_BUTTON_SIZE}}, {ta::SHARE_BUTTON, {{410, 620}, ta::SHARE_BUTTON_SIZE}},
                {ta::NAME_PILL, {{20, 750}, ta::NAME_PILL_SIZE}},   {ta::CELL_PILL, {{470, 770}, ta::CELL_PILL_SIZE}},
                {ta::CELL, {{20, 860}, ta::CELL_SIZE}},             {ta::GLOW, {{230, 850}, ta::GLOW_SIZE}},
                {ta::SHADOW, {{500, 950}, ta::SHADOW_SIZE}},         {ta::FEATURED_BOX, {{20, 1110}, {150, 170}}}};
