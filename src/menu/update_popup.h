@@ -19,8 +19,7 @@ namespace wobbin {
 class update_popup : public engine::Control {
  public:
   static constexpr const char* TEMPLATE_PATH = "scenes/UpdatePopup";
-  static constexpr const char* MESSAGE_TEXT =
-      "یه نسخه‌ی تازه از وابین آماده‌ست، با چیزای جدید و بهتر. همین حالا به‌روزش کن!";
+  static constexpr const char* MESSAGE_TEXT = "نسخه‌ی تازه‌ی وابین آماده‌ست. همین حالا به‌روزش کن!";
   static constexpr int DRAW_ORDER = 2700;
 
   static std::unique_ptr<update_popup> build();
