@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "engine/anim/canvas_props.h"
-#include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/json.h"
@@ -21,6 +19,7 @@
 #include "src/art/popup_art.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
+#include "src/menu/popup_motion.h"
 #include "src/menu/server_address.h"
 #include "src/online/api.h"
 #include "src/ui/screen_kit.h"
@@ -149,11 +148,7 @@ uint64_t info_popup::now_ms() const { return tree() ? tree()->ticks_msec() : 0; 
 void info_popup::open(const nlohmann::json& data) {
   data_ = data.is_object() ? data : nlohmann::json::object();
   show();
-  if (backdrop_) {
-    if (backdrop_tween_) backdrop_tween_->kill();
-    backdrop_tween_ = backdrop_->create_tween();
-    backdrop_tween_->tween_property(engine::prop::opacity(*backdrop_), 1.0, 0.25);
-  }
+  popup_motion::fade_backdrop(backdrop_, 1.0);
 
   std::string type = engine::json_text(data_, "popup_type");
   if (type != "img" && type != "video") {
@@ -174,21 +169,11 @@ void info_popup::open(const nlohmann::json& data) {
   const std::string action = engine::json_text(data_, "action");
   if (action_button_) action_button_->set_disabled(action != "link" && action != "scene");
 
-  if (panel_) panel_->set_scale({0, 0});
-  start([](info_popup* self) -> engine::Task<void> {
-    co_await engine::next_frame();
-    if (self->closing_ || !self->panel_) co_return;
-    Control* panel = self->panel_;
-    panel->set_pivot_offset(panel->size() * 0.5);
-    auto tween = panel->create_tween();
-    tween->tween_property(engine::prop::scale(*panel), Vec2{1, 1}, 0.3)
-        .set_trans(engine::Trans::Back)
-        .set_ease(engine::Ease::Out);
-    if (!self->action_animated_ && self->action_button_) {
-      self->action_animated_ = true;
-      if (auto* global = singleton<Global>(self, GLOBAL)) global->add_button_animation(self->action_button_);
-    }
-  }(this));
+  popup_motion::pop_in(panel_, &closing_);
+  if (!action_animated_ && action_button_) {
+    action_animated_ = true;
+    if (auto* global = singleton<Global>(this, GLOBAL)) global->add_button_animation(action_button_);
+  }
 }
 
 void info_popup::on_action_pressed() {
@@ -294,24 +279,11 @@ void info_popup::close() {
   if (closing_) return;
   closing_ = true;
   ++picture_generation_;
-  auto finish = [this] {
+  popup_motion::dismiss(this, backdrop_, panel_, [this] {
     hide();
     closed.emit();
     queue_free();
-  };
-  if (backdrop_) {
-    if (backdrop_tween_) backdrop_tween_->kill();
-    backdrop_tween_ = backdrop_->create_tween();
-    backdrop_tween_->tween_property(engine::prop::opacity(*backdrop_), 0.0, 0.25);
-  }
-  auto* global = singleton<Global>(this, GLOBAL);
-  if (global && panel_) {
-    global->dismiss_panel(panel_, finish, 0.25);
-  } else {
-    auto tween = create_tween();
-    tween->tween_interval(0.25);
-    tween->tween_callback(finish);
-  }
+  });
 }
 
 }  // namespace wobbin

@@ -16,7 +16,6 @@ class BaseButton;
 class Label;
 class Panel;
 class TextureButton;
-class Tween;
 }  // namespace engine
 
 namespace wobbin {
@@ -75,7 +74,6 @@ class info_popup : public engine::Control {
   engine::BaseButton* close_button_ = nullptr;
 
   nlohmann::json data_ = nlohmann::json::object();
-  std::shared_ptr<engine::Tween> backdrop_tween_;
   uint64_t picture_generation_ = 0;
   bool loading_ = false;
   bool closing_ = false;

@@ -1,7 +1,5 @@
 #include "src/menu/update_popup.h"
 
-#include "engine/anim/canvas_props.h"
-#include "engine/anim/tween.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/base_button.h"
 #include "engine/ui/color_rect.h"
@@ -10,6 +8,7 @@
 #include "src/art/popup_art.h"
 #include "src/core/global.h"
 #include "src/core/singletons.h"
+#include "src/menu/popup_motion.h"
 #include "src/menu/server_address.h"
 #include "src/ui/screen_kit.h"
 
@@ -73,22 +72,9 @@ void update_popup::ready() {
 void update_popup::open(const std::string& url) {
   url_ = url;
   show();
-  if (backdrop_) {
-    backdrop_->set_opacity(0.0);
-    backdrop_->create_tween()->tween_property(engine::prop::opacity(*backdrop_), 1.0, 0.25);
-  }
-  if (!panel_) return;
-  panel_->set_scale({0, 0});
-  start([](update_popup* self) -> engine::Task<void> {
-    co_await engine::next_frame();
-    if (self->closing_) co_return;
-    Control* panel = self->panel_;
-    panel->set_pivot_offset(panel->size() * 0.5);
-    panel->create_tween()
-        ->tween_property(engine::prop::scale(*panel), Vec2{1, 1}, 0.3)
-        .set_trans(engine::Trans::Back)
-        .set_ease(engine::Ease::Out);
-  }(this));
+  if (backdrop_) backdrop_->set_opacity(0.0);
+  popup_motion::fade_backdrop(backdrop_, 1.0);
+  popup_motion::pop_in(panel_, &closing_);
 }
 
 void update_popup::on_download_pressed() {
@@ -100,20 +86,11 @@ void update_popup::on_download_pressed() {
 void update_popup::close() {
   if (closing_) return;
   closing_ = true;
-  auto finish = [this] {
+  popup_motion::dismiss(this, backdrop_, panel_, [this] {
     hide();
     closed.emit();
     queue_free();
-  };
-  if (backdrop_) backdrop_->create_tween()->tween_property(engine::prop::opacity(*backdrop_), 0.0, 0.25);
-  auto* global = singleton<Global>(this, GLOBAL);
-  if (global && panel_) {
-    global->dismiss_panel(panel_, finish, 0.25);
-  } else {
-    auto tween = create_tween();
-    tween->tween_interval(0.25);
-    tween->tween_callback(finish);
-  }
+  });
 }
 
 }  // namespace wobbin

@@ -8,7 +8,6 @@
 
 namespace engine {
 class BaseButton;
-class Tween;
 }  // namespace engine
 
 namespace wobbin {
