@@ -58,7 +58,7 @@ class PopupsEndToEnd : public ::testing::TestWithParam<const char*> {
   }
   ~PopupsEndToEnd() override { engine::SceneTemplates::shared().clear(); }
 
-  // The boot's part, for a device that has its guest already (the version check asks
+  // What the boot asks, for a device that has its guest already (the version check asks
   // with the session): the guest, the version check, the popup check.
   void boot() {
     auto session = test::start_kept(tree.root(), api->init_session());
