@@ -96,6 +96,12 @@ TEST_F(PopupPicture, ThePromotionalPopupWithItsPictureAndWithTheVideosStandIn) {
     }
     tree->advance(2.0);
     EXPECT_FALSE(popup->is_loading());
+    if (std::string(type) == "video") {
+      // The box ticked, as the player leaves it.
+      auto* box = popup->find_child_as<Control>("DontShowAgain");
+      test::Pointer{*tree}.tap(test::Pointer::centre(*box, box->size()));
+      tree->advance(0.2);
+    }
     save(std::string("promo_popup_") + (std::string(type) == "img" ? "image" : "video") + "_1080x1920.png");
     const Rect2 panel = screen_rect(*popup->find_child_as<Control>("Panel"));
     for (const char* name : {"Picture", "ActionButton", "DontShowAgain", "DontShowLabel", "CloseButton"}) {
