@@ -117,7 +117,12 @@ std::optional<Image> Image::decode(std::span<const uint8_t> bytes, Format format
   init_decoders();
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return std::nullopt;
-  SDL_Surface* surface = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_Surface* surface = nullptr;
+  switch (format) {
+    case Format::Png: surface = IMG_LoadPNG_RW(rw); break;
+    case Format::Jpeg: surface = IMG_LoadJPG_RW(rw); break;
+    case Format::Webp: surface = IMG_LoadWEBP_RW(rw); break;
+  }
   SDL_RWclose(rw);
   if (!surface) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);

@@ -40,7 +40,7 @@ class Image {
   static std::optional<Image> load(const std::string& path);
   // PNG, JPEG or WebP bytes.
   static std::optional<Image> load_from_memory(std::span<const uint8_t> bytes);
-  enum class Format { Png, Jpeg };
+  enum class Format { Png, Jpeg, Webp };
   // Bytes of that one format only, and without a log line: for bytes from outside, whose
   // failure the caller reports in its own words (or not at all).
   static std::optional<Image> decode(std::span<const uint8_t> bytes, Format format);

@@ -15,6 +15,7 @@
 #include "src/art/level_hud_art.h"
 #include "src/art/login_art.h"
 #include "src/art/menu_art.h"
+#include "src/art/popup_art.h"
 #include "src/art/ui_art.h"
 #include "src/art/wobbin_art.h"
 #include "src/board/game.h"
@@ -22,8 +23,10 @@
 #include "src/levels/hud_level.h"
 #include "src/levels/level_select.h"
 #include "src/menu/boot_screen.h"
+#include "src/menu/info_popup.h"
 #include "src/menu/main_menu.h"
 #include "src/menu/test_screen.h"
+#include "src/menu/update_popup.h"
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
 #include "src/ui/onboarding_skip_confirm.h"
@@ -95,6 +98,20 @@ void register_scenes() {
       LoginPanel::TEMPLATE_PATH, [] { return LoginPanel::build(); },
       [](const engine::SceneTemplates::Progress& progress) {
         std::vector<std::string> paths = login_art::all_paths();
+        paths.push_back(menu_art::CLOSE);
+        return engine::TextureLibrary::shared().prepare(paths, progress);
+      });
+  // The main menu's start-up popups: the update popup and the promotional one.
+  register_popup_art();
+  templates.register_template(
+      update_popup::TEMPLATE_PATH, [] { return update_popup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(popup_art::update_paths(), progress);
+      });
+  templates.register_template(
+      info_popup::TEMPLATE_PATH, [] { return info_popup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        std::vector<std::string> paths = popup_art::promo_paths();
         paths.push_back(menu_art::CLOSE);
         return engine::TextureLibrary::shared().prepare(paths, progress);
       });

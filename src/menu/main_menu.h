@@ -104,6 +104,8 @@ class mainmenu : public engine::Control {
 
   // ---- popups over the menu ----
   // The update popup, then the promotional one: once per run, on the first entry.
+  // Both are in this group while they exist, so the tutorial waits until they have gone.
+  static constexpr const char* ONBOARDING_BLOCKER_GROUP = "onboarding_blocker";
   void _init_version_panel();
   void _init_promo_popup();
   void _on_promo_scene_requested(const std::string& scene_name);

@@ -200,6 +200,11 @@ std::vector<nlohmann::json> GameTestServer::popup_clicks() const {
   return popup_clicks_;
 }
 
+void GameTestServer::set_version_open(bool open) {
+  std::lock_guard lock(mutex_);
+  version_open_ = open;
+}
+
 std::string GameTestServer::serve_picture(const std::string& name, std::string bytes, std::string content_type) {
   server_.get(picture_path(name), [bytes = std::move(bytes), content_type = std::move(content_type)](
                                       const httplib::Request&, httplib::Response& res) {
@@ -502,7 +507,7 @@ void GameTestServer::install() {
   });
 
   route("GET", "/player/uptodate", [this](const httplib::Request& req, const json&, httplib::Response& res) {
-    if (!authorize(req, res)) return;
+    if (!version_open_ && !authorize(req, res)) return;
     answer(res, 200, {{"success", true}, {"data", {{"isUpdate", is_update_}, {"url", update_url_}}}});
   });
 

@@ -92,6 +92,9 @@ class GameTestServer {
   void set_popup(json data);
   // Each click report's body, in order.
   std::vector<json> popup_clicks() const;
+  // The version check answers without a session as well (off unless set): a device's very
+  // first start asks before it has one, so only this makes the update popup show there.
+  void set_version_open(bool open);
 
   // The web site's stand-in login page, GET "/login" at the server's root (beside the
   // prefix): it shows its query and a link back to the game,
@@ -153,6 +156,7 @@ class GameTestServer {
   std::string update_url_;
   json popup_ = json::object();
   std::vector<json> popup_clicks_;
+  bool version_open_ = false;
   double player_data_delay_ = 0;
   std::string web_login_ = "web_player";
   std::string account_avatar_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/picture_bytes.h"
+#include "support/popup_pictures.h"
 
 namespace wobbin {
 namespace {
@@ -31,6 +32,28 @@ std::string jpeg_header(int marker, int w, int h) {
   return std::string("\xFF\xD8", 2) + app + "\xFF\xFF" + frame + std::string(64, '\0');
 }
 
+std::string le(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
+// A RIFF container holding `chunk` with `payload`, padded so the header can be read.
+std::string webp_with(const char* chunk, const std::string& payload) {
+  return "RIFF" + le(static_cast<uint32_t>(12 + payload.size()), 4) + "WEBP" + chunk +
+         le(static_cast<uint32_t>(payload.size()), 4) + payload + std::string(32, '\0');
+}
+
+// A lossy frame's tag, start code and 14-bit sizes, with nothing decodable after.
+std::string webp_lossy_header(int w, int h) {
+  return webp_with("VP8 ", std::string("\x10\x02\x00\x9d\x01\x2a", 6) + le(w, 2) + le(h, 2));
+}
+
+// The extended header's flags and its canvas of 24-bit sizes less one.
+std::string webp_extended_header(int w, int h) {
+  return webp_with("VP8X", std::string(4, '\0') + le(w - 1, 3) + le(h - 1, 3));
+}
+
 TEST(PictureDownload, TheKindAndSizeComeFromTheHeader) {
   const struct {
     const char* name;
@@ -48,7 +71,11 @@ TEST(PictureDownload, TheKindAndSizeComeFromTheHeader) {
       {"jpeg cut before its frame", jpeg_header(0xC0, 8, 8).substr(0, 24), PictureKind::Jpeg, std::nullopt},
       {"jpeg scan before a frame", std::string("\xFF\xD8\xFF\xDA\x00\x08", 6) + std::string(16, '\0'),
        PictureKind::Jpeg, std::nullopt},
-      {"webp", test::webp_bytes(), PictureKind::Unknown, std::nullopt},
+      {"webp", test::webp_bytes(), PictureKind::Webp, Vec2i{1, 1}},
+      {"lossless webp", test::webp_of(test::flat_pixels(300, 200, 1, 2, 3)), PictureKind::Webp, Vec2i{300, 200}},
+      {"lossy webp", webp_lossy_header(640, 480), PictureKind::Webp, Vec2i{640, 480}},
+      {"extended webp", webp_extended_header(9000, 7000), PictureKind::Webp, Vec2i{9000, 7000}},
+      {"webp cut short", test::webp_bytes().substr(0, 16), PictureKind::Webp, std::nullopt},
       {"text", "<html>not found</html>", PictureKind::Unknown, std::nullopt},
       {"empty", "", PictureKind::Unknown, std::nullopt},
   };
@@ -103,6 +130,37 @@ TEST(PictureDownload, OnlyPngAndJpegWithinTheCapDecode) {
   PictureDownload small = rules;
   small.max_side = 30;
   EXPECT_EQ(small.decode(test::png_bytes({37, 21}, kTeal)).error, engine::Error::ERR_PARAMETER_RANGE_ERROR);
+}
+
+TEST(PictureDownload, WebpPassesOnlyWhereAllowedAndWithinTheCap) {
+  PictureDownload rules;
+  const std::string flat = test::webp_of(test::flat_pixels(30, 20, 26, 178, 153));
+  EXPECT_EQ(rules.decode(flat).error, engine::Error::ERR_FILE_UNRECOGNIZED) << "avatars stay PNG or JPEG";
+  rules.allow_webp = true;
+  const struct {
+    const char* name;
+    std::string bytes;
+    engine::Error error;
+  } cases[] = {
+      {"lossless", flat, engine::Error::OK},
+      {"the engine's tiny one", test::webp_bytes(), engine::Error::OK},
+      {"one past the cap", test::webp_of(test::flat_pixels(PictureDownload::MAX_SIDE + 1, 1, 0, 0, 0)),
+       engine::Error::ERR_PARAMETER_RANGE_ERROR},
+      {"huge lossy header", webp_lossy_header(16000, 16000), engine::Error::ERR_PARAMETER_RANGE_ERROR},
+      {"huge extended header", webp_extended_header(9000, 7000), engine::Error::ERR_PARAMETER_RANGE_ERROR},
+      {"lossy header, broken body", webp_lossy_header(64, 64), engine::Error::ERR_FILE_CORRUPT},
+      {"cut in half", flat.substr(0, flat.size() / 2), engine::Error::ERR_FILE_CORRUPT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureDownload::Decoded decoded = rules.decode(c.bytes);
+    EXPECT_EQ(decoded.error, c.error);
+    EXPECT_EQ(decoded.image.has_value(), c.error == engine::Error::OK);
+  }
+  const auto decoded = rules.decode(flat);
+  ASSERT_TRUE(decoded.image);
+  EXPECT_EQ(decoded.image->size(), (Vec2i{30, 20}));
+  EXPECT_EQ(decoded.image->get_pixel8(15, 10), (engine::Rgba8{26, 178, 153, 255}));
 }
 
 TEST(PictureDownload, TheRequestIsAPlainQuietGetWithinTheLimits) {

@@ -210,6 +210,10 @@ TEST_F(GameTestServerTest, TheVersionCheckAndThePopupAnswerWhatTheTestSet) {
   game.set_version(false, "https://store.example/wobbin");
   EXPECT_EQ(send("GET", version, nullptr, access).body["data"],
             (json{{"isUpdate", false}, {"url", "https://store.example/wobbin"}}));
+  // Only when opened does it answer a device that has no session yet.
+  EXPECT_EQ(send("GET", version).status, 401);
+  game.set_version_open(true);
+  EXPECT_EQ(send("GET", version).body["data"], (json{{"isUpdate", false}, {"url", "https://store.example/wobbin"}}));
 
   // The popup is asked without a session.
   Answer none = send("GET", "/popup?game=wobbin");
