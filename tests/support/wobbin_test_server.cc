@@ -4,7 +4,8 @@
 // It serves the game's server under /api (accounts, player state, the further endpoints)
 // and the web site's stand-in login page at /login (a link back to the game with a token),
 // keeping its state in memory until it stops; each request is written as one line (method,
-// path, status), never its body or headers.
+// path, status), never its body or headers. With --sample-players the leaderboard starts
+// with a few players, most of them with a picture.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: wobbin_test_server --port N   (1-65535, on 127.0.0.1)\n");
+  std::fprintf(stderr, "usage: wobbin_test_server --port N [--sample-players]   (1-65535, on 127.0.0.1)\n");
   return 2;
 }
 
@@ -25,12 +26,15 @@ int usage() {
 
 int main(int argc, char** argv) {
   int port = 0;
+  bool sample_players = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
       char* end = nullptr;
       const long value = std::strtol(argv[++i], &end, 10);
       if (!end || *end != '\0' || value < 1 || value > 65535) return usage();
       port = static_cast<int>(value);
+    } else if (std::strcmp(argv[i], "--sample-players") == 0) {
+      sample_players = true;
     } else {
       return usage();
     }
@@ -54,6 +58,21 @@ int main(int argc, char** argv) {
   game.set_token_tag(std::to_string(std::time(nullptr)) + "-");
   // Accounts show a picture in the menu, as real ones with an avatar do.
   game.set_account_avatar(game.serve_picture("account.png", wobbin::test::GameTestServer::sample_avatar_png()));
+  if (sample_players) {
+    const struct {
+      const char* name;
+      int score;
+      bool picture;
+    } players[] = {{"آرش", 9840, true},   {"نیلوفر", 8720, true}, {"Mina_22", 7410, true}, {"سامان", 6120, false},
+                   {"Reza.K", 4100, true}, {"پرستو", 3550, true}, {"kamran", 2980, false}, {"ژینا", 2400, true}};
+    const std::string face = game.serve_picture("player.png", wobbin::test::GameTestServer::sample_avatar_png());
+    for (const auto& p : players) {
+      wobbin::test::GameTestServer::User u = *game.user(game.add_account(p.name, "sample"));
+      u.high_score = p.score;
+      if (p.picture) u.avatar_url = face;
+      game.set_user(u);
+    }
+  }
   server.on_request([](const wobbin::test::TestServer::Logged& r) {
     std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);
     std::fflush(stdout);
