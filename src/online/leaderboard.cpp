@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_container.h"
@@ -60,10 +61,21 @@ engine::TextStyle figures_style(double size) {
   return s;
 }
 
-// Scores of up to seven digits keep the row's type; longer ones shrink to fit the capsule.
-double score_size(const std::string& digits) {
-  constexpr double kRoom = 118.0, kDigitWidth = 0.58;
-  return std::min(30.0, kRoom / (kDigitWidth * static_cast<double>(std::max<size_t>(digits.size(), 1))));
+// Sets `text` on the label, its type shrunk by steps down to `smallest` while one line of
+// it is wider than the label: a guest's generated name, a huge score. What still does not
+// fit ends in "…" where the style allows.
+void set_fitted_text(engine::Label* label, const std::string& text, double largest, double smallest) {
+  if (!label) return;
+  engine::TextStyle style = label->style();
+  engine::TextStyle line = style;
+  line.wrap_width = 0;
+  line.max_lines = 0;
+  for (line.size = largest; line.size > smallest; line.size -= 2) {
+    if (engine::TextLayout(text, line).size().x <= label->size().x) break;
+  }
+  style.size = std::max(line.size, smallest);
+  label->set_style(style);
+  label->set_text(text);
 }
 
 engine::Label* wrapped_label(Control* parent, const char* name, const Rect2& r, const engine::TextStyle& style) {
@@ -221,7 +233,7 @@ void Leaderboard::_populate(const std::vector<LeaderboardRow>& rows) {
     auto* name = find_child_as<engine::Label>(kNames[i]);
     const bool taken = static_cast<size_t>(i) < rows.size();
     if (name) {
-      name->set_text(taken ? rows[static_cast<size_t>(i)].name : "");
+      set_fitted_text(name, taken ? rows[static_cast<size_t>(i)].name : "", 30, 20);
       name->set_visible(taken);
     }
     if (figure) figure->set_visible(taken);
@@ -257,15 +269,9 @@ Control* Leaderboard::_make_row(const LeaderboardRow& r, int64_t fallback_rank) 
   row->set_offset(engine::Side::Right, 0.0);
 
   const int64_t place = _row_rank(r, fallback_rank);
-  const std::string score = std::to_string(r.score);
-  if (auto* rank = row->find_child_as<engine::Label>("Rank")) rank->set_text(std::to_string(place));
-  if (auto* label = row->find_child_as<engine::Label>("Score")) {
-    engine::TextStyle style = label->style();
-    style.size = score_size(score);
-    label->set_style(style);
-    label->set_text(score);
-  }
-  if (auto* name = row->find_child_as<engine::Label>("PName")) name->set_text(r.name);
+  set_fitted_text(row->find_child_as<engine::Label>("Rank"), std::to_string(place), 32, 18);
+  set_fitted_text(row->find_child_as<engine::Label>("Score"), std::to_string(r.score), 30, 16);
+  set_fitted_text(row->find_child_as<engine::Label>("PName"), r.name, 30, 22);
   if (place >= 1 && place <= PODIUM_COUNT) {
     if (auto* badge = row->find_child_as<engine::TextureRect>("RankBadge")) {
       badge->set_texture(engine::TextureLibrary::shared().get(art::MEDALS[place - 1]));

@@ -21,8 +21,10 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
+#include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/scroll_container.h"
 #include "engine/ui/texture_rect.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
@@ -178,6 +180,7 @@ TEST_F(LeaderboardEndToEnd, ShowsTheServersRowsWithThePlayersOwnMarked) {
                {"kamran", 2980, kNoPicture},
                {"ژینا", 2400, Color::hex(0xFF5A67)},
                {"a_really_long_player_name_2026", 1200, kNoPicture},
+               {"u4220260101123045", 800, kNoPicture},
                {"zero", 0, Color::hex(0x4C8DFF)}});
   ASSERT_NO_FATAL_FAILURE(register_guest("مهسا", 5230));
   const std::string own_png = portrait_png(Color::hex(0x4C8DFF), kSkin, Color(0.2, 0.1, 0.05, 1), Color::hex(0xFF9F2E));
@@ -193,13 +196,14 @@ TEST_F(LeaderboardEndToEnd, ShowsTheServersRowsWithThePlayersOwnMarked) {
   const int pictured = 7;
   ASSERT_TRUE(test::frames_until(tree, [&] {
     const auto list = rows(screen);
-    return list.size() == 10 && std::count_if(list.begin(), list.end(), [](auto* r) { return picture_of(r) != nullptr; }) ==
+    return list.size() == 11 && std::count_if(list.begin(), list.end(), [](auto* r) { return picture_of(r) != nullptr; }) ==
                                     pictured;
   })) << rows(screen).size();
 
   const auto list = rows(screen);
   const std::vector<std::string> names = {"آرش",   "نیلوفر", "Mina_22", "سامان", "مهسا", "Reza.K",
-                                          "پرستو", "kamran", "ژینا",    "a_really_long_player_name_2026"};
+                                          "پرستو", "kamran", "ژینا",    "a_really_long_player_name_2026",
+                                          "u4220260101123045"};
   for (size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(text(list[i], "PName"), names[i]);
     EXPECT_EQ(text(list[i], "Rank"), std::to_string(i + 1));
@@ -212,7 +216,7 @@ TEST_F(LeaderboardEndToEnd, ShowsTheServersRowsWithThePlayersOwnMarked) {
   EXPECT_EQ(text(screen, "Name1"), "آرش");
   EXPECT_EQ(text(screen, "Name2"), "نیلوفر");
   EXPECT_EQ(text(screen, "Name3"), "Mina_22");
-  EXPECT_EQ(analytics->last(AnalyticsEvents::LEADERBOARD_VIEW), json({{"page", 1}, {"rows", 10}, {"empty", false}}));
+  EXPECT_EQ(analytics->last(AnalyticsEvents::LEADERBOARD_VIEW), json({{"page", 1}, {"rows", 11}, {"empty", false}}));
 
   // Right to left: the place, then the picture and the name, the score at the left end.
   const Rect2 rank = screen_rect(*list[4]->find_child_as<engine::Control>("Rank"));
@@ -227,9 +231,21 @@ TEST_F(LeaderboardEndToEnd, ShowsTheServersRowsWithThePlayersOwnMarked) {
   auto* long_name = list[9]->find_child_as<engine::Label>("PName");
   EXPECT_EQ(long_name->line_count(), 1);
   EXPECT_LE(long_name->text_size().x, name.size.x + 0.5) << "a long name is cut, not spilled";
+  // A guest's generated name fits whole in a smaller type.
+  auto* guest = list[10]->find_child_as<engine::Label>("PName");
+  engine::TextStyle one_line = guest->style();
+  one_line.wrap_width = 0;
+  one_line.max_lines = 0;
+  EXPECT_LT(one_line.size, 30);
+  EXPECT_LE(engine::TextLayout(guest->text(), one_line).size().x, guest->size().x);
 
   tree.advance(0.5);
   test::save_picture(window.frame(), "online", "leaderboard.png");
+  auto* scroll = screen->get_node_as<engine::ScrollContainer>("Panel/Scroll");
+  scroll->set_scroll_vertical(scroll->max_scroll());
+  tree.advance(0.1);
+  EXPECT_LE(screen_rect(*list[10]).end().y, view.end().y + 0.5) << "the last row scrolls into view";
+  test::save_picture(window.frame(), "online", "leaderboard_scrolled.png");
 }
 
 TEST_F(LeaderboardEndToEnd, NobodyWithAScoreShowsTheTwoLinesOnTheEmptyBoard) {
