@@ -47,7 +47,7 @@ const char* const kBase = "https://game.test/api";
 
 std::string avatar_path(int i) { return "/avatars/" + std::to_string(i) + ".png"; }
 
-// The answer as the server gives it: 100 entries, most with a picture.
+// The answer as the server gives it: 100 entries, all but every fifth with a picture.
 json answer() {
   json rows = json::array();
   for (int i = 0; i < kRows; ++i) {
@@ -89,7 +89,7 @@ struct World {
     setenv("WOBBIN_API_BASE", kBase, 1);
     wobbin::register_singletons(tree, services);
     unsetenv("WOBBIN_API_BASE");
-    wobbin::singleton<wobbin::Global>(tree, wobbin::GLOBAL)->player_username = "player_7";
+    wobbin::singleton<wobbin::Global>(tree, wobbin::GLOBAL)->player_username = "player_4";
   }
   ~World() { engine::SceneTemplates::shared().clear(); }
 
@@ -181,6 +181,7 @@ void frames_while_avatars_arrive(double step) {
     while (world.http->requests().size() < 2) frame();
     const double to_rows = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
     std::vector<double> arriving, settled;
+    // Every fifth entry has no picture, the player's own among them.
     const int expected = kRows - kRows / 5;
     for (int i = 0; i < 2000 && pictures_in(screen) < expected; ++i) arriving.push_back(frame());
     for (int i = 0; i < 120; ++i) settled.push_back(frame());
