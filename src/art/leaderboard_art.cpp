@@ -14,8 +14,11 @@ namespace {
 using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
+using paint::candy_disc;
 using paint::darker;
 using paint::lighter;
+using paint::person;
+using paint::star;
 namespace palette = paint::palette;
 
 constexpr double kTau = 2.0 * M_PI;
@@ -37,48 +40,6 @@ void circle(cairo_t* cr, double x, double y, double r) {
 void fill(cairo_t* cr, const Color& c) {
   paint::set_color(cr, c);
   cairo_fill(cr);
-}
-
-// A round face lit from its top with a lip below and a white edge: the game's candy disc.
-void candy_disc(cairo_t* cr, double cx, double cy, double r, const Color& base) {
-  circle(cr, cx, cy + r * 0.12, r);
-  fill(cr, darker(base, 0.38));
-  circle(cr, cx, cy, r);
-  paint::fill_gradient(cr, cy - r, cy + r, lighter(base, 0.32), base);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy - r * 0.42);
-  cairo_scale(cr, 1.0, 0.55);
-  circle(cr, 0, 0, r * 0.72);
-  cairo_restore(cr);
-  paint::fill_gradient(cr, cy - r, cy, Color(1, 1, 1, 0.5), Color(1, 1, 1, 0.05));
-  circle(cr, cx, cy, r - 1.5);
-  cairo_set_line_width(cr, 3);
-  paint::set_color(cr, Color(1, 1, 1, 0.55));
-  cairo_stroke(cr);
-}
-
-// A player's silhouette: head and shoulders.
-void person(cairo_t* cr, double cx, double cy, double r, const Color& c) {
-  circle(cr, cx, cy - r * 0.38, r * 0.36);
-  fill(cr, c);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy + r * 0.62);
-  cairo_scale(cr, 1.0, 0.75);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, r * 0.7, M_PI, kTau);
-  cairo_close_path(cr);
-  cairo_restore(cr);
-  fill(cr, c);
-}
-
-void star(cairo_t* cr, double cx, double cy, double r, const Color& c) {
-  engine::star_path(cr, cx, cy, r, r * 0.45);
-  paint::set_color(cr, c);
-  cairo_fill_preserve(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, std::max(1.5, r * 0.12));
-  paint::set_color(cr, darker(c, 0.3));
-  cairo_stroke(cr);
 }
 
 // White figures with a dark rim, as the menu's big numbers.
