@@ -3,7 +3,8 @@
 // first headless draw that lays out their texts. Then the screen on SDL's software renderer
 // at 1080x1920 while the hundred avatars arrive, one every frame or so: the time of each
 // frame (step and draw), as mean, 95th percentile and worst, against the same screen once
-// every picture is in. SDL's dummy video driver is used unless SDL_VIDEODRIVER names another.
+// every picture is in; and how long the screen takes to be made, its pictures drawn the
+// first time or taken from the library the second. SDL's dummy video driver is used unless SDL_VIDEODRIVER names another.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -169,8 +170,10 @@ void frames_while_avatars_arrive(double step) {
     engine::TextureLibrary::shared().set_scale(renderer->pixel_scale());
     World world(0.05, step);
     engine::GuiRouter::of(world.tree).follow(*renderer);
-    Leaderboard* screen = world.open();
     using Clock = std::chrono::steady_clock;
+    const auto open_start = Clock::now();
+    Leaderboard* screen = world.open();
+    const double to_open = std::chrono::duration<double, std::milli>(Clock::now() - open_start).count();
     auto frame = [&] {
       const auto start = Clock::now();
       world.tree.step(1.0 / 60.0);
@@ -186,8 +189,9 @@ void frames_while_avatars_arrive(double step) {
     for (int i = 0; i < 2000 && pictures_in(screen) < expected; ++i) arriving.push_back(frame());
     for (int i = 0; i < 120; ++i) settled.push_back(frame());
     const FrameTimes a = summarise(arriving), s = summarise(settled);
-    std::printf("software renderer 1080x1920, one avatar every %.3f s: answer to rows %.1f ms (first frames)\n", step,
-                to_rows);
+    std::printf("software renderer 1080x1920, one avatar every %.3f s: screen made %.1f ms (its pictures drawn the "
+                "first time), answer to rows %.1f ms (first frames)\n",
+                step, to_open, to_rows);
     std::printf("  while %d avatars arrive: %d frames, mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", pictures_in(screen),
                 a.frames, a.mean_ms, a.p95_ms, a.worst_ms);
     std::printf("  all in, left alone:     %d frames, mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", s.frames, s.mean_ms,

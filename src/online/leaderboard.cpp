@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
 #include "engine/text/text_layout.h"
