@@ -1,10 +1,11 @@
 // What the leaderboard costs. First, one server answer of 100 entries: reading it into
 // rows, and building the hundred rows of the list (reading included), with and without the
 // first headless draw that lays out their texts. Then the screen on SDL's software renderer
-// at 1080x1920 while the hundred avatars arrive, one every frame or so: the time of each
-// frame (step and draw), as mean, 95th percentile and worst, against the same screen once
-// every picture is in; and how long the screen takes to be made, its pictures drawn the
-// first time or taken from the library the second. SDL's dummy video driver is used unless SDL_VIDEODRIVER names another.
+// at 1080x1920 while the rows' 80 avatars arrive, one every frame or all at once: the time
+// of each frame (step and draw), as mean, 95th percentile and worst, against the same
+// screen once every picture is in; and how long the screen takes to be made with its
+// pictures drawn afresh (the menu's background among them), as after a change of screen
+// released them. SDL's dummy video driver is used unless SDL_VIDEODRIVER names another.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
