@@ -12,6 +12,7 @@
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
 #include "src/art/board_art.h"
+#include "src/art/leaderboard_art.h"
 #include "src/art/level_hud_art.h"
 #include "src/art/login_art.h"
 #include "src/art/menu_art.h"
@@ -27,6 +28,7 @@
 #include "src/menu/main_menu.h"
 #include "src/menu/test_screen.h"
 #include "src/menu/update_popup.h"
+#include "src/online/leaderboard.h"
 #include "src/ui/busy_overlay.h"
 #include "src/ui/leave_app_confirm.h"
 #include "src/ui/onboarding_skip_confirm.h"
@@ -116,6 +118,13 @@ void register_scenes() {
         return engine::TextureLibrary::shared().prepare(paths, progress);
       });
   LevelSelect::register_templates();
+  // The leaderboard, loaded afresh on every visit; it stands on the menu's background.
+  register_leaderboard_art();
+  templates.register_template(
+      Leaderboard::SCENE_PATH, [] { return Leaderboard::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(Leaderboard::picture_paths(), progress);
+      });
 #if WOBBIN_DEBUG_BUILD
   templates.register_template(
       TestScreen::SCENE_PATH, [] { return TestScreen::build(); },

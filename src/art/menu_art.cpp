@@ -14,8 +14,11 @@ namespace {
 using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
+using paint::candy_disc;
 using paint::darker;
 using paint::lighter;
+using paint::person;
+using paint::star;
 
 constexpr double kTau = 2.0 * M_PI;
 
@@ -266,27 +269,6 @@ void logo(cairo_t* cr, Vec2 size) {
   text_at(cr, "پازل بلوکی", caption(40, pink), {size.x / 2, ry + rh / 2 - 2});
 }
 
-// A candy disc with a lip, as a round button's face.
-void candy_disc(cairo_t* cr, double cx, double cy, double r, const Color& base) {
-  const double lip = r * 0.12;
-  circle(cr, cx, cy + lip, r);
-  fill_rgba(cr, darker(base, 0.38));
-  circle(cr, cx, cy, r);
-  paint::vertical_gradient(cr, cy - r, cy + r, lighter(base, 0.3), base);
-  cairo_fill(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy - r * 0.42);
-  cairo_scale(cr, 1.0, 0.55);
-  circle(cr, 0, 0, r * 0.72);
-  cairo_restore(cr);
-  paint::vertical_gradient(cr, cy - r, cy, Color(1, 1, 1, 0.5), Color(1, 1, 1, 0.05));
-  cairo_fill(cr);
-  circle(cr, cx, cy, r - 1.5);
-  cairo_set_line_width(cr, 3);
-  paint::set_color(cr, Color(1, 1, 1, 0.55));
-  cairo_stroke(cr);
-}
-
 void gear(cairo_t* cr, double cx, double cy, double r, const Color& hole) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
@@ -303,30 +285,6 @@ void gear(cairo_t* cr, double cx, double cy, double r, const Color& hole) {
   paint::set_color(cr, hole);
   cairo_fill(cr);
   cairo_restore(cr);
-}
-
-void person(cairo_t* cr, double cx, double cy, double r) {
-  circle(cr, cx, cy - r * 0.38, r * 0.36);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  cairo_fill(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy + r * 0.62);
-  cairo_scale(cr, 1.0, 0.75);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, r * 0.7, M_PI, kTau);
-  cairo_close_path(cr);
-  cairo_restore(cr);
-  cairo_fill(cr);
-}
-
-void star(cairo_t* cr, double cx, double cy, double r, const Color& c) {
-  engine::star_path(cr, cx, cy, r, r * 0.45);
-  paint::set_color(cr, c);
-  cairo_fill_preserve(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, r * 0.12);
-  paint::set_color(cr, darker(c, 0.3));
-  cairo_stroke(cr);
 }
 
 void infinity(cairo_t* cr, double cx, double cy, double w) {

@@ -104,6 +104,54 @@ void twinkle(cairo_t* cr, double x, double y, double r, const Color& color) {
   cairo_fill(cr);
 }
 
+void candy_disc(cairo_t* cr, double cx, double cy, double r, const Color& base) {
+  const double lip = r * 0.12;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy + lip, r, 0, 2 * M_PI);
+  set_color(cr, darker(base, 0.38));
+  cairo_fill(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  fill_gradient(cr, cy - r, cy + r, lighter(base, 0.3), base);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy - r * 0.42);
+  cairo_scale(cr, 1.0, 0.55);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, r * 0.72, 0, 2 * M_PI);
+  cairo_restore(cr);
+  fill_gradient(cr, cy - r, cy, Color(1, 1, 1, 0.5), Color(1, 1, 1, 0.05));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r - 1.5, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 3);
+  set_color(cr, Color(1, 1, 1, 0.55));
+  cairo_stroke(cr);
+}
+
+void person(cairo_t* cr, double cx, double cy, double r, const Color& color) {
+  set_color(cr, color);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy - r * 0.38, r * 0.36, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy + r * 0.62);
+  cairo_scale(cr, 1.0, 0.75);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, r * 0.7, M_PI, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_restore(cr);
+  cairo_fill(cr);
+}
+
+void star(cairo_t* cr, double cx, double cy, double r, const Color& color) {
+  engine::star_path(cr, cx, cy, r, r * 0.45);
+  set_color(cr, color);
+  cairo_fill_preserve(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, r * 0.12);
+  set_color(cr, darker(color, 0.3));
+  cairo_stroke(cr);
+}
+
 void dark_pill(cairo_t* cr, engine::Vec2 size) {
   const double h = size.y - 6, r = h / 2;
   rounded_rect(cr, 3, 3, size.x - 6, h, r);

@@ -46,6 +46,13 @@ void well(cairo_t* cr, double x, double y, double w, double h, double r, const e
           double fill_alpha = 0.10, double rim_alpha = 0.2);
 // A four-pointed twinkle of arm `2 r` about (x, y).
 void twinkle(cairo_t* cr, double x, double y, double r, const engine::Color& color);
+// A round candy face of radius r about (cx, cy), lit from its top, with a lip below and a
+// white edge: a round button's face.
+void candy_disc(cairo_t* cr, double cx, double cy, double r, const engine::Color& base);
+// A player's head and shoulders about (cx, cy).
+void person(cairo_t* cr, double cx, double cy, double r, const engine::Color& color = palette::kWhite);
+// A five-pointed star with a darker rim.
+void star(cairo_t* cr, double cx, double cy, double r, const engine::Color& color);
 
 // The dark translucent pill of the HUD's counters, filling `size`.
 void dark_pill(cairo_t* cr, engine::Vec2 size);

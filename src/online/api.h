@@ -122,6 +122,7 @@ class Api : public engine::Node {
   // {needs_update, url}; needs_update false on any failure.
   virtual engine::Task<nlohmann::json> get_Version_data();
   engine::Task<ApiResult> get_player_avatar();
+  // `data` when it is an object or a list, else an empty object.
   engine::Task<nlohmann::json> get_leaderboard(int limit = 20, int page = 1);
   engine::Task<nlohmann::json> get_my_rank();
   engine::Task<nlohmann::json> get_my_referral_code();

@@ -104,7 +104,11 @@ engine::Task<ApiResult> Api::get_player_avatar() { co_return co_await _http_get(
 engine::Task<nlohmann::json> Api::get_leaderboard(int limit, int page) {
   const std::string endpoint =
       "/leaderboard" + game_query() + "&limit=" + std::to_string(limit) + "&page=" + std::to_string(page);
-  co_return answer_data_object(co_await _http_get(endpoint, false));
+  const ApiResult result = co_await _http_get(endpoint, false);
+  // The leaderboard reads a list of entries as well as an object holding one.
+  const auto data = result.dict.find("data");
+  if (result.success() && data != result.dict.end() && data->is_array()) co_return *data;
+  co_return answer_data_object(result);
 }
 
 engine::Task<nlohmann::json> Api::get_my_rank() {

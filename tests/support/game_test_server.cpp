@@ -539,7 +539,10 @@ void GameTestServer::install() {
     const auto all = ranked();
     json rows = json::array();
     for (size_t i = size_t(limit) * size_t(page - 1); i < all.size() && rows.size() < size_t(limit); ++i) {
-      rows.push_back({{"rank", i + 1}, {"username", all[i]->username}, {"score", all[i]->high_score}});
+      json row = {{"rank", i + 1}, {"username", all[i]->username}, {"score", all[i]->high_score}};
+      // The leaderboard's rows show other players' pictures.
+      if (!all[i]->avatar_url.empty()) row["avatar_url"] = all[i]->avatar_url;
+      rows.push_back(std::move(row));
     }
     answer(res, 200, {{"success", true}, {"data", {{"leaderboard", rows}, {"page", page}, {"limit", limit}}}});
   });

@@ -14,6 +14,9 @@
 //   --popup-anchor TEXT   the link's address or the screen's name ("endless", or
 //                         https://example.com/ for a link, unless set)
 //   --popup-picture F     its picture as png, jpeg or webp (png unless set)
+//
+// With --sample-players the leaderboard starts with a few players, most of them with a
+// picture.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: wobbin_test_server --port N   (1-65535, on 127.0.0.1)\n"
                "         [--update URL] [--popup img|video] [--popup-id N] [--popup-action link|scene|none]\n"
-               "         [--popup-anchor TEXT] [--popup-picture png|jpeg|webp]\n");
+               "         [--popup-anchor TEXT] [--popup-picture png|jpeg|webp] [--sample-players]\n");
   return 2;
 }
 
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     }
     return false;
   };
+  bool sample_players = false;
   for (int i = 1; i < argc; ++i) {
     const bool has_value = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && has_value) {
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--popup-picture") == 0 && has_value &&
                one_of(argv[i + 1], {"png", "jpeg", "webp"})) {
       popup_picture = argv[++i];
+    } else if (std::strcmp(argv[i], "--sample-players") == 0) {
+      sample_players = true;
     } else {
       return usage();
     }
@@ -103,6 +109,21 @@ int main(int argc, char** argv) {
     if (popup_anchor.empty()) popup_anchor = popup_action == "link" ? "https://example.com/" : "endless";
     const std::string picture = wobbin::test::serve_promo_picture(game, popup_picture);
     wobbin::test::set_promo_popup(game, static_cast<int>(popup_id), popup_type, popup_action, popup_anchor, picture);
+  }
+  if (sample_players) {
+    const struct {
+      const char* name;
+      int score;
+      bool picture;
+    } players[] = {{"آرش", 9840, true},   {"نیلوفر", 8720, true}, {"Mina_22", 7410, true}, {"سامان", 6120, false},
+                   {"Reza.K", 4100, true}, {"پرستو", 3550, true}, {"kamran", 2980, false}, {"ژینا", 2400, true}};
+    const std::string face = game.serve_picture("player.png", wobbin::test::GameTestServer::sample_avatar_png());
+    for (const auto& p : players) {
+      wobbin::test::GameTestServer::User u = *game.user(game.add_account(p.name, "sample"));
+      u.high_score = p.score;
+      if (p.picture) u.avatar_url = face;
+      game.set_user(u);
+    }
   }
   server.on_request([](const wobbin::test::TestServer::Logged& r) {
     std::printf("[TestServer] %s %s -> %d\n", r.method.c_str(), r.path.c_str(), r.status);

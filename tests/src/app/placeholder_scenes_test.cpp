@@ -21,10 +21,10 @@ TEST(PlaceholderScenes, BackKeyLeadsFromAScreenStillToComeToTheMenu) {
   engine::SceneTree tree;
   register_singletons(tree);
   test::Pointer pointer{tree};
-  singleton<SceneCache>(tree, SCENE_CACHE)->go_to_leaderboard();
+  singleton<SceneCache>(tree, SCENE_CACHE)->go_to_game();
   tree.advance(0.1);
   ASSERT_NE(tree.current_scene(), nullptr);
-  EXPECT_EQ(tree.current_scene()->name(), "Leaderboard");
+  EXPECT_EQ(tree.current_scene()->name(), "Game");
   pointer.key(engine::Key::Escape);
   tree.step(0.0);
   ASSERT_NE(tree.current_scene(), nullptr);

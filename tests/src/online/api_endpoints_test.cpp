@@ -273,7 +273,9 @@ TEST(ApiDataReaders, FallBackToEmpty) {
         {HttpResponse::answer(200, json({{"success", true}, {"data", e.good_body}}).dump()), e.read},
         {HttpResponse::answer(200, json({{"data", e.good_body}}).dump()), empty},
         {HttpResponse::answer(200, json({{"success", false}, {"data", e.good_body}}).dump()), empty},
-        {HttpResponse::answer(200, R"({"success":true,"data":[1]})"), empty},
+        // The leaderboard alone reads a list of entries.
+        {HttpResponse::answer(200, R"({"success":true,"data":[1]})"),
+         std::string(e.name) == "leaderboard" ? json::array({1}) : empty},
         {HttpResponse::answer(200, R"({"success":true})"), empty},
         {HttpResponse::answer(200, R"({"success":true,"data":{"referrals":"none"}})"),
          empty.is_array() ? empty : json({{"referrals", "none"}})},
