@@ -59,6 +59,14 @@ std::shared_ptr<Texture> TextureLibrary::get(const std::string& path) {
   return it->second.texture ? it->second.texture : texture;
 }
 
+std::string TextureLibrary::path_of(const Texture& texture) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [path, entry] : entries_) {
+    if (entry.texture.get() == &texture) return path;
+  }
+  return {};
+}
+
 bool TextureLibrary::prepare(const std::vector<std::string>& paths, const std::function<void(double)>& progress) {
   bool all = true;
   for (size_t i = 0; i < paths.size(); ++i) {

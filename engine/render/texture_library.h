@@ -32,6 +32,9 @@ class TextureLibrary {
 
   // The picture at the current scale; null (warned once per path) for an unknown path.
   std::shared_ptr<Texture> get(const std::string& path);
+  // The path under which `texture` is the drawn picture now; empty when it is not one (a
+  // texture made at run time, or one dropped by a change of scale).
+  std::string path_of(const Texture& texture) const;
   // Draws the given pictures ahead of use; false when one of them is unknown.
   bool prepare(const std::vector<std::string>& paths, const std::function<void(double)>& progress = {});
 

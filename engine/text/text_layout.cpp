@@ -126,6 +126,7 @@ TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
   right_to_left_ = other.right_to_left_;
   size_ = other.size_;
   ink_ = other.ink_;
+  baseline_ = other.baseline_;
   line_count_ = other.line_count_;
   unknown_glyphs_ = other.unknown_glyphs_;
   text_origin_ = other.text_origin_;
@@ -214,6 +215,7 @@ void TextLayout::measure() {
   if (!layout_) {
     size_ = extra;
     ink_ = Rect2{text_origin_, Vec2{}};
+    baseline_ = text_origin_.y;
     line_count_ = 0;
     unknown_glyphs_ = 0;
     return;
@@ -223,6 +225,7 @@ void TextLayout::measure() {
   pango_layout_get_extents(layout_, &ink, &logical);
   layout_offset_ = {px(logical.x), px(logical.y)};
   size_ = Vec2{px(logical.width), px(logical.height)} / scale_ + extra;
+  baseline_ = text_origin_.y + px(pango_layout_get_baseline(layout_) - logical.y) / scale_;
   line_count_ = pango_layout_get_line_count(layout_);
   unknown_glyphs_ = pango_layout_get_unknown_glyphs_count(layout_);
 

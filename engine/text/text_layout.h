@@ -40,6 +40,8 @@ class TextLayout {
   int line_count() const { return line_count_; }
   // Where paint lands, in the box's logical coordinates (outline and shadow included).
   Rect2 ink_rect() const { return ink_; }
+  // The first line's baseline, from the top of the box, in logical px: for text set on a line.
+  double baseline() const { return baseline_; }
   // The paragraph direction used, after Auto was resolved.
   bool right_to_left() const { return right_to_left_; }
   // Characters none of our fonts has (drawn as boxes); 0 for any text the game shows.
@@ -79,6 +81,7 @@ class TextLayout {
   bool right_to_left_ = true;
   Vec2 size_;
   Rect2 ink_;
+  double baseline_ = 0.0;
   int line_count_ = 0;
   int unknown_glyphs_ = 0;
   Vec2 text_origin_;     // the layout's logical top-left inside the box, logical px
