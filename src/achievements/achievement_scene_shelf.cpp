@@ -31,6 +31,7 @@ constexpr const char* kCupVisual = "_cabinet_cup_visual";
 constexpr const char* kCupIcon = "_cabinet_cup_icon";
 // Above everything else of the screen.
 constexpr int kOnTop = 100;
+constexpr double kGlowReach = 36;
 
 TextureRect* hint_picture(Control* parent, const std::string& name) {
   auto* pic = parent->make_child<TextureRect>(name);
@@ -79,11 +80,12 @@ void AchievementScene::_build_slot_hints() {
   for (AchievementCabinetSlot* slot : _slots) {
     auto* glow = hint_picture(_cabinet, "Glow" + std::to_string(slot->cell_index));
     glow->set_texture(glow_art);
+    // Behind the cells and a little larger, so its light shows around the cell's edge.
     for (Side side : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
+      const double out = side == Side::Left || side == Side::Top ? -kGlowReach : kGlowReach;
       glow->set_anchor(side, slot->anchor(side));
-      glow->set_offset(side, slot->offset(side));
+      glow->set_offset(side, slot->offset(side) + out);
     }
-    // Behind the cells.
     _cabinet->move_child(glow, 0);
     glow->set_modulate(CELL_GLOW_COLOR);
     hide_at_zero(glow);

@@ -2,6 +2,7 @@
 // shelf in a 720-unit column that stays centred on a window of any shape, and the back
 // button above the page.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/texture_library.h"
@@ -28,15 +29,13 @@ namespace palette = screen_kit::palette;
 
 namespace {
 
-constexpr double kPageHeight = 1860;
 constexpr double kFeaturedTop = 130;
 constexpr double kCarouselTop = 500;
 constexpr double kShareTop = 940;
 constexpr double kShelfTop = 1060;
-// A cell holds the cup; its name pill hangs below it.
-const Vec2 kCellSize{190, 196};
-const Vec2 kCellPitch{205, 246};
-const Vec2 kCellOrigin{30, 20};
+constexpr double kPageHeight = kShelfTop + 880 + 40;
+// The carousel frame's left edge in its 720-unit band.
+constexpr double kFrameX = 40;
 
 // A band of the page `height` tall at `top`, 720 wide, centred across the page.
 Control* band(Control* page, const char* name, double top, double height) {
@@ -68,7 +67,7 @@ engine::TextStyle desc_style(double size, double width) {
 engine::Label* wrapped_label(Control* parent, const char* name, const Rect2& r, const engine::TextStyle& style) {
   auto* l = screen_kit::label(parent, name, "", r, style);
   l->set_autowrap(true);
-  l->set_vertical_alignment(engine::VerticalAlignment::Top);
+  l->set_vertical_alignment(engine::VerticalAlignment::Center);
   return l;
 }
 
@@ -82,33 +81,47 @@ engine::TextureRect* cup_picture(Control* parent, const Rect2& r) {
 
 void featured_box(Control* row, const char* name, double x) {
   auto* box = screen_kit::picture(row, name, FEATURED_BOX, {{x, 0}, FEATURED_BOX_SIZE});
-  cup_picture(box, {60, 22, 180, 180});
-  screen_kit::label(box, "Name", "", {14, 204, 272, 48}, name_style(30));
-  wrapped_label(box, "Desc", {22, 254, 256, 76}, desc_style(21, 256));
+  cup_picture(box, FEATURED_CUP_RECT);
+  screen_kit::label(box, "Name", "", FEATURED_NAME_RECT, name_style(27));
+  wrapped_label(box, "Desc", FEATURED_DESC_RECT, desc_style(18, FEATURED_DESC_RECT.size.x));
 }
 
-void side_picture(Control* carousel, const char* name, double x) {
-  auto* side = screen_kit::add<engine::TextureRect>(carousel, name, {x, 96, 120, 196});
+// A side cup with its name pill under it, at the frame's pedestal.
+void side_picture(Control* carousel, const char* name, const Rect2& cup, const Rect2& pill) {
+  const double left = std::min(cup.position.x, pill.position.x);
+  const Rect2 area{kFrameX + left, cup.position.y, std::max(cup.end().x, pill.end().x) - left,
+                   pill.end().y - cup.position.y};
+  auto* side = screen_kit::add<engine::TextureRect>(carousel, name, area);
   side->set_mouse_filter(MouseFilter::Pass);
-  cup_picture(side, {0, 0, 120, 140});
-  auto* pill = screen_kit::picture(side, "Pill", NAME_PILL, {-6, 146, 132, 42});
-  screen_kit::label(pill, "Name", "", {6, 0, 120, 40}, name_style(19));
+  cup_picture(side, {{cup.position.x - left, 0}, cup.size});
+  auto* p = screen_kit::picture(side, "Pill", CELL_PILL, {{pill.position.x - left, pill.position.y - cup.position.y}, pill.size});
+  screen_kit::label(p, "Name", "", {8, 0, pill.size.x - 16, pill.size.y - 4}, name_style(20));
 }
 
 void carousel(Control* page) {
   auto* c = band(page, "Carousel", kCarouselTop, CAROUSEL_FRAME_SIZE.y);
-  screen_kit::picture(c, "Frame", CAROUSEL_FRAME, {{40, 0}, CAROUSEL_FRAME_SIZE});
-  side_picture(c, "SideLeft", 86);
-  side_picture(c, "SideRight", 514);
+  screen_kit::picture(c, "Frame", CAROUSEL_FRAME, {{kFrameX, 0}, CAROUSEL_FRAME_SIZE});
 
+  // The box is the centre cup's column: a shelf cup dropped there goes back to the
+  // carousel. Its name and mission reach out over the frame's width.
+  const Rect2 box{kFrameX + CAROUSEL_CENTER_CUP_RECT.position.x - 55, 20, CAROUSEL_CENTER_CUP_RECT.size.x + 110,
+                  CAROUSEL_DESC_RECT.end().y - 20};
   auto* centre = c->make_child<AchievementDragCup>("CenterBox");
-  screen_kit::place(centre, {206, 14, 308, 396});
-  cup_picture(centre, {54, 0, 200, 200});
-  auto* pill = screen_kit::picture(centre, "Pill", NAME_PILL, {{14, 204}, {280, 56}});
-  screen_kit::label(pill, "Name", "", {10, 0, 260, 54}, name_style(28));
-  wrapped_label(centre, "Desc", {4, 270, 300, 120}, desc_style(22, 300));
+  screen_kit::place(centre, box);
+  const Vec2 origin = box.position - Vec2{kFrameX, 0};
+  cup_picture(centre, {CAROUSEL_CENTER_CUP_RECT.position - origin, CAROUSEL_CENTER_CUP_RECT.size});
+  auto* pill = screen_kit::picture(centre, "Pill", NAME_PILL,
+                                   {CAROUSEL_NAME_PILL_RECT.position - origin, CAROUSEL_NAME_PILL_RECT.size});
+  screen_kit::label(pill, "Name", "", {24, 4, CAROUSEL_NAME_PILL_RECT.size.x - 48, CAROUSEL_NAME_PILL_RECT.size.y - 12},
+                    name_style(30));
+  wrapped_label(centre, "Desc", {CAROUSEL_DESC_RECT.position - origin, CAROUSEL_DESC_RECT.size},
+                desc_style(22, CAROUSEL_DESC_RECT.size.x));
 
-  const double arrow_y = 150;
+  // After the box, so a press on a side cup reaches the side first.
+  side_picture(c, "SideLeft", CAROUSEL_LEFT_CUP_RECT, CAROUSEL_LEFT_PILL_RECT);
+  side_picture(c, "SideRight", CAROUSEL_RIGHT_CUP_RECT, CAROUSEL_RIGHT_PILL_RECT);
+
+  const double arrow_y = CAROUSEL_LEFT_CUP_RECT.center().y - ARROW_SIZE.y / 2;
   screen_kit::picture_button(c, "LeftArrow", ARROW_LEFT, {{0, arrow_y}, ARROW_SIZE});
   screen_kit::picture_button(c, "RightArrow", ARROW_RIGHT, {{720 - ARROW_SIZE.x, arrow_y}, ARROW_SIZE});
 }
@@ -116,17 +129,16 @@ void carousel(Control* page) {
 void shelf(Control* page) {
   auto* layer = band(page, "ShelfLayer", kShelfTop, SHELF_SIZE.y);
   auto* cabinet = screen_kit::picture(layer, "Cabinet", SHELF, {{(720 - SHELF_SIZE.x) / 2, 0}, SHELF_SIZE});
-  for (int i = 0; i < 9; ++i) {
-    const Vec2 at{kCellOrigin.x + (i % 3) * kCellPitch.x, kCellOrigin.y + (i / 3) * kCellPitch.y};
-    // Cells are read right to left, as the row of a Persian page.
-    const Vec2 rtl{SHELF_SIZE.x - at.x - kCellSize.x, at.y};
+  for (int i = 0; i < SHELF_ROWS * SHELF_COLUMNS; ++i) {
+    // Cells are numbered right to left, as a Persian row reads.
+    const Rect2 cell = shelf_cell_rect(i / SHELF_COLUMNS, SHELF_COLUMNS - 1 - i % SHELF_COLUMNS);
     auto* slot = cabinet->make_child<AchievementCabinetSlot>(std::string(AchievementScene::SLOT_PREFIX) +
                                                              std::to_string(i));
     slot->set_texture(engine::TextureLibrary::shared().get(CELL));
     slot->set_ignore_texture_size(true);
-    screen_kit::place(slot, {rtl, kCellSize});
-    auto* pill = screen_kit::picture(slot, "Pill", CELL_PILL, {{6, kCellSize.y + 4}, {kCellSize.x - 12, 40}});
-    screen_kit::label(pill, "Name", "", {8, 0, kCellSize.x - 28, 38}, name_style(20));
+    screen_kit::place(slot, cell);
+    auto* pill = screen_kit::picture(slot, "Pill", CELL_PILL, {CELL_PILL_OFFSET, CELL_PILL_SIZE});
+    screen_kit::label(pill, "Name", "", {8, 0, CELL_PILL_SIZE.x - 16, CELL_PILL_SIZE.y - 4}, name_style(20));
   }
 }
 
@@ -144,9 +156,6 @@ std::vector<std::string> AchievementScene::cup_paths() {
 std::unique_ptr<AchievementScene> AchievementScene::build() {
   auto screen = std::make_unique<AchievementScene>();
   screen->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-  // The cups stand a little smaller than their cells, on the cell's floor.
-  screen->cabinet_cup_offset = {0, 14};
-  screen->cabinet_cup_scale = {0.84, 0.84};
 
   screen_kit::cover_picture(screen.get(), "Background", BACKGROUND);
 
@@ -165,15 +174,9 @@ std::unique_ptr<AchievementScene> AchievementScene::build() {
                              {{(720 - SHARE_BUTTON_SIZE.x) / 2, 0}, SHARE_BUTTON_SIZE});
   shelf(page);
 
-  auto* top = screen->make_child<Control>("TopBar");
-  top->set_mouse_filter(MouseFilter::Ignore);
-  top->set_anchor(Side::Left, 0.5);
-  top->set_anchor(Side::Right, 0.5);
-  top->set_offset(Side::Left, -360);
-  top->set_offset(Side::Right, 360);
-  top->set_offset(Side::Bottom, 150);
-  // Back sits where a Persian line starts.
-  screen_kit::picture_button(top, "BackButton", BACK_BUTTON, {{720 - 24 - BACK_BUTTON_SIZE.x, 24}, BACK_BUTTON_SIZE});
+  // In the window's corner, the way its arrow points, over the page.
+  auto* back = screen_kit::picture_button(screen.get(), "BackButton", BACK_BUTTON, {{24, 24}, BACK_BUTTON_SIZE});
+  back->set_anchors_preset(engine::LayoutPreset::TopLeft);
   return screen;
 }
 

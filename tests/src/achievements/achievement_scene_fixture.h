@@ -59,7 +59,7 @@ class TrophyScreenTest : public ::testing::Test {
 
   // Opens the screen at carousel position `index`, the page scrolled so the carousel and
   // the first two shelf rows are in view.
-  AchievementScene* open(int index, double scroll = 300) {
+  AchievementScene* open(int index, double scroll = 400) {
     ach->set_carousel_index(index);
     screen = dynamic_cast<AchievementScene*>(test::open_screen(tree, SceneSwitch::PATH_ACHIEVEMENTS));
     EXPECT_NE(screen, nullptr);
