@@ -423,8 +423,8 @@ void AchievementScene::_snap_clone_to(Control* target, std::function<void(bool)>
 void AchievementScene::_fly_back() {
   const int source = _drop_source;
   TextureRect* picture = source < 0 ? _center_cup : _cabinet_cup_icon(source);
-  Control* place = picture;
-  if (!place && source >= 0 && source < static_cast<int>(_slots.size())) place = _slots[static_cast<size_t>(source)];
+  Control* place = _center_cup;
+  if (source >= 0) place = source < static_cast<int>(_slots.size()) ? _slots[static_cast<size_t>(source)] : nullptr;
   auto done = [this, picture_ref = engine::Ref<TextureRect>(picture)] {
     if (_cup_clone) remove_child(_cup_clone);
     _cup_clone = nullptr;
