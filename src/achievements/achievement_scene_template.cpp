@@ -83,7 +83,7 @@ void featured_box(Control* row, const char* name, double x) {
   auto* box = screen_kit::picture(row, name, FEATURED_BOX, {{x, 0}, FEATURED_BOX_SIZE});
   cup_picture(box, FEATURED_CUP_RECT);
   screen_kit::label(box, "Name", "", FEATURED_NAME_RECT, name_style(27));
-  wrapped_label(box, "Desc", FEATURED_DESC_RECT, desc_style(18, FEATURED_DESC_RECT.size.x));
+  wrapped_label(box, "Desc", FEATURED_DESC_RECT, desc_style(16.5, FEATURED_DESC_RECT.size.x));
 }
 
 // A side cup with its name pill under it, at the frame's pedestal.
