@@ -1,7 +1,7 @@
 #include "src/achievements/cup_visual.h"
 
-#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +20,8 @@ struct Cut {
 
 struct PathEntry {
   double scale = 0.0;
+  // The drawing it was cut from: a path registered again is drawn anew at the same scale.
+  uint64_t source_id = 0;
   Cut cut;
 };
 
@@ -105,10 +107,12 @@ std::shared_ptr<engine::Texture> CupVisual::trimmed(const std::shared_ptr<engine
   if (!path.empty()) {
     auto& cache = by_path();
     auto it = cache.find(path);
-    if (it != cache.end() && it->second.scale == tex->scale()) return shown(it->second.cut, tex);
+    if (it != cache.end() && it->second.scale == tex->scale() && it->second.source_id == tex->id()) {
+      return shown(it->second.cut, tex);
+    }
     std::optional<Cut> cut = cut_of(*tex);
     if (!cut) return tex;
-    cache[path] = PathEntry{tex->scale(), *cut};
+    cache[path] = PathEntry{tex->scale(), tex->id(), *cut};
     return shown(*cut, tex);
   }
 

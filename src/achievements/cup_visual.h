@@ -17,7 +17,7 @@ namespace wobbin {
 // transparent margins line up and scale alike. Each picture is cut once per run.
 //
 // A library picture is remembered by its path and the scale it was drawn at, so after a
-// change of art scale the sharper redraw is cut anew. A texture made at run time is
+// change of art scale the sharper redraw is cut anew (and so is a path registered again). A texture made at run time is
 // remembered by its id and content version, never its address: a freed texture's address
 // is taken by the next one, which must not get the old cut. Main loop only.
 class CupVisual {

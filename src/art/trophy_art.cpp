@@ -32,8 +32,9 @@ const Color kDeep = Color(0.07, 0.02, 0.2, 1.0);
 const Color kWarmLight = Color::hex(0xFFF1C9);
 
 // Shelf geometry, shared by the shelf picture and shelf_cell_rect.
-constexpr double kCellLeft = 24, kCellPitchX = 211, kCellTop = 112, kCellPitchY = 248;
-constexpr double kCellW = 190, kCellH = 220;
+constexpr double kCellLeft = 30, kCellPitchX = 205, kCellTop = 20, kCellPitchY = 246;
+constexpr double kCellW = 190, kCellH = 196;
+constexpr double kPlankFront = 36;
 
 void circle(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
@@ -195,14 +196,19 @@ void laurel(cairo_t* cr, double cx, double cy, double r, int side, double alpha)
   for (int i = 0; i < 7; ++i) {
     const double a = side < 0 ? M_PI * (0.66 + i * 0.1) : M_PI * (0.34 - i * 0.1);
     const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+    // Along the branch's way up, one leaf out and one in.
+    const double along = side < 0 ? a + M_PI : a;
+    const double len = 22 - i * 1.2, width = 7.5 - i * 0.3;
     for (int k : {-1, 1}) {
       cairo_save(cr);
       cairo_translate(cr, x, y);
-      cairo_rotate(cr, a + (side < 0 ? -M_PI / 2 : M_PI / 2) + k * 0.75);
-      cairo_scale(cr, 1.0, 0.42);
-      circle(cr, 0, -9, 9);
+      cairo_rotate(cr, along + k * 0.62);
+      cairo_move_to(cr, 0, 0);
+      cairo_curve_to(cr, width, -len * 0.3, width, -len * 0.72, 0, -len);
+      cairo_curve_to(cr, -width, -len * 0.72, -width, -len * 0.3, 0, 0);
+      cairo_close_path(cr);
       cairo_restore(cr);
-      set_color(cr, (k < 0 ? kGold : kGoldLight).with_alpha(alpha));
+      set_color(cr, (k * side < 0 ? kGold : kGoldLight).with_alpha(alpha));
       cairo_fill(cr);
     }
   }
@@ -301,11 +307,11 @@ void featured_box(cairo_t* cr, Vec2 size) {
   const Vec2 cup = FEATURED_CUP_RECT.center();
   light_cone(cr, size.x / 2, y + 8, 50, FEATURED_CUP_RECT.end().y, 200, 0.22);
   light_pool(cr, cup.x, cup.y, 110, 110, kGold, 0.38);
-  laurel(cr, cup.x, cup.y + 6, 82, -1, 0.55);
-  laurel(cr, cup.x, cup.y + 6, 82, 1, 0.55);
+  laurel(cr, cup.x, cup.y + 6, 84, -1, 0.6);
+  laurel(cr, cup.x, cup.y + 6, 84, 1, 0.6);
   cairo_restore(cr);
 
-  pedestal(cr, cup.x, FEATURED_CUP_RECT.end().y - 10, 74, 13, 12, 0.35);
+  pedestal(cr, cup.x, FEATURED_CUP_RECT.end().y - 14, 74, 13, 8, 0.35);
 
   const Rect2 name = FEATURED_NAME_RECT;
   paint::rounded_rect(cr, name.position.x, name.position.y + 3, name.size.x, name.size.y, name.size.y / 2);
@@ -367,7 +373,7 @@ void carousel_frame(cairo_t* cr, Vec2 size) {
   for (const auto& t : twinkles) sparkle(cr, t[0], t[1], t[2] * 2, 0.6);
   cairo_restore(cr);
 
-  pedestal(cr, c.x, CAROUSEL_CENTER_CUP_RECT.end().y - 12, 100, 18, 16, 0.4);
+  pedestal(cr, c.x, CAROUSEL_CENTER_CUP_RECT.end().y - 12, 100, 18, 10, 0.4);
   pedestal(cr, CAROUSEL_LEFT_CUP_RECT.center().x, CAROUSEL_LEFT_CUP_RECT.end().y - 8, 58, 11, 10, 0.2);
   pedestal(cr, CAROUSEL_RIGHT_CUP_RECT.center().x, CAROUSEL_RIGHT_CUP_RECT.end().y - 8, 58, 11, 10, 0.2);
 
@@ -448,12 +454,11 @@ void cell_pill(cairo_t* cr, Vec2 size) {
 
 void shelf(cairo_t* cr, Vec2 size) {
   const double w = size.x, h = size.y;
-  const double top = 52, bottom = h - 4;
   // The cabinet: a violet frame with gold mouldings round a deep back.
-  paint::soft_shadow(cr, 4, top, w - 8, bottom - top, 26, 10, 0.5);
-  paint::rounded_rect(cr, 4, top + 5, w - 8, bottom - top, 26);
+  paint::soft_shadow(cr, 4, 4, w - 8, h - 8, 24, 6, 0.5);
+  paint::rounded_rect(cr, 2, 4, w - 4, h - 4, 24);
   fill(cr, darker(kFrame, 0.6));
-  paint::rounded_rect(cr, 4, top, w - 8, bottom - top, 26);
+  paint::rounded_rect(cr, 2, 0, w - 4, h - 4, 24);
   cairo_pattern_t* side = cairo_pattern_create_linear(0, 0, w, 0);
   cairo_pattern_add_color_stop_rgb(side, 0.0, 0.27, 0.16, 0.62);
   cairo_pattern_add_color_stop_rgb(side, 0.5, 0.42, 0.29, 0.84);
@@ -461,58 +466,41 @@ void shelf(cairo_t* cr, Vec2 size) {
   cairo_set_source(cr, side);
   cairo_fill(cr);
   cairo_pattern_destroy(side);
-  const double back_x = 16, back_y = top + 44, back_w = w - 32, back_h = bottom - back_y - 30;
+  const double back_x = 16, back_y = 12, back_w = w - 32, back_h = h - 30;
   paint::rounded_rect(cr, back_x, back_y, back_w, back_h, 14);
   paint::fill_gradient(cr, back_y, back_y + back_h, Color::hex(0x24125C), Color::hex(0x170A3C));
   paint::rounded_rect(cr, back_x - 3, back_y - 3, back_w + 6, back_h + 6, 16);
   cairo_set_line_width(cr, 3);
   set_color(cr, kGold.with_alpha(0.85));
   cairo_stroke(cr);
+  // Gold studs at the frame's corners.
+  for (auto [sx, sy] : {std::pair{9.0, 8.0}, {w - 9, 8.0}, {9.0, h - 14}, {w - 9, h - 14}}) {
+    circle(cr, sx, sy, 4);
+    fill(cr, kGoldLight);
+  }
 
   // Pilasters between the columns, each with a gold line.
   for (int c = 1; c < trophy_art::SHELF_COLUMNS; ++c) {
     const double px = kCellLeft + c * kCellPitchX - (kCellPitchX - kCellW) / 2;
-    cairo_rectangle(cr, px - 6, back_y, 12, back_h);
+    cairo_rectangle(cr, px - 5, back_y, 10, back_h);
     paint::fill_gradient(cr, back_y, back_y + back_h, Color::hex(0x3A2487), Color::hex(0x28166A));
     cairo_rectangle(cr, px - 1, back_y, 2, back_h);
     fill(cr, kGold.with_alpha(0.35));
   }
 
-  // A plank under each row: its lit top, then its front with a gold edge.
+  // A plank under each row: its lit top, then its front with a gold edge, where the name
+  // pills sit.
   for (int r = 0; r < trophy_art::SHELF_ROWS; ++r) {
     const double floor = kCellTop + r * kCellPitchY + kCellH;
     cairo_rectangle(cr, 10, floor - 8, w - 20, 8);
     paint::fill_gradient(cr, floor - 8, floor, Color::hex(0x9A7CF2), Color::hex(0x6C4FD0));
-    paint::rounded_rect(cr, 8, floor, w - 16, 28, 6);
-    paint::fill_gradient(cr, floor, floor + 28, Color::hex(0x5B3EC2), Color::hex(0x35208A));
+    paint::rounded_rect(cr, 8, floor, w - 16, kPlankFront, 6);
+    paint::fill_gradient(cr, floor, floor + kPlankFront, Color::hex(0x5B3EC2), Color::hex(0x35208A));
     cairo_rectangle(cr, 8, floor, w - 16, 3);
     fill(cr, kGold);
-    paint::rounded_rect(cr, 8, floor + 24, w - 16, 6, 3);
+    paint::rounded_rect(cr, 8, floor + kPlankFront - 5, w - 16, 6, 3);
     fill(cr, kDeep.with_alpha(0.35));
   }
-
-  // The base.
-  cairo_rectangle(cr, 4, bottom - 22, w - 8, 4);
-  fill(cr, kGold.with_alpha(0.9));
-
-  // The crest: a gold-rimmed plaque naming the collection, a crown above it.
-  const double cw = 340, ch = 78, cx = (w - cw) / 2, cy = 12;
-  cairo_rectangle(cr, 4, top + 16, w - 8, 10);
-  gold_source(cr, top + 16, top + 26);
-  cairo_fill(cr);
-  paint::rounded_rect(cr, cx, cy + 5, cw, ch, ch / 2);
-  fill(cr, kDeep.with_alpha(0.5));
-  paint::rounded_rect(cr, cx, cy, cw, ch, ch / 2);
-  gold_source(cr, cy, cy + ch);
-  cairo_fill(cr);
-  paint::rounded_rect(cr, cx + 7, cy + 7, cw - 14, ch - 14, ch / 2 - 7);
-  paint::fill_gradient(cr, cy + 7, cy + ch - 7, Color::hex(0xF0508C), Color::hex(0xA8236A));
-  paint::rounded_rect(cr, cx + 22, cy + 10, cw - 44, (ch - 14) * 0.4, 16);
-  paint::fill_gradient(cr, cy + 10, cy + 10 + (ch - 14) * 0.4, Color(1, 1, 1, 0.35), Color(1, 1, 1, 0.02));
-  engine::TextStyle title = paint::caption_style(36);
-  title.outline = engine::TextOutline{2.5, Color::hex(0x6E1042), true};
-  paint::text_centered(cr, "میراث وابین", title, Rect2(cx, cy, cw, ch - 4));
-  for (double sx : {cx - 26, cx + cw + 26}) sparkle(cr, sx, cy + ch / 2 + 8, 26, 0.9);
 }
 
 void cell(cairo_t* cr, Vec2 size) {
@@ -528,8 +516,9 @@ void cell(cairo_t* cr, Vec2 size) {
     cairo_line_to(cr, x + nw, y + nh);
     cairo_close_path(cr);
   };
+  // See-through, so the glow laid behind a cell that can take the dragged cup shines in.
   niche();
-  paint::fill_gradient(cr, y, y + nh, Color::hex(0x3A2290), Color::hex(0x22105A));
+  paint::fill_gradient(cr, y, y + nh, Color::hex(0x4A2FA8).with_alpha(0.4), Color::hex(0x2A1470).with_alpha(0.52));
   cairo_save(cr);
   niche();
   cairo_clip(cr);
@@ -548,14 +537,14 @@ void cell(cairo_t* cr, Vec2 size) {
     cairo_pattern_destroy(g);
   }
   // The floor the cup stands on, with a faint spot marking its place.
-  const double floor = y + nh - 30;
+  const double floor = y + nh - 26;
   cairo_move_to(cr, x, y + nh);
   cairo_line_to(cr, x + 14, floor);
   cairo_line_to(cr, x + nw - 14, floor);
   cairo_line_to(cr, x + nw, y + nh);
   cairo_close_path(cr);
-  paint::fill_gradient(cr, floor, y + nh, Color::hex(0x5238B0), Color::hex(0x3B2590));
-  engine::ellipse_path(cr, w / 2, floor + 16, nw * 0.34, 8);
+  paint::fill_gradient(cr, floor, y + nh, Color::hex(0x6448C8).with_alpha(0.8), Color::hex(0x4A30A8).with_alpha(0.85));
+  engine::ellipse_path(cr, w / 2, floor + 14, nw * 0.34, 7);
   cairo_set_line_width(cr, 2);
   const double dash[] = {6, 5};
   cairo_set_dash(cr, dash, 2, 0);

@@ -162,6 +162,17 @@ TEST_F(CupVisualLibrary, ANewArtScaleCutsTheSharperRedraw) {
   EXPECT_EQ(CupVisual::trimmed(library.get(kPath))->pixel_size(), (engine::Vec2i{60, 40}));
 }
 
+TEST_F(CupVisualLibrary, APictureRegisteredAgainIsCutAgain) {
+  auto& library = engine::TextureLibrary::shared();
+  ASSERT_EQ(CupVisual::trimmed(library.get(kPath))->pixel_size(), (engine::Vec2i{60, 40}));
+  library.register_picture(kPath, {100, 80}, [](cairo_t* cr, engine::Vec2) {
+    cairo_rectangle(cr, 5, 5, 30, 30);
+    cairo_set_source_rgb(cr, 0.2, 0.6, 0.9);
+    cairo_fill(cr);
+  });
+  EXPECT_EQ(CupVisual::trimmed(library.get(kPath))->pixel_size(), (engine::Vec2i{30, 30}));
+}
+
 TEST(CupVisualApply, SetsTheCutAndPutsThePivotInTheMiddle) {
   auto tex = picture(64, 64, {8, 8, 40, 40});
   struct Case {

@@ -110,8 +110,13 @@ TEST_F(TrophyArtTest, TheNineCellsLieApartInsideTheShelfEachOnAPlank) {
     EXPECT_GT(edge.r, 200);
     EXPECT_GT(edge.g, 150);
     EXPECT_LT(edge.b, 120);
+    // Its name pill hangs on that plank's front, clear of the next row.
     const Rect2 pill{a.position + ta::CELL_PILL_OFFSET, ta::CELL_PILL_SIZE};
-    EXPECT_TRUE(pill.has_point(a.end() - Vec2{a.size.x / 2, 0}));
+    EXPECT_GT(pill.center().y, a.end().y);
+    EXPECT_LT(pill.center().y, a.end().y + 36);
+    if (i + 3 < 9) {
+      EXPECT_LE(pill.end().y, ta::shelf_cell_rect(i / 3 + 1, i % 3).position.y);
+    }
   }
 }
 
@@ -263,9 +268,9 @@ TEST_F(TrophyArtTest, SavesAMockUpOfTheTrophyRoomAndASheetOfItsParts) {
     const char* path;
     Rect2 rect;
   } parts[] = {{ta::ARROW_LEFT, {{110, 620}, ta::ARROW_SIZE}},   {ta::ARROW_RIGHT, {{210, 620}, ta::ARROW_SIZE}},
-               {ta::BACK_BUTTON, {{310, 610}, ta::BACK_BUTTON_SIZE}}, {ta::SHARE_BUTTON, {{440, 620}, ta::SHARE_BUTTON_SIZE}},
+               {ta::BACK_BUTTON, {{310, 610}, ta::BACK_BUTTON_SIZE}}, {ta::SHARE_BUTTON, {{410, 620}, ta::SHARE_BUTTON_SIZE}},
                {ta::NAME_PILL, {{20, 750}, ta::NAME_PILL_SIZE}},   {ta::CELL_PILL, {{470, 770}, ta::CELL_PILL_SIZE}},
-               {ta::CELL, {{20, 860}, ta::CELL_SIZE}},             {ta::GLOW, {{230, 850}, ta::GLOW_SIZE}},
+               {ta::CELL, {{20, 870}, ta::CELL_SIZE}},             {ta::GLOW, {{230, 850}, ta::GLOW_SIZE}},
                {ta::SHADOW, {{500, 950}, ta::SHADOW_SIZE}},         {ta::FEATURED_BOX, {{20, 1110}, {150, 170}}}};
   for (const auto& p : parts) art(sheet, "Part", p.path, p.rect);
   test::save_picture(window.frame(), "trophy", "trophy_art_sheet_1080x1920.png");
