@@ -33,7 +33,7 @@ constexpr double kFeaturedTop = 130;
 constexpr double kCarouselTop = 500;
 constexpr double kShareTop = 940;
 constexpr double kShelfTop = 1060;
-constexpr double kPageHeight = kShelfTop + 880 + 40;
+const double kPageHeight = kShelfTop + SHELF_SIZE.y + 40;
 // The carousel frame's left edge in its 720-unit band.
 constexpr double kFrameX = 40;
 
@@ -104,12 +104,13 @@ void carousel(Control* page) {
 
   // The box is the centre cup's column: a shelf cup dropped there goes back to the
   // carousel. Its name and mission reach out over the frame's width.
-  const Rect2 box{kFrameX + CAROUSEL_CENTER_CUP_RECT.position.x - 55, 20, CAROUSEL_CENTER_CUP_RECT.size.x + 110,
-                  CAROUSEL_DESC_RECT.end().y - 20};
+  const Rect2& cup = CAROUSEL_CENTER_CUP_RECT;
+  const Rect2 box{kFrameX + cup.position.x - 55, cup.position.y, cup.size.x + 110,
+                  CAROUSEL_DESC_RECT.end().y - cup.position.y};
   auto* centre = c->make_child<AchievementDragCup>("CenterBox");
   screen_kit::place(centre, box);
   const Vec2 origin = box.position - Vec2{kFrameX, 0};
-  cup_picture(centre, {CAROUSEL_CENTER_CUP_RECT.position - origin, CAROUSEL_CENTER_CUP_RECT.size});
+  cup_picture(centre, {cup.position - origin, cup.size});
   auto* pill = screen_kit::picture(centre, "Pill", NAME_PILL,
                                    {CAROUSEL_NAME_PILL_RECT.position - origin, CAROUSEL_NAME_PILL_RECT.size});
   screen_kit::label(pill, "Name", "", {24, 4, CAROUSEL_NAME_PILL_RECT.size.x - 48, CAROUSEL_NAME_PILL_RECT.size.y - 12},
