@@ -46,7 +46,6 @@ void register_placeholder_scenes() {
   } screens[] = {
       {"scenes/MainMenu", "MainMenu"},           {"scenes/game", "Game"},
       {"scenes/LevelSelectScene", "LevelSelect"}, {"scenes/LevelSelect2", "LevelSelect2"},
-      {"scenes/AchievementScene", "AchievementScene"},
   };
   for (const auto& s : screens) {
     if (templates.has(s.path)) continue;

@@ -9,14 +9,17 @@
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
+#include "src/achievements/achievement_scene.h"
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
 #include "src/art/board_art.h"
+#include "src/art/cup_art.h"
 #include "src/art/leaderboard_art.h"
 #include "src/art/level_hud_art.h"
 #include "src/art/login_art.h"
 #include "src/art/menu_art.h"
 #include "src/art/popup_art.h"
+#include "src/art/trophy_art.h"
 #include "src/art/ui_art.h"
 #include "src/art/wobbin_art.h"
 #include "src/board/game.h"
@@ -124,6 +127,16 @@ void register_scenes() {
       Leaderboard::SCENE_PATH, [] { return Leaderboard::build(); },
       [](const engine::SceneTemplates::Progress& progress) {
         return engine::TextureLibrary::shared().prepare(Leaderboard::picture_paths(), progress);
+      });
+  // The trophy screen, drawn with its own pictures and the cups'.
+  register_trophy_art();
+  register_cup_art();
+  templates.register_template(
+      SceneSwitch::PATH_ACHIEVEMENTS, [] { return AchievementScene::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        // A cup without its picture shows none; the screen still opens.
+        engine::TextureLibrary::shared().prepare(AchievementScene::cup_paths(), progress);
+        return engine::TextureLibrary::shared().prepare(trophy_art::all_paths());
       });
 #if WOBBIN_DEBUG_BUILD
   templates.register_template(
