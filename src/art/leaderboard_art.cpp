@@ -15,6 +15,7 @@ using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
 using paint::candy_disc;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 using paint::person;
@@ -31,11 +32,6 @@ const Color kRed = Color::hex(0xFF5A67);
 const Color kPlace[] = {Color::hex(0xFFC531), Color::hex(0xBCCBEA), Color::hex(0xF2A46B)};
 // The ribbons of the medals.
 const Color kStrap[] = {Color::hex(0xFF5A67), Color::hex(0x4C8DFF), Color::hex(0x4FCF63)};
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 
 void fill(cairo_t* cr, const Color& c) {
   paint::set_color(cr, c);

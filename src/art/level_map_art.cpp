@@ -12,6 +12,7 @@ namespace {
 
 using engine::Color;
 using engine::Vec2;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 
@@ -21,10 +22,6 @@ std::atomic<int> g_paints{0};
 const Color kGold = Color::hex(0xFFC531);
 const Color kDeep = Color(0.20, 0.08, 0.40, 1.0);
 
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 void fill(cairo_t* cr, const Color& c) {
   paint::set_color(cr, c);
   cairo_fill(cr);

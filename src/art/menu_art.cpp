@@ -15,6 +15,7 @@ using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
 using paint::candy_disc;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 using paint::person;
@@ -36,11 +37,6 @@ const Color kDeep = Color(0.20, 0.08, 0.40, 1.0);  // outlines and shadows of th
 void fill_rgba(cairo_t* cr, const Color& c) {
   paint::set_color(cr, c);
   cairo_fill(cr);
-}
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
 }
 
 // A soft round glow fading to nothing at its rim.

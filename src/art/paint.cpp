@@ -18,6 +18,11 @@ Color lighter(const Color& c, double t) {
 
 Color darker(const Color& c, double t) { return Color(c.r * (1 - t), c.g * (1 - t), c.b * (1 - t), c.a); }
 
+void circle(cairo_t* cr, double x, double y, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2.0 * M_PI);
+}
+
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
   engine::rounded_rect_path(cr, x, y, w, h, r);
 }

@@ -24,6 +24,10 @@ inline const engine::Color kSkyBottom{0.14, 0.10, 0.33, 1.0};
 inline const engine::Color kWhite{1.0, 1.0, 1.0, 1.0};
 inline const engine::Color kDeepInk{0.2, 0.08, 0.48, 1.0};           // big numbers' rim and ink
 inline const engine::Color kLabelShadow{0.05, 0.02, 0.18, 0.45};     // under outlined labels
+// The blocks' candy colours, for confetti and block pictures.
+inline const engine::Color kCandy[] = {engine::Color::hex(0xFF5A67), engine::Color::hex(0xFF9F2E), engine::Color::hex(0xFFD23F),
+                                       engine::Color::hex(0x4FCF63), engine::Color::hex(0x2FC6C0), engine::Color::hex(0x4C8DFF),
+                                       engine::Color::hex(0x9A66FF), engine::Color::hex(0xFF6FB8)};
 }  // namespace palette
 
 void set_color(cairo_t* cr, const engine::Color& c);
@@ -31,6 +35,8 @@ engine::Color lighter(const engine::Color& c, double amount);
 engine::Color darker(const engine::Color& c, double amount);
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A full circle as a new sub-path.
+void circle(cairo_t* cr, double x, double y, double r);
 void vertical_gradient(cairo_t* cr, double y0, double y1, const engine::Color& top, const engine::Color& bottom);
 // Fills the current path with a vertical gradient.
 void fill_gradient(cairo_t* cr, double y0, double y1, const engine::Color& top, const engine::Color& bottom);

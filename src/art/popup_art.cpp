@@ -11,22 +11,17 @@ namespace {
 using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 namespace palette = paint::palette;
+using palette::kCandy;
 
 constexpr double kTau = 2.0 * M_PI;
 
 const Color kBerry = Color::hex(0xE0457B);
 const Color kTeal = Color::hex(0x2FC6C0);
 const Color kLater = Color(0.62, 0.56, 0.78, 1);
-const Color kCandy[] = {Color::hex(0xFF5A67), Color::hex(0xFF9F2E), Color::hex(0xFFD23F), Color::hex(0x4FCF63),
-                        Color::hex(0x2FC6C0), Color::hex(0x4C8DFF), Color::hex(0x9A66FF), Color::hex(0xFF6FB8)};
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 
 // A glossy game block, turned by `angle` about its centre.
 void block(cairo_t* cr, double cx, double cy, double side, double angle, const Color& base) {

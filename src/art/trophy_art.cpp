@@ -14,6 +14,7 @@ namespace {
 using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 using paint::set_color;
@@ -35,11 +36,6 @@ const Color kWarmLight = Color::hex(0xFFF1C9);
 constexpr double kCellLeft = 30, kCellPitchX = 205, kCellTop = 20, kCellPitchY = 246;
 constexpr double kCellW = 190, kCellH = 196;
 constexpr double kPlankFront = 36;
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 
 void fill(cairo_t* cr, const Color& c) {
   set_color(cr, c);
