@@ -1,8 +1,9 @@
 #include "src/achievements/achievement_level_progress_panel.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
+#include "engine/text/digits.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "src/achievements/achievement_manager.h"
@@ -21,15 +22,18 @@ using namespace achievement_widget_art;
 // the first, the half-way row the "half way" cup. The 80 and 100 rows have no cup and stay
 // locked with their template's titles.
 const AchievementLevelProgressPanel::Milestone AchievementLevelProgressPanel::MILESTONES[4] = {
-    {15, "progress_15", "🚶", "۱۵٪ از مراحل"},
-    {50, "progress_65", "🏃", "۵۰٪ از مراحل"},
-    {80, "progress_80", "🏁", "۸۰٪ از مراحل"},
-    {100, "progress_100", "👑", "۱۰۰٪ از مراحل"},
+    {15, "progress_15", "🚶"},
+    {50, "progress_65", "🏃"},
+    {80, "progress_80", "🏁"},
+    {100, "progress_100", "👑"},
 };
 
 namespace {
 
 std::string element(int percent, const char* part) { return "M" + std::to_string(percent) + part; }
+
+// The template's title of a row: its share of the road.
+std::string road_share(int percent) { return engine::percent_label(std::to_string(percent)) + " از مراحل"; }
 
 }  // namespace
 
@@ -51,7 +55,7 @@ std::unique_ptr<AchievementLevelProgressPanel> AchievementLevelProgressPanel::bu
     widget_kit::set_text(widget_kit::text(row, element(m.percent, "Mark"), PANEL_MARK_RECT, widget_kit::mark_style(32)),
                          m.mark);
     widget_kit::set_text(widget_kit::text(row, element(m.percent, "Title"), PANEL_TITLE_RECT, widget_kit::title_style(26)),
-                         m.title);
+                         road_share(m.percent));
     widget_kit::text(row, element(m.percent, "Status"), PANEL_STATUS_RECT, widget_kit::mark_style(30));
   }
   return panel;
@@ -69,9 +73,8 @@ void AchievementLevelProgressPanel::refresh() {
   if (!mgr) return;
   const double p = mgr->get_level_completion_percent(total_levels);
   if (auto* label = find_child_as<Label>("PercentLabel")) {
-    char text[96];
-    std::snprintf(text, sizeof text, PERCENT_TEXT, static_cast<int>(std::lround(p)));
-    label->set_text(text);
+    // The house form of a percentage, so the sign sits on the same side as everywhere else.
+    label->set_text(PERCENT_PREFIX + engine::percent_label(std::to_string(std::lround(p))));
   }
   // Past 100 the bar stays full; the label tells the rest.
   if (auto* bar = find_child_as<engine::ProgressBar>("ProgressBar")) bar->set_value(p);

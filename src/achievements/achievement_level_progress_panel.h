@@ -21,19 +21,20 @@ class AchievementManager;
 class AchievementLevelProgressPanel : public engine::Control {
  public:
   static constexpr const char* SCENE_PATH = "scenes/AchievementLevelProgressPanel";
-  static constexpr const char* PERCENT_TEXT = "پیشرفت مرحله‌ای: %d٪";
+  // Followed by the rounded percentage and its sign.
+  static constexpr const char* PERCENT_PREFIX = "پیشرفت مرحله‌ای: ";
   static constexpr const char* STATUS_REACHED = "✅";
   static constexpr const char* STATUS_LOCKED = "🔒";
   static inline const engine::Color REACHED_COLOR{1.0, 0.843, 0.0, 1.0};
   static inline const engine::Color LOCKED_COLOR{0.75, 0.75, 0.75, 1.0};
 
-  // A milestone row: its percent (the element names M<percent>Status, M<percent>Title),
-  // the achievement it follows, its mark and the title the template gives it.
+  // A milestone row: its percent (the element names M<percent>Status, M<percent>Title)
+  // the achievement it follows and its mark. The template titles it with its percent; the
+  // achievement's own title replaces that when the catalogue has it.
   struct Milestone {
     int percent;
     const char* achievement_id;
     const char* mark;
-    const char* title;
   };
   static const Milestone MILESTONES[4];
 
