@@ -84,6 +84,15 @@ TEST_P(WidgetsPicture, DropdownOpen) {
   auto* w = place(AchievementHudWidget::build(), kToggle);
   w->toggle();
   save("dropdown_open");
+  // The level HUD's list at its end: the one-tier cups, one of them earned.
+  w->toggle();
+  for (int level = 1; level <= 9; ++level) ach->report_level_completed(level, 2);
+  auto* level_list = place(AchievementHudWidget::build("hudl"), kToggle);
+  level_list->toggle();
+  auto* scroll = level_list->find_child_as<engine::ScrollContainer>("Scroll");
+  ASSERT_NE(scroll, nullptr);
+  scroll->set_scroll_vertical(scroll->max_scroll());
+  save("dropdown_hudl_end");
 }
 
 TEST_P(WidgetsPicture, BadgeButtonClosedAndOpen) {
