@@ -9,9 +9,14 @@
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
+#include "src/achievements/achievement_badge_button.h"
+#include "src/achievements/achievement_hud_widget.h"
+#include "src/achievements/achievement_level_progress_panel.h"
+#include "src/achievements/achievement_row.h"
 #include "src/achievements/achievement_scene.h"
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
+#include "src/art/achievement_widget_art.h"
 #include "src/art/board_art.h"
 #include "src/art/cup_art.h"
 #include "src/art/leaderboard_art.h"
@@ -138,6 +143,26 @@ void register_scenes() {
         engine::TextureLibrary::shared().prepare(AchievementScene::cup_paths(), progress);
         return engine::TextureLibrary::shared().prepare(trophy_art::all_paths());
       });
+  // The achievement list widgets and the level-progress panel: no screen places them yet;
+  // the rows show the cups' round badges.
+  register_achievement_widget_art();
+  {
+    const auto widget_pictures = [](const engine::SceneTemplates::Progress& progress) {
+      std::vector<std::string> paths = achievement_widget_art::all_paths();
+      for (const std::string& p : cup_art::all_paths()) {
+        if (p.ends_with(".png")) paths.push_back(p);
+      }
+      return engine::TextureLibrary::shared().prepare(paths, progress);
+    };
+    templates.register_template(AchievementRow::SCENE_PATH, [] { return AchievementRow::build(); }, widget_pictures);
+    templates.register_template(
+        AchievementBadgeButton::SCENE_PATH, [] { return AchievementBadgeButton::build(); }, widget_pictures);
+    templates.register_template(
+        AchievementHudWidget::SCENE_PATH, [] { return AchievementHudWidget::build(); }, widget_pictures);
+    templates.register_template(
+        AchievementLevelProgressPanel::SCENE_PATH, [] { return AchievementLevelProgressPanel::build(); },
+        widget_pictures);
+  }
 #if WOBBIN_DEBUG_BUILD
   templates.register_template(
       TestScreen::SCENE_PATH, [] { return TestScreen::build(); },
