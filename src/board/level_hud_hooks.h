@@ -36,6 +36,8 @@ class LevelHudHooks {
   // close is announced on the signal intro_end() gives (none without an intro).
   virtual bool start_intro(const LevelRecord& /*level_data*/) { return false; }
   virtual engine::Signal<>* intro_end() { return nullptr; }
+  // The HUD's own in-game menu is open.
+  virtual bool is_menu_open() const { return false; }
 };
 
 }  // namespace wobbin

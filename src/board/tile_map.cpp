@@ -13,6 +13,7 @@
 #include "src/audio/sounds.h"
 #include "src/board/board_tile_set.h"
 #include "src/board/board_nodes.h"
+#include "src/board/level_hud_hooks.h"
 #include "src/board/rules/piece_deal.h"
 #include "src/core/global.h"
 #include "src/core/level_selection.h"
@@ -241,6 +242,11 @@ void TileMap::_emit_run_ended(const std::string& reason) {
 void TileMap::set_tutorial(engine::Node* node, BoardTutorial* tutorial) {
   tutorial_node_ = node && tutorial ? engine::Ref<engine::Node>(node) : engine::Ref<engine::Node>();
   tutorial_ = node ? tutorial : nullptr;
+}
+
+bool TileMap::is_menu_panel_visible() const {
+  const LevelHudHooks* level_hud = hud_->level_hooks();
+  return menu_.is_visible() || (level_hud && level_hud->is_menu_open());
 }
 
 void TileMap::_on_start_button_pressed() { start_task(this, _start_endless()); }

@@ -113,6 +113,8 @@ class TileMap : public BoardTileLayer {
   // Achievement popups pause the run while any is up; calls nest.
   void set_achievement_popup_active(bool active);
   bool _achievement_popup_up() const { return popup_pause_.ref_count > 0; }
+  // The board's in-game menu or the level HUD's is open.
+  bool is_menu_panel_visible() const;
   // Set by the tutorial while a step holds the game.
   bool _ob_paused = false;
 

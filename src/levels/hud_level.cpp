@@ -338,6 +338,8 @@ bool HUDLevel::close_game_over_for_revive(double duration) {
 
 bool HUDLevel::open_buy_tool_popup(Tool tool, int64_t coins) { return e_->shop.open_buy_tool_popup(tool, coins); }
 
+bool HUDLevel::is_menu_open() const { return e_ && e_->menu.is_open(); }
+
 void HUDLevel::_on_menu_pressed() { e_->menu._on_menu_pressed(); }
 void HUDLevel::_on_resume_pressed() { e_->menu._on_resume_pressed(); }
 void HUDLevel::_on_retry_pressed() { e_->menu._on_retry_pressed(); }

@@ -83,6 +83,7 @@ class HUDLevel : public engine::CanvasLayer, public BoardHud {
     return true;
   }
   engine::Signal<>* intro_end() override { return &intro_finished; }
+  bool is_menu_open() const override;
   void _request_intro_skip();
   void _on_intro_panel_gui_input(engine::InputEvent& event);
   std::vector<engine::CanvasItem*> _get_intro_stagger_nodes() const;

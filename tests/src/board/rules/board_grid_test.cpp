@@ -310,6 +310,46 @@ TEST(BoardGridTest, TutorialQueriesUseBoardLocalCells) {
   EXPECT_TRUE(grid.ob_find_spot({}).empty());
 }
 
+// Stone and ice, whole or cracked, are neither free nor filled normal cells; ice whose last
+// hit broke it is a normal cell again, filled until its tile is erased.
+TEST(BoardGridTest, TutorialCellTestsOverEveryKindOfCell) {
+  BoardGrid grid;
+  // Board-local row 0: stone, three ice cells (two with one hit each), a block, free cells.
+  grid.init_cell_types({{0, 0}}, {{1, 0}, {2, 0}, {3, 0}});
+  grid.set_tile(BoardGrid::to_tile({4, 0}), BoardGrid::block_tile({2, 0}));
+  const Vec2i cracked{2, 0}, broken{3, 0};
+  ASSERT_EQ(grid.damage_ice(BoardGrid::to_tile(cracked)), IceHit::cracked);
+  while (grid.damage_ice(BoardGrid::to_tile(broken)) != IceHit::broke) {
+  }
+  struct Case {
+    const char* name;
+    Vec2i cell;
+    bool free, filled_normal;
+  };
+  const std::vector<Case> cases{
+      {"stone", {0, 0}, false, false},
+      {"whole ice", {1, 0}, false, false},
+      {"cracked ice", cracked, false, false},
+      {"broken ice, tile kept", broken, false, true},
+      {"block", {4, 0}, false, true},
+      {"free", {5, 0}, true, false},
+      {"above the board", {5, -1}, false, false},
+      {"right of the board", {9, 0}, false, false},
+      {"left of the board", {-1, 0}, false, false},
+      {"below the board", {0, 9}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(grid.ob_is_free_cell(c.cell), c.free);
+    EXPECT_EQ(grid.ob_is_filled_normal(c.cell), c.filled_normal);
+  }
+  // Row order: the broken ice comes before the block.
+  EXPECT_EQ(grid.ob_any_filled_cell(), broken);
+  grid.erase_tile(BoardGrid::to_tile(broken));
+  EXPECT_TRUE(grid.ob_is_free_cell(broken));
+  EXPECT_EQ(grid.ob_any_filled_cell(), (Vec2i{4, 0}));
+}
+
 TEST(BoardGridTest, FindSpotTakesTheNearestDropToTheMiddleThatClearsNothing) {
   BoardGrid grid = sketch_board({
       ".........",
