@@ -1,0 +1,319 @@
+#include "src/art/cup_models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "src/art/paint.h"
+
+namespace wobbin::cup_art {
+namespace {
+
+using engine::Color;
+using engine::Mesh;
+using engine::MeshVertex;
+using engine::Surface;
+using engine::Vec2;
+using engine::Vec3;
+using paint::darker;
+using paint::lighter;
+
+constexpr int kAround = 72;       // lathe segments
+constexpr double kFloor = 236.0;  // the foot's underside in the picture
+constexpr double kUnit = 100.0;   // picture pixels per model unit
+
+// A point of the outline: radius and height in picture pixels (y down, as drawn).
+struct ProfilePoint {
+  double r, y;
+  Color colour;
+  Surface surface = Surface::Metal;
+};
+// A smooth stretch of the outline; stretches meet at sharp edges.
+using Run = std::vector<ProfilePoint>;
+
+Vec2 cubic(Vec2 a, Vec2 b, Vec2 c, Vec2 d, double t) {
+  const double u = 1.0 - t;
+  return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
+}
+Vec2 cubic_tangent(Vec2 a, Vec2 b, Vec2 c, Vec2 d, double t) {
+  const double u = 1.0 - t;
+  return (b - a) * (3 * u * u) + (c - b) * (6 * u * t) + (d - c) * (3 * t * t);
+}
+
+// The bowl's outside as the picture draws it (right half, radius against height).
+const Vec2 kBowl[4] = {{0, 146}, {46, 146}, {78, 100}, {78, 44}};
+
+// The bowl's outer radius at picture height `y` (between its rim and its floor).
+double bowl_radius(double y) {
+  double lo = 0.0, hi = 1.0;  // y falls as t grows
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (lo + hi) * 0.5;
+    (cubic(kBowl[0], kBowl[1], kBowl[2], kBowl[3], mid).y > y ? lo : hi) = mid;
+  }
+  return cubic(kBowl[0], kBowl[1], kBowl[2], kBowl[3], lo).x;
+}
+
+Vec3 model_point(double x, double y, double z) { return {x / kUnit, (kFloor - y) / kUnit, z / kUnit}; }
+
+void add_quad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+// Turns each run about the vertical axis.
+void lathe(Mesh& mesh, const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.size() < 2) continue;
+    const auto first = static_cast<uint32_t>(mesh.vertices.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+      const ProfilePoint& prev = run[i == 0 ? 0 : i - 1];
+      const ProfilePoint& next = run[std::min(i + 1, run.size() - 1)];
+      // Along the outline (radius out, height up), the outside lies to its right.
+      const double dr = next.r - prev.r, dh = prev.y - next.y;
+      const double len = std::hypot(dr, dh);
+      const double nr = len > 0 ? dh / len : 1.0, nh = len > 0 ? -dr / len : 0.0;
+      for (int k = 0; k <= kAround; ++k) {
+        const double a = 2.0 * M_PI * k / kAround;
+        const double s = std::sin(a), c = std::cos(a);
+        MeshVertex v;
+        v.position = model_point(run[i].r * s, run[i].y, run[i].r * c);
+        v.normal = Vec3{nr * s, nh, nr * c}.normalized();
+        v.colour = run[i].colour;
+        v.surface = run[i].surface;
+        mesh.vertices.push_back(v);
+      }
+    }
+    const uint32_t stride = kAround + 1;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+      if (run[i].r <= 0.0 && run[i + 1].r <= 0.0) continue;
+      for (int k = 0; k < kAround; ++k) {
+        const uint32_t a = first + static_cast<uint32_t>(i) * stride + k;
+        add_quad(mesh, a, a + 1, a + stride + 1, a + stride);
+      }
+    }
+  }
+}
+
+std::vector<Run> outline(const CupLook& look) {
+  const Color metal = look.base;
+  const Color rim = lighter(look.base, 0.25);
+  std::vector<Run> runs;
+  auto arc = [](Run& run, double cr, double cy, double radius, double from_deg, double to_deg, int steps,
+                const Color& colour, Surface surface = Surface::Metal) {
+    for (int i = 0; i <= steps; ++i) {
+      const double a = engine::deg_to_rad(engine::lerp(from_deg, to_deg, double(i) / steps));
+      run.push_back({cr + radius * std::cos(a), cy - radius * std::sin(a), colour, surface});
+    }
+  };
+  // The foot's underside, then its plate: rounded edges and the enamel band round it.
+  runs.push_back({{0, kFloor, metal}, {61, kFloor, metal}});
+  Run plate;
+  arc(plate, 61, 227, 9, -90, 0, 6, metal);
+  runs.push_back(plate);
+  runs.push_back({{70, 227, metal}, {68, 229, metal}});
+  runs.push_back({{67.5, 229, look.ground, Surface::Enamel},
+                  {68.5, 225, look.ground, Surface::Enamel},
+                  {68.5, 220, look.ground, Surface::Enamel},
+                  {67.5, 216, look.ground, Surface::Enamel}});
+  runs.push_back({{68, 216, metal}, {70, 217, metal}});
+  Run top;
+  arc(top, 61, 217, 9, 0, 90, 6, metal);
+  top.push_back({54, 208, metal});
+  runs.push_back(top);
+  // The bell up to the stem, the stem with its knob, and the collar under the bowl.
+  Run bell;
+  const Vec2 b[4] = {{54, 208}, {46, 198}, {18, 194}, {18, 176}};
+  for (int i = 0; i <= 12; ++i) {
+    const Vec2 p = cubic(b[0], b[1], b[2], b[3], i / 12.0);
+    bell.push_back({p.x, p.y, metal});
+  }
+  runs.push_back(bell);
+  runs.push_back({{18, 176, metal}, {11, 176, metal}});
+  const double knob_end = 9.5 * std::sqrt(1.0 - (11.0 / 21.0) * (11.0 / 21.0));
+  runs.push_back({{11, 176, metal}, {11, 164 + knob_end, metal}});
+  Run knob;
+  const double knob_angle = std::acos(11.0 / 21.0);
+  for (int i = 0; i <= 12; ++i) {
+    const double a = engine::lerp(-knob_angle, knob_angle, i / 12.0);
+    knob.push_back({21 * std::cos(a), 164 - 9.5 * std::sin(a), rim});
+  }
+  runs.push_back(knob);
+  const double collar_end = 8.0 * std::sqrt(1.0 - (11.0 / 28.0) * (11.0 / 28.0));
+  runs.push_back({{11, 164 - knob_end, metal}, {11, 146 + collar_end, metal}});
+  Run collar;
+  const double collar_angle = std::acos(11.0 / 28.0);
+  for (int i = 0; i <= 6; ++i) {
+    const double a = engine::lerp(-collar_angle, 0.0, i / 6.0);
+    collar.push_back({28 * std::cos(a), 146 - 8 * std::sin(a), metal});
+  }
+  runs.push_back(collar);
+  // The bowl's outside from where the collar meets it, its rolled rim, and its inside.
+  Run bowl;
+  double t0 = 0.0;
+  while (t0 < 1.0 && cubic(kBowl[0], kBowl[1], kBowl[2], kBowl[3], t0).x < 26.0) t0 += 0.005;
+  for (int i = 0; i <= 28; ++i) {
+    const Vec2 p = cubic(kBowl[0], kBowl[1], kBowl[2], kBowl[3], engine::lerp(t0, 1.0, i / 28.0));
+    bowl.push_back({p.x, p.y, metal});
+  }
+  runs.push_back(bowl);
+  Run lip;
+  arc(lip, 76, 40, 4.5, -60, 180, 12, rim);
+  runs.push_back(lip);
+  Run inside;
+  for (int i = 0; i <= 20; ++i) {
+    const double t = 1.0 - i / 20.0;
+    const Vec2 p = cubic(kBowl[0], kBowl[1], kBowl[2], kBowl[3], t);
+    const double depth = i / 20.0;
+    inside.push_back({p.x * (71.5 / 78.0), 40 + (p.y - 40) * 0.9, lerp(look.shadow, look.deep, depth)});
+  }
+  runs.push_back(inside);
+  return runs;
+}
+
+// A round tube along the handle's curve, in the picture's plane, leaving off where it
+// goes into the bowl.
+void handle(Mesh& mesh, const CupLook& look, int side) {
+  constexpr int kRing = 14, kSteps = 40;
+  constexpr double kRadius = 8.0;
+  const Vec2 c[4] = {{62, 58}, {14, 42}, {8, 114}, {82, 124}};
+  std::vector<double> ts;
+  for (int i = 0; i <= kSteps * 4; ++i) {
+    const double t = double(i) / (kSteps * 4);
+    const Vec2 p = cubic(c[0], c[1], c[2], c[3], t);
+    const double r = 128.0 - p.x;
+    if (r > bowl_radius(p.y) - 3.0) ts.push_back(t);
+  }
+  if (ts.size() < 2) return;
+  const double t_from = ts.front(), t_to = ts.back();
+  const auto first = static_cast<uint32_t>(mesh.vertices.size());
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = engine::lerp(t_from, t_to, double(i) / kSteps);
+    const Vec2 p = cubic(c[0], c[1], c[2], c[3], t);
+    Vec2 d = cubic_tangent(c[0], c[1], c[2], c[3], t);
+    const double len = std::hypot(d.x, d.y);
+    d = d * (1.0 / len);
+    // In model space: x mirrored for the right handle, y up.
+    const Vec3 centre = model_point(side * (128.0 - p.x), p.y, 0.0);
+    const Vec3 tangent{-side * d.x, -d.y, 0.0};
+    const Vec3 across{-tangent.y, tangent.x, 0.0};
+    const Vec3 out{0, 0, 1};
+    for (int k = 0; k <= kRing; ++k) {
+      const double a = 2.0 * M_PI * k / kRing;
+      const Vec3 n = across * std::cos(a) + out * std::sin(a);
+      MeshVertex v;
+      v.position = centre + n * (kRadius / kUnit);
+      v.normal = n;
+      v.colour = look.base;
+      mesh.vertices.push_back(v);
+    }
+  }
+  const uint32_t stride = kRing + 1;
+  for (int i = 0; i < kSteps; ++i) {
+    for (int k = 0; k < kRing; ++k) {
+      const uint32_t a = first + i * stride + k;
+      add_quad(mesh, a, a + 1, a + stride + 1, a + stride);
+    }
+  }
+}
+
+// A point of the bowl's front at picture offset `x` from the axis and height `y`, lifted
+// by `lift`, with the bowl's normal there.
+MeshVertex on_bowl(double x, double y, double lift, const Color& colour, Surface surface) {
+  const double r = bowl_radius(y);
+  const double z = std::sqrt(std::max(r * r - x * x, 0.0));
+  // The outline's slope there turns the normal up or down.
+  const double slope = (bowl_radius(y + 0.5) - bowl_radius(y - 0.5));
+  const double a = std::atan2(x, z);
+  MeshVertex v;
+  v.normal = Vec3{std::sin(a), slope, std::cos(a)}.normalized();
+  v.position = model_point(x, y, z) + v.normal * (lift / kUnit);
+  v.colour = colour;
+  v.surface = surface;
+  return v;
+}
+
+// A disc of rings laid over the bowl: `radii` in picture pixels, a colour per ring.
+void disc(Mesh& mesh, double cx, double cy, const std::vector<double>& radii, const std::vector<Color>& colours,
+          Surface surface, double lift) {
+  constexpr int kSegments = 40;
+  const auto first = static_cast<uint32_t>(mesh.vertices.size());
+  for (size_t ring = 0; ring < radii.size(); ++ring) {
+    for (int k = 0; k <= kSegments; ++k) {
+      const double a = 2.0 * M_PI * k / kSegments;
+      mesh.vertices.push_back(on_bowl(cx + radii[ring] * std::cos(a), cy - radii[ring] * std::sin(a), lift,
+                                      colours[ring], surface));
+    }
+  }
+  const uint32_t stride = kSegments + 1;
+  for (size_t ring = 0; ring + 1 < radii.size(); ++ring) {
+    for (int k = 0; k < kSegments; ++k) {
+      const uint32_t a = first + static_cast<uint32_t>(ring) * stride + k;
+      add_quad(mesh, a, a + 1, a + stride + 1, a + stride);
+    }
+  }
+}
+
+// A flat shape (picture pixels about the medallion's centre) laid over the bowl as a fan.
+void emblem_shape(Mesh& mesh, const std::vector<Vec2>& outline, Vec2 centre, Vec2 at, const Color& colour,
+                  double lift) {
+  const auto first = static_cast<uint32_t>(mesh.vertices.size());
+  mesh.vertices.push_back(on_bowl(at.x + centre.x, at.y + centre.y, lift, colour, Surface::Metal));
+  for (const Vec2& p : outline) mesh.vertices.push_back(on_bowl(at.x + p.x, at.y + p.y, lift, colour, Surface::Metal));
+  const auto n = static_cast<uint32_t>(outline.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    mesh.indices.insert(mesh.indices.end(), {first, first + 1 + i, first + 1 + (i + 1) % n});
+  }
+}
+
+Mesh medallion(const CupLook& look) {
+  Mesh m;
+  // Metal bezel, then the enamel: lighter towards the upper left as in the picture.
+  disc(m, 0, 93, {40, 37, 34}, {look.light, look.base, look.deep}, Surface::Metal, 1.6);
+  disc(m, 0, 93, {34, 22, 10, 0}, {darker(look.ground, 0.12), look.ground, lighter(look.ground, 0.2),
+                                   lighter(look.ground, 0.35)},
+       Surface::Enamel, 2.0);
+  const Color gold = Color::hex(0xFFD83D);
+  const Vec2 at{0, 93};
+  if (look.emblem == CupLook::Emblem::Crown) {
+    // Three points over a band, as the picture's crown; convex pieces, each a fan.
+    emblem_shape(m, {{-20, 14}, {20, 14}, {20, 6}, {-20, 6}}, {0, 10}, at, gold, 2.6);
+    for (double x : {-14.0, 0.0, 14.0}) {
+      const double tip = x == 0.0 ? -20.0 : -15.0;
+      emblem_shape(m, {{x - 7, 7}, {x + 7, 7}, {x, tip}}, {x, 0}, at, gold, 2.6);
+    }
+  } else if (look.emblem == CupLook::Emblem::Infinity) {
+    // Two rings side by side.
+    for (double side : {-1.0, 1.0}) {
+      std::vector<Vec2> ring;
+      for (int k = 0; k < 18; ++k) {
+        const double a = 2.0 * M_PI * k / 18;
+        ring.push_back({side * 10 + 10 * std::cos(a), 8 * std::sin(a)});
+      }
+      emblem_shape(m, ring, {side * 10, 0}, at, gold, 2.6);
+      std::vector<Vec2> hole;
+      for (int k = 0; k < 18; ++k) {
+        const double a = 2.0 * M_PI * k / 18;
+        hole.push_back({side * 10 + 4.5 * std::cos(a), 3.5 * std::sin(a)});
+      }
+      emblem_shape(m, hole, {side * 10, 0}, at, look.ground, 3.0);
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+Mesh lathe_cup(const CupLook& look) {
+  Mesh mesh;
+  lathe(mesh, outline(look));
+  handle(mesh, look, -1);
+  handle(mesh, look, 1);
+  Mesh front = medallion(look);
+  // Lifted in the sort over the bowl it lies on, the emblem over the enamel over the bezel.
+  const size_t bezel = 2 * 40 * 2, enamel = 3 * 40 * 2;
+  front.bias.assign(front.triangle_count(), 0.06f);
+  for (size_t t = bezel; t < front.triangle_count(); ++t) front.bias[t] = t < bezel + enamel ? 0.08f : 0.1f;
+  mesh.append(front);
+  return mesh;
+}
+
+}  // namespace wobbin::cup_art
