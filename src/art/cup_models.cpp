@@ -180,7 +180,7 @@ void handle(Mesh& mesh, const CupLook& look, int side) {
     const double t = double(i) / (kSteps * 4);
     const Vec2 p = cubic(c[0], c[1], c[2], c[3], t);
     const double r = 128.0 - p.x;
-    if (r > bowl_radius(p.y) - 3.0) ts.push_back(t);
+    if (r > bowl_radius(p.y) + 1.0) ts.push_back(t);
   }
   if (ts.size() < 2) return;
   const double t_from = ts.front(), t_to = ts.back();
@@ -252,51 +252,111 @@ void disc(Mesh& mesh, double cx, double cy, const std::vector<double>& radii, co
   }
 }
 
-// A flat shape (picture pixels about the medallion's centre) laid over the bowl as a fan.
-void emblem_shape(Mesh& mesh, const std::vector<Vec2>& outline, Vec2 centre, Vec2 at, const Color& colour,
-                  double lift) {
+bool in_polygon(const std::vector<Vec2>& poly, Vec2 p) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
+double segment_distance(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const double t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
+  const Vec2 q = a + ab * t;
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// The emblem's colour at `p` (picture pixels about the medallion's centre), as the picture
+// paints it at this size; the enamel's where there is none.
+Color emblem_at(const CupLook& look, Vec2 p, const Color& enamel) {
+  constexpr double s = 0.3;  // the picture's emblem units to pixels
+  const Color edge = darker(look.ground, 0.55);
+  auto disc_at = [&](double x, double y, double r) { return std::hypot(p.x - x * s, p.y - y * s) <= r * s; };
+  if (look.emblem == CupLook::Emblem::Crown) {
+    static const std::vector<Vec2> crown = {{-54 * s, 34 * s}, {-64 * s, -28 * s}, {-30 * s, 0},  {0, -48 * s},
+                                            {30 * s, 0},       {64 * s, -28 * s},  {54 * s, 34 * s}};
+    for (int i = 0; i < 3; ++i) {
+      if (disc_at(-32 + i * 32, 35, 7)) return i == 1 ? Color::hex(0x3FA8FF) : Color::hex(0xFF4D6A);
+    }
+    if (p.x > -56 * s && p.x < 56 * s && p.y > 24 * s && p.y < 46 * s) return Color::hex(0xF0A012);
+    for (double x : {-64.0, 0.0, 64.0}) {
+      if (disc_at(x, x == 0 ? -52 : -32, 10)) return Color::hex(0xFFE36A);
+    }
+    if (in_polygon(crown, p)) {
+      return lerp(Color::hex(0xFFF1A0), Color::hex(0xFFB91F), std::clamp((p.y + 48 * s) / (82 * s), 0.0, 1.0));
+    }
+    for (double x : {-64.0, 0.0, 64.0}) {
+      if (disc_at(x, x == 0 ? -52 : -32, 14)) return edge;
+    }
+    for (size_t i = 0, j = crown.size() - 1; i < crown.size(); j = i++) {
+      if (segment_distance(p, crown[j], crown[i]) < 1.3) return edge;
+    }
+    return enamel;
+  }
+  if (look.emblem == CupLook::Emblem::Infinity) {
+    static const std::vector<Vec2> curve = [] {
+      std::vector<Vec2> c;
+      for (int i = 0; i <= 96; ++i) {
+        const double t = 2.0 * M_PI * i / 96, sn = std::sin(t), d = 1 + sn * sn;
+        c.push_back({74 * s * std::cos(t) / d, 96 * s * sn * std::cos(t) / d});
+      }
+      return c;
+    }();
+    double best = 1e9;
+    for (size_t i = 1; i < curve.size(); ++i) best = std::min(best, segment_distance(p, curve[i - 1], curve[i]));
+    if (best <= 12 * s * 0.75) return Color(1, 1, 1);
+    if (best <= 12 * s * 0.75 + 1.4) return edge;
+  }
+  return enamel;
+}
+
+// The medallion's enamel laid over the bowl with its emblem in it: a fine ring grid whose
+// corners take the emblem's colours, averaged over the corner's neighbourhood so edges
+// come out soft rather than stepped.
+void enamel(Mesh& mesh, const CupLook& look, double cx, double cy, double radius, double lift) {
+  constexpr int kRings = 26, kSegments = 96;
   const auto first = static_cast<uint32_t>(mesh.vertices.size());
-  mesh.vertices.push_back(on_bowl(at.x + centre.x, at.y + centre.y, lift, colour, Surface::Metal));
-  for (const Vec2& p : outline) mesh.vertices.push_back(on_bowl(at.x + p.x, at.y + p.y, lift, colour, Surface::Metal));
-  const auto n = static_cast<uint32_t>(outline.size());
-  for (uint32_t i = 0; i < n; ++i) {
-    mesh.indices.insert(mesh.indices.end(), {first, first + 1 + i, first + 1 + (i + 1) % n});
+  const Color light = lighter(look.ground, 0.35), dark = darker(look.ground, 0.12);
+  auto enamel_at = [&](Vec2 p) {
+    const double d = std::hypot(p.x + radius * 0.35, p.y + radius * 0.45) / (radius * 1.45);
+    return lerp(light, dark, std::clamp(d, 0.0, 1.0));
+  };
+  const double step = radius / kRings;
+  for (int ring = 0; ring <= kRings; ++ring) {
+    const double r = radius * ring / kRings;
+    for (int k = 0; k <= kSegments; ++k) {
+      const double a = 2.0 * M_PI * k / kSegments;
+      const Vec2 p{r * std::cos(a), -r * std::sin(a)};
+      Color sum{0, 0, 0, 0};
+      int n = 0;
+      for (double ox : {-0.5, 0.0, 0.5}) {
+        for (double oy : {-0.5, 0.0, 0.5}) {
+          const Vec2 q{p.x + ox * step, p.y + oy * step};
+          sum = sum + emblem_at(look, q, enamel_at(q));
+          ++n;
+        }
+      }
+      mesh.vertices.push_back(on_bowl(cx + p.x, cy + p.y, lift, sum * (1.0 / n), Surface::Enamel));
+    }
+  }
+  const uint32_t stride = kSegments + 1;
+  for (int ring = 0; ring < kRings; ++ring) {
+    for (int k = 0; k < kSegments; ++k) {
+      const uint32_t a = first + ring * stride + k;
+      add_quad(mesh, a, a + 1, a + stride + 1, a + stride);
+    }
   }
 }
 
 Mesh medallion(const CupLook& look) {
   Mesh m;
-  // Metal bezel, then the enamel: lighter towards the upper left as in the picture.
+  // A metal bezel round the enamel, as in the picture.
   disc(m, 0, 93, {40, 37, 34}, {look.light, look.base, look.deep}, Surface::Metal, 1.6);
-  disc(m, 0, 93, {34, 22, 10, 0}, {darker(look.ground, 0.12), look.ground, lighter(look.ground, 0.2),
-                                   lighter(look.ground, 0.35)},
-       Surface::Enamel, 2.0);
-  const Color gold = Color::hex(0xFFD83D);
-  const Vec2 at{0, 93};
-  if (look.emblem == CupLook::Emblem::Crown) {
-    // Three points over a band, as the picture's crown; convex pieces, each a fan.
-    emblem_shape(m, {{-20, 14}, {20, 14}, {20, 6}, {-20, 6}}, {0, 10}, at, gold, 2.6);
-    for (double x : {-14.0, 0.0, 14.0}) {
-      const double tip = x == 0.0 ? -20.0 : -15.0;
-      emblem_shape(m, {{x - 7, 7}, {x + 7, 7}, {x, tip}}, {x, 0}, at, gold, 2.6);
-    }
-  } else if (look.emblem == CupLook::Emblem::Infinity) {
-    // Two rings side by side.
-    for (double side : {-1.0, 1.0}) {
-      std::vector<Vec2> ring;
-      for (int k = 0; k < 18; ++k) {
-        const double a = 2.0 * M_PI * k / 18;
-        ring.push_back({side * 10 + 10 * std::cos(a), 8 * std::sin(a)});
-      }
-      emblem_shape(m, ring, {side * 10, 0}, at, gold, 2.6);
-      std::vector<Vec2> hole;
-      for (int k = 0; k < 18; ++k) {
-        const double a = 2.0 * M_PI * k / 18;
-        hole.push_back({side * 10 + 4.5 * std::cos(a), 3.5 * std::sin(a)});
-      }
-      emblem_shape(m, hole, {side * 10, 0}, at, look.ground, 3.0);
-    }
-  }
+  enamel(m, look, 0, 93, 34, 1.6);
   return m;
 }
 
@@ -308,11 +368,8 @@ Mesh lathe_cup(const CupLook& look) {
   handle(mesh, look, -1);
   handle(mesh, look, 1);
   Mesh front = medallion(look);
-  // Lifted in the sort over the bowl it lies on, the emblem over the enamel over the bezel.
-  const size_t bezel = 2 * 40 * 2, enamel = 3 * 40 * 2;
-  front.bias.assign(front.triangle_count(), 0.06f);
-  for (size_t t = bezel; t < front.triangle_count(); ++t) front.bias[t] = t < bezel + enamel ? 0.08f : 0.1f;
-  mesh.append(front);
+  // Lifted in the sort over the bowl it lies on.
+  mesh.append(front, 0.08f);
   return mesh;
 }
 
