@@ -18,7 +18,7 @@ using engine::Vec3;
 using paint::darker;
 using paint::lighter;
 
-constexpr int kAround = 72;       // lathe segments
+constexpr int kAround = 48;       // lathe segments
 constexpr double kFloor = 236.0;  // the foot's underside in the picture
 constexpr double kUnit = 100.0;   // picture pixels per model unit
 
@@ -172,7 +172,7 @@ std::vector<Run> outline(const CupLook& look) {
 // A round tube along the handle's curve, in the picture's plane, leaving off where it
 // goes into the bowl.
 void handle(Mesh& mesh, const CupLook& look, int side) {
-  constexpr int kRing = 14, kSteps = 40;
+  constexpr int kRing = 12, kSteps = 32;
   constexpr double kRadius = 8.0;
   const Vec2 c[4] = {{62, 58}, {14, 42}, {8, 114}, {82, 124}};
   std::vector<double> ts;
@@ -318,7 +318,7 @@ Color emblem_at(const CupLook& look, Vec2 p, const Color& enamel) {
 // corners take the emblem's colours, averaged over the corner's neighbourhood so edges
 // come out soft rather than stepped.
 void enamel(Mesh& mesh, const CupLook& look, double cx, double cy, double radius, double lift) {
-  constexpr int kRings = 26, kSegments = 96;
+  constexpr int kRings = 18, kSegments = 64;
   const auto first = static_cast<uint32_t>(mesh.vertices.size());
   const Color light = lighter(look.ground, 0.35), dark = darker(look.ground, 0.12);
   auto enamel_at = [&](Vec2 p) {
