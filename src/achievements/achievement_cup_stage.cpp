@@ -147,7 +147,6 @@ void AchievementCupStage::measure() {
   if (auto t = create_tween()) {
     t->tween_method<double>([this](double s) { spin_speed_ = s; }, SPIN_START, SPIN_REST, SPIN_EASE_SECONDS)
         .set_trans(engine::Trans::Cubic)
-        .set_trans(engine::Trans::Sine)
         .set_ease(engine::Ease::Out);
   }
   bob_amplitude_ = BOB_SHARE * box_.size.y;
