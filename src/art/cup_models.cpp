@@ -318,7 +318,7 @@ Color emblem_at(const CupLook& look, Vec2 p, const Color& enamel) {
 // corners take the emblem's colours, averaged over the corner's neighbourhood so edges
 // come out soft rather than stepped.
 void enamel(Mesh& mesh, const CupLook& look, double cx, double cy, double radius, double lift) {
-  constexpr int kRings = 18, kSegments = 64;
+  constexpr int kRings = 24, kSegments = 80;
   const auto first = static_cast<uint32_t>(mesh.vertices.size());
   const Color light = lighter(look.ground, 0.35), dark = darker(look.ground, 0.12);
   auto enamel_at = [&](Vec2 p) {
