@@ -168,6 +168,20 @@ void DrawContext::shine(const Texture* texture, const Rect2& dest, const Rect2& 
   }
 }
 
+void DrawContext::draw_triangle(const Vec2 (&points)[3], const Color (&colors)[3]) {
+  if (!list_) return;
+  Vertex v[3];
+  bool visible = false;
+  for (int i = 0; i < 3; ++i) {
+    const Vec2 p = transform_.xform(points[i]);
+    const Color c = colors[i] * modulate_;
+    visible = visible || c.a > 0.0;
+    v[i] = {static_cast<float>(p.x), static_cast<float>(p.y), byte_of(c.r), byte_of(c.g), byte_of(c.b),
+            byte_of(c.a), 0.0f, 0.0f};
+  }
+  if (visible) list_->add_triangle(nullptr, BlendMode::Blend, clip_, v);
+}
+
 void DrawContext::push(const Texture* texture, BlendMode blend, const Rect2& dest, const Rect2& uv,
                        const Color& left, const Color& right) {
   if (left.a <= 0.0 && right.a <= 0.0) return;

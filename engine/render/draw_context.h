@@ -32,6 +32,9 @@ class DrawContext {
   void draw_nine_slice(const Texture& texture, const Rect2& dest, const NineSlice& margins, const Color& color = {},
                        bool draw_center = true);
 
+  // A plain triangle, its colours blended across it (the item's material is not applied).
+  void draw_triangle(const Vec2 (&points)[3], const Color (&colors)[3]);
+
   // Local units to device pixels.
   const Transform2D& transform() const { return transform_; }
   // Device pixels per logical unit of the target: draw pictures at this scale.

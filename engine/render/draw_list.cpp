@@ -34,6 +34,11 @@ void DrawList::add_quad(const Texture* texture, BlendMode blend, int clip, const
   vertices_.insert(vertices_.end(), v, v + 4);
 }
 
+void DrawList::add_triangle(const Texture* texture, BlendMode blend, int clip, const Vertex (&v)[3]) {
+  const Vertex quad[4] = {v[0], v[1], v[2], v[2]};
+  add_quad(texture, blend, clip, quad);
+}
+
 void DrawList::sort() {
   if (sorted_) return;
   std::sort(keys_.begin(), keys_.end());

@@ -17,6 +17,7 @@ struct Vertex {
 };
 
 // One quad: four vertices (top-left, top-right, bottom-right, bottom-left of its source).
+// A triangle is a quad whose last corner repeats its third: the second half has no area.
 struct DrawCommand {
   const Texture* texture;  // null for a plain fill
   BlendMode blend;
@@ -32,6 +33,7 @@ class DrawList {
   void set_place(int layer, int z);
   int add_clip(const PixelRect& rect);
   void add_quad(const Texture* texture, BlendMode blend, int clip, const Vertex (&v)[4]);
+  void add_triangle(const Texture* texture, BlendMode blend, int clip, const Vertex (&v)[3]);
   void sort();
 
   std::span<const DrawCommand> commands() const { return commands_; }

@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "engine/render/cairo_paths.h"
+#include "engine/render/model_library.h"
 #include "engine/render/texture_library.h"
+#include "src/art/cup_models.h"
 #include "src/art/paint.h"
 
 namespace wobbin {
@@ -748,6 +751,19 @@ std::vector<std::string> all_paths() {
 void register_cup_art() {
   auto& lib = engine::TextureLibrary::shared();
   for (Entry& e : entries()) lib.register_picture(e.path, e.size, std::move(e.paint));
+  // The legend cups turn in 3D: their chalices lathed in the colours of their pictures.
+  auto& models = engine::ModelLibrary::shared();
+  for (const Cup& cup : kCups) {
+    const char* path = cup.id == std::string_view("legend_wobbin")  ? cup_art::LEVEL_MODEL
+                       : cup.id == std::string_view("legend_score") ? cup_art::ENDLESS_MODEL
+                                                                    : nullptr;
+    if (!path) continue;
+    const Metal m = cup.base_metal.value_or(candy_metal(cup.colour));
+    const auto emblem = cup.emblem == Emblem::Crown ? cup_art::CupLook::Emblem::Crown
+                                                    : cup_art::CupLook::Emblem::Infinity;
+    const cup_art::CupLook look{m.base, m.light, m.shadow, m.deep, cup.colour, emblem};
+    models.register_model(path, [look] { return cup_art::lathe_cup(look); });
+  }
 }
 
 }  // namespace wobbin
