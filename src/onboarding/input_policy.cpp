@@ -114,6 +114,15 @@ bool InputPolicy::tool_press(PolicyBoard& board, const std::string& tool, int64_
   return false;
 }
 
+ToolLook InputPolicy::look_of(ToolGates::Gate gate, bool revealing) {
+  switch (gate) {
+    case ToolGates::Gate::LOCKED: return {true, true, false};
+    case ToolGates::Gate::TEACHING: return {false, false, false};
+    case ToolGates::Gate::OPEN: return {false, false, !revealing};
+  }
+  return {};
+}
+
 bool InputPolicy::is_free_use(const std::string& tool) const {
   return addon_ && gate_of(tool) == ToolGates::Gate::TEACHING;
 }

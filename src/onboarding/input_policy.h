@@ -45,6 +45,15 @@ struct PolicyLesson {
   engine::Vec2i bomb_target{-1, -1};
 };
 
+// How a tool button shows its gate each frame, after the board's own tints.
+struct ToolLook {
+  // The settings' locked tint over the board's.
+  bool locked_tint = false;
+  // The "OBLock" badge: made if missing and shown; else hidden where it exists.
+  bool badge = false;
+  bool count_shown = true;
+};
+
 // The tutorial's say on the board's input while a step is shown, and the tool gates'
 // say on the tool buttons. The bridge calls it only for its attached board; without
 // the add-on (a null one) everything passes and no use is free.
@@ -77,6 +86,16 @@ class InputPolicy {
   bool is_free_use(const std::string& tool) const;
 
   ToolGates::Gate gate_of(const std::string& tool) const;
+
+  // LOCKED: tinted, badge, no count; TEACHING: no badge, no count; OPEN: the count,
+  // unless it is in its reveal.
+  static ToolLook look_of(ToolGates::Gate gate, bool revealing);
+  // A gate change matters to the buttons only when it opens; it is revealed only when a
+  // lesson opened it.
+  static bool refreshes_buttons(ToolGates::Gate gate) { return gate == ToolGates::Gate::OPEN; }
+  static bool reveals(ToolGates::Gate gate, const std::string& via) {
+    return gate == ToolGates::Gate::OPEN && via == ToolGates::VIA_TUTORIAL;
+  }
   // When the last locked feedback was given (0 before the first).
   int64_t last_locked_tap_ms() const { return last_locked_tap_ms_; }
 

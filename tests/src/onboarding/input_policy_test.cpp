@@ -254,6 +254,32 @@ TEST_F(InputPolicyTest, OnlyATaughtToolIsFree) {
   EXPECT_TRUE(policy.tool_press(board, "hammer", 9000));
 }
 
+TEST(ToolLookTest, EachGateShowsItsButtonBadgeAndCount) {
+  struct Row {
+    Gate gate;
+    bool revealing;
+    bool tint, badge, count;
+  };
+  for (const Row& r : std::vector<Row>{{Gate::LOCKED, false, true, true, false},
+                                       {Gate::LOCKED, true, true, true, false},
+                                       {Gate::TEACHING, false, false, false, false},
+                                       {Gate::OPEN, false, false, false, true},
+                                       {Gate::OPEN, true, false, false, false}}) {
+    const ToolLook look = InputPolicy::look_of(r.gate, r.revealing);
+    SCOPED_TRACE(std::string(ToolGates::to_text(r.gate)) + (r.revealing ? " revealing" : ""));
+    EXPECT_EQ(look.locked_tint, r.tint);
+    EXPECT_EQ(look.badge, r.badge);
+    EXPECT_EQ(look.count_shown, r.count);
+  }
+  // Only openings reach the buttons, and only a lesson's opening is revealed.
+  EXPECT_FALSE(InputPolicy::refreshes_buttons(Gate::TEACHING));
+  EXPECT_TRUE(InputPolicy::refreshes_buttons(Gate::OPEN));
+  EXPECT_TRUE(InputPolicy::reveals(Gate::OPEN, "tutorial"));
+  EXPECT_FALSE(InputPolicy::reveals(Gate::OPEN, "skip"));
+  EXPECT_FALSE(InputPolicy::reveals(Gate::OPEN, "returning_player"));
+  EXPECT_FALSE(InputPolicy::reveals(Gate::TEACHING, "tutorial"));
+}
+
 TEST(InputPolicySlot, TheFirstListedSlotElseZero) {
   EXPECT_EQ(InputPolicy::policy_slot({{"slots", {2, 0}}}), 2);
   EXPECT_EQ(InputPolicy::policy_slot({{"slots", nlohmann::json::array()}}), 0);
