@@ -64,7 +64,10 @@ bool InputPolicy::allow_input(const PolicyBoard& board, const PolicyLesson& less
   if (board.bomb_armed()) {
     const std::string cells = text_of(policy, "bomb_cells");
     if (cells == "any") return true;
-    if (cells == "target") return board.screen_to_local(event.position) == lesson.bomb_target;
+    // No target cell matches no press, not a press that also finds no cell.
+    if (cells == "target") {
+      return lesson.bomb_target != engine::Vec2i{-1, -1} && board.screen_to_local(event.position) == lesson.bomb_target;
+    }
     return false;
   }
   for (int slot : slots_of(policy)) {

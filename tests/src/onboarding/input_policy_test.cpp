@@ -138,6 +138,10 @@ TEST_F(InputPolicyTest, WhileTheBombIsArmedItsCellsDecide) {
     EXPECT_EQ(policy.allow_input(board, preset, press_at(row.at)), row.allowed);
   }
   EXPECT_TRUE(addon.attempts.empty());
+  // Without a bomb target cell no press is the target, not even one that finds no cell.
+  lesson({{"bomb_cells", "target"}});
+  PolicyLesson no_cell{false, {}, {-1, -1}};
+  EXPECT_FALSE(policy.allow_input(board, no_cell, press_at({-10, -10})));
 }
 
 TEST_F(InputPolicyTest, ATargetDropMustCoverExactlyTheTargets) {
