@@ -15,6 +15,11 @@ class AnalyticsTracker {
   // `at_unix` above 0 dates the event at that Unix second instead of now.
   virtual void track(const std::string& event_name, const nlohmann::json& params = nlohmann::json::object(),
                      int64_t at_unix = 0) = 0;
+  // A value for the open run record; nothing without one.
+  virtual void run_set(const std::string& key, const nlohmann::json& value) {
+    (void)key;
+    (void)value;
+  }
 };
 
 }  // namespace wobbin
