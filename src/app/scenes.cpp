@@ -9,9 +9,12 @@
 #include "engine/core/scene_templates.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/viewport.h"
+#include "src/achievements/achievement_popup.h"
 #include "src/achievements/achievement_scene.h"
+#include "src/achievements/big_achievement_popup.h"
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
+#include "src/art/achievement_popup_art.h"
 #include "src/art/board_art.h"
 #include "src/art/cup_art.h"
 #include "src/art/leaderboard_art.h"
@@ -137,6 +140,18 @@ void register_scenes() {
         // A cup without its picture shows none; the screen still opens.
         engine::TextureLibrary::shared().prepare(AchievementScene::cup_paths(), progress);
         return engine::TextureLibrary::shared().prepare(trophy_art::all_paths());
+      });
+  // The unlock popups: the near hint's small card and the big celebration, over any screen.
+  register_achievement_popup_art();
+  templates.register_template(
+      AchievementPopup::SCENE_PATH, [] { return AchievementPopup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(achievement_popup_art::small_paths(), progress);
+      });
+  templates.register_template(
+      BigAchievementPopup::SCENE_PATH, [] { return BigAchievementPopup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(achievement_popup_art::big_paths(), progress);
       });
 #if WOBBIN_DEBUG_BUILD
   templates.register_template(
