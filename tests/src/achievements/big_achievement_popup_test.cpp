@@ -122,6 +122,7 @@ TEST_F(UnlockPopupTest, TheBigPopupRunsItsWholeTimelineAndHoldsTheBoardFromItsSe
 TEST_F(UnlockPopupTest, ATapClosesItOnlyFromTwoSecondsOnAndOnlyOnce) {
   BigAchievementPopup* popup = unlock_economical();
   ASSERT_NE(popup, nullptr);
+  tree.step(1.0 / 60);
   popup_sounds->clear();
   run_until(1.9);
   tap_backdrop();
@@ -300,3 +301,25 @@ TEST(PopupTexts, TheRequirementFillsEveryPlaceholderOnlyAboveZero) {
 
 }  // namespace
 }  // namespace wobbin::testing_levels
+
+namespace wobbin {
+namespace {
+
+TEST(AchievementPopupCard, ThePlainFormShowsTheDescriptionAsItIs) {
+  engine::SceneTree tree;
+  auto* card = tree.root()->add_child(AchievementPopup::build());
+  AchievementDef def;
+  def.id = "economical";
+  def.title = "اقتصاددان";
+  def.description = "آفرین! بدون ابزار به %d امتیاز رسیدی";
+  AchievementTier tier;
+  tier.requirement = 3000;
+  card->setup(def, tier);
+  EXPECT_EQ(card->find_child_as<engine::Label>("DescLabel")->text(), def.description);
+  EXPECT_EQ(card->find_child_as<engine::Label>("TitleLabel")->text(), "اقتصاددان");
+  card->setup(def, tier, true, 2500);
+  EXPECT_EQ(card->find_child_as<engine::Label>("DescLabel")->text(), "کم مونده! 2500/3000 🔥");
+}
+
+}  // namespace
+}  // namespace wobbin
