@@ -159,7 +159,8 @@ engine::Task<void> AchievementManager::_show_popups() {
     std::unique_ptr<engine::Node> made = scene ? scene->instantiate() : nullptr;
     auto* view = dynamic_cast<AchievementPopupView*>(made.get());
     if (!view) {
-      engine::log::warnf("[Achievements] no popup template %s: the popup of %s is skipped",
+      // A tree made without the game's screens (a headless tool) plays on without popups.
+      engine::log::infof("[Achievements] no popup template %s: the popup of %s is skipped",
                          near ? SMALL_POPUP_SCENE : BIG_POPUP_SCENE, entry.def->id.c_str());
       continue;
     }

@@ -21,8 +21,8 @@ using engine::Vec2;
 namespace art = achievement_popup_art;
 
 namespace {
-// The card's top edge below the visible area's top, clear of the HUD's counters.
-constexpr double kTopMargin = 150.0;
+// Over the coin and best-score counters, leaving the score and the board in sight.
+constexpr double kTopMargin = 12.0;
 }  // namespace
 
 AchievementPopup::AchievementPopup() : AchievementPopupView("AchievementPopup") {}

@@ -69,8 +69,8 @@ TEST_P(UnlockPopupPicture, BigPopupMidAnimation) {
   BigAchievementPopup* popup = nullptr;
   for (const auto& c : ach->popup_layer()->children()) popup = dynamic_cast<BigAchievementPopup*>(c.get());
   ASSERT_NE(popup, nullptr);
-  // Past the cup's pop, with the halo coming up and the bursts in the air.
-  ASSERT_TRUE(test::step_until(*tree, [popup] { return popup->elapsed() >= 1.45; }));
+  // The cup popped, its halo up and the last bursts still in the air.
+  ASSERT_TRUE(test::step_until(*tree, [popup] { return popup->elapsed() >= 2.3; }));
   ASSERT_NE(popup->halo(), nullptr);
   const engine::Image shot = window.frame();
   save("big_popup_mid");
