@@ -2,8 +2,6 @@
 
 #include "engine/anim/canvas_props.h"
 #include "engine/anim/tween.h"
-#include "engine/render/viewport.h"
-#include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_rect.h"
 #include "src/achievements/achievement_manager.h"
@@ -73,14 +71,7 @@ void AchievementPopup::ready() {
   for (const char* name : {"Panel", "Icon", "TitleLabel", "DescLabel"}) {
     if (auto* c = find_child_as<Control>(name)) c->set_mouse_filter(engine::MouseFilter::Ignore);
   }
-  const engine::GuiRouter* router = tree() ? engine::GuiRouter::find(*tree()) : nullptr;
-  const engine::Rect2 visible = router ? router->visible_rect() : engine::Rect2({}, engine::Viewport::kDesignSize);
-  if (auto* parent = parent_item()) {
-    set_position(parent->to_local(visible.position));
-  } else {
-    set_position(visible.position);
-  }
-  set_size(visible.size);
+  cover_screen();
   if (auto* sounds = singleton<Sounds>(this, SOUNDAUTOLOAD_NAME)) sounds->play_achievement_sound();
   if (auto* panel = find_child_as<Control>("Panel")) {
     panel->set_pivot_offset(panel->size() * 0.5);

@@ -17,6 +17,10 @@ class AchievementPopupView : public engine::Control {
   virtual void show_entry(const AchievementPopupEntry& entry) = 0;
 
   engine::Signal<> finished;
+
+ protected:
+  // Covers the visible screen wherever the popup's parent lies.
+  void cover_screen();
 };
 
 }  // namespace wobbin

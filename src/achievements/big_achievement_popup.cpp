@@ -7,10 +7,8 @@
 #include "engine/anim/tween.h"
 #include "engine/render/material.h"
 #include "engine/render/texture_library.h"
-#include "engine/render/viewport.h"
 #include "engine/ui/base_button.h"
 #include "engine/ui/color_rect.h"
-#include "engine/ui/gui_router.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
 #include "engine/ui/texture_rect.h"
@@ -104,14 +102,8 @@ void BigAchievementPopup::show_entry(const AchievementPopupEntry& entry) {
 void BigAchievementPopup::ready() {
   set_mouse_filter(engine::MouseFilter::Stop);
   // Alone on its layer: its elements' own orders (the halo 5, the icon 100) sort it.
-  const engine::GuiRouter* router = tree() ? engine::GuiRouter::find(*tree()) : nullptr;
-  const engine::Rect2 visible = router ? router->visible_rect() : engine::Rect2({}, engine::Viewport::kDesignSize);
-  if (auto* parent = parent_item()) {
-    set_position(parent->to_local(visible.position));
-  } else {
-    set_position(visible.position);
-  }
-  set_size(visible.size);
+  cover_screen();
+  icon_ = engine::Ref<Control>(find_child_as<Control>("Icon"));
   if (auto* overlay = find_child_as<Control>("OverLay")) overlay->set_opacity(0.0);
   if (auto* panel = find_child_as<Control>("Panel")) {
     panel->set_pivot_offset(panel->size() * 0.5);
@@ -258,7 +250,7 @@ void BigAchievementPopup::process(double delta) {
   t_ += delta;
   if (mode_ == Mode::cup_3d) return;
   const double k = 0.5 + 0.5 * std::sin(2.0 * M_PI * t_ / BREATH_PERIOD_SEC);
-  if (auto* icon = find_child_as<Control>("Icon")) {
+  if (Control* icon = icon_.get()) {
     icon->set_modulate(Color(1, 1, 1, BREATH_ICON_ALPHA_MIN + (BREATH_ICON_ALPHA_MAX - BREATH_ICON_ALPHA_MIN) * k));
   }
   if (halo_) {

@@ -83,6 +83,8 @@ class BigAchievementPopup : public AchievementPopupView {
   bool dismissing_ = false;
   double t_ = 0.0;
   Mode mode_ = Mode::undecided;
+  // The breathing's icon, looked up once.
+  engine::Ref<engine::Control> icon_;
   engine::TextureRect* halo_ = nullptr;
   // 0..1: the halo's fade in (and out at the exit), times the breathing.
   double halo_level_ = 0.0;
