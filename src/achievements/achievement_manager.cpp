@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_templates.h"
 #include "engine/core/timer.h"
+#include "engine/render/canvas_layer.h"
 #include "engine/render/texture_library.h"
+#include "src/achievements/achievement_popup_view.h"
 #include "src/achievements/achievement_reconcile.h"
 #include "src/board/tile_map.h"
 #include "src/core/global.h"
@@ -27,7 +30,11 @@ AchievementManager::AchievementManager() : Node("ACHIEVEMENTS") { add_to_group(B
 void AchievementManager::ready() {
   // A repeated cup dropped from the shelf is written back once, with every other key kept.
   if (file_.load(state_)) _save();
-  // The popup layer comes here, between the load and the reconcile.
+  popup_layer_ = make_child<engine::CanvasLayer>(POPUP_LAYER, POPUP_LAYER_ORDER);
+  auto& templates = engine::SceneTemplates::shared();
+  if (!small_popup_scene_ && templates.has(SMALL_POPUP_SCENE)) small_popup_scene_ = templates.load(SMALL_POPUP_SCENE);
+  if (!big_popup_scene_ && templates.has(BIG_POPUP_SCENE)) big_popup_scene_ = templates.load(BIG_POPUP_SCENE);
+  if (!waiting_popups_.empty()) start(_show_popups());
   cabinet_push_timer_ = make_child<engine::Timer>(CABINET_PUSH_TIMER, CABINET_PUSH_DEBOUNCE_SEC, true);
   cabinet_push_timer_->timeout.connect(this, [this] { push_cabinet_to_server(); });
   // A shelf the last run could not push goes out soon after this start.
@@ -131,7 +138,55 @@ void AchievementManager::_enqueue_popup(const AchievementDef& def, const Achieve
   if (kind == AchievementPopupEntry::Kind::unlock && def.id == "score_milestone") {
     entry.description = "آفرین! تو حالت رکوردی به " + AchievementCatalogue::_fa_num(tier.requirement) + " امتیاز رسیدی";
   }
-  popups_.push_back(std::move(entry));
+  popups_.push_back(entry);
+  waiting_popups_.push_back(std::move(entry));
+  if (!popup_busy_ && popup_layer_ && is_inside_tree()) start(_show_popups());
+}
+
+void AchievementManager::set_popup_scenes(std::shared_ptr<engine::PackedScene> small,
+                                          std::shared_ptr<engine::PackedScene> big) {
+  small_popup_scene_ = std::move(small);
+  big_popup_scene_ = std::move(big);
+}
+
+engine::Task<void> AchievementManager::_show_popups() {
+  popup_busy_ = true;
+  while (!waiting_popups_.empty()) {
+    const AchievementPopupEntry entry = std::move(waiting_popups_.front());
+    waiting_popups_.pop_front();
+    const bool near = entry.kind == AchievementPopupEntry::Kind::near;
+    const auto& scene = near ? small_popup_scene_ : big_popup_scene_;
+    std::unique_ptr<engine::Node> made = scene ? scene->instantiate() : nullptr;
+    auto* view = dynamic_cast<AchievementPopupView*>(made.get());
+    if (!view) {
+      // A tree made without the game's screens (a headless tool) plays on without popups.
+      engine::log::infof("[Achievements] no popup template %s: the popup of %s is skipped",
+                         near ? SMALL_POPUP_SCENE : BIG_POPUP_SCENE, entry.def->id.c_str());
+      continue;
+    }
+    // Ends on `finished`, or when the popup leaves without it, so a popup that failed
+    // cannot hold back every later one.
+    struct Ended {
+      bool finished = false;
+      engine::Signal<> signal;
+    };
+    auto ended = std::make_shared<Ended>();
+    view->finished.connect([ended] {
+      ended->finished = true;
+      ended->signal.emit();
+    });
+    view->tree_exiting.connect([ended] { ended->signal.emit(); });
+    const engine::Ref<engine::Node> shown(view);
+    popup_layer_->add_child_node(std::move(made));
+    view->show_entry(entry);
+    if (shown.get() && !ended->finished) co_await engine::wait_for(ended->signal);
+    if (!ended->finished) {
+      engine::log::warnf("[Achievements] the popup of %s went without closing; the next one shows",
+                         entry.def->id.c_str());
+    }
+  }
+  popup_busy_ = false;
+  popup_sequence_finished.emit();
 }
 
 void AchievementManager::report_game_started() { combo_near_shown_ = false; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,8 @@
 #include "src/core/api_result.h"
 
 namespace engine {
+class CanvasLayer;
+class PackedScene;
 class Timer;
 }
 
@@ -138,14 +141,26 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   // The app goes to the background or closes: a push still counting down goes now.
   void on_app_leaving();
 
-  // Near hints and unlocks waiting for the popup layer, first queued first; it takes them
-  // from the front.
+  // --- The unlock popups ---
+  // Drawn above every screen and below the particles (101), so the big popup's bursts
+  // show over it; it outlives the screens, so a popup stays while they change.
+  static constexpr const char* POPUP_LAYER = "AchievementPopupLayer";
+  static constexpr int POPUP_LAYER_ORDER = 100;
+  static constexpr const char* SMALL_POPUP_SCENE = "scenes/AchievementPopup";
+  static constexpr const char* BIG_POPUP_SCENE = "scenes/BigAchievementPopup";
+
+  // Every near hint and unlock queued since the start, in order, the ones already shown
+  // included (what tests read); the popups show from a queue of their own.
   std::deque<AchievementPopupEntry>& popup_queue() { return popups_; }
   const std::deque<AchievementPopupEntry>& popup_queue() const { return popups_; }
-  // True while the popup layer shows a popup or has more queued. There is no popup layer
-  // yet, so nothing is ever showing.
-  virtual bool is_popup_busy() const { return false; }
-  // The popup layer showed its last queued popup.
+  // From the moment a popup is taken from the queue until the queue is found empty after
+  // the last one closed.
+  virtual bool is_popup_busy() const { return popup_busy_; }
+  engine::CanvasLayer* popup_layer() const { return popup_layer_; }
+  // The popups' templates, read from the template registry at start; tests hand in their
+  // own. A missing one skips its popups with a warning.
+  void set_popup_scenes(std::shared_ptr<engine::PackedScene> small, std::shared_ptr<engine::PackedScene> big);
+  // Sent each time the queue runs empty after showing popups.
   engine::Signal<> popup_sequence_finished;
 
  protected:
@@ -159,6 +174,8 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   void _check_near(const AchievementDef& def, int64_t value);
   void _enqueue_popup(const AchievementDef& def, const AchievementTier& tier, AchievementPopupEntry::Kind kind,
                       int64_t value = 0);
+  // Shows the waiting popups one after another, each until it sends `finished` or goes.
+  engine::Task<void> _show_popups();
   void _update_level_cups(int total_levels);
   void _on_cabinet_changed();
   // (Re)starts the push countdown.
@@ -185,6 +202,11 @@ class AchievementManager : public engine::Node, public BoardListener, public Ach
   AchievementState state_;
   AchievementFile file_;
   std::deque<AchievementPopupEntry> popups_;
+  std::deque<AchievementPopupEntry> waiting_popups_;
+  bool popup_busy_ = false;
+  engine::CanvasLayer* popup_layer_ = nullptr;
+  std::shared_ptr<engine::PackedScene> small_popup_scene_;
+  std::shared_ptr<engine::PackedScene> big_popup_scene_;
   // The combo's near hint comes at most once per game; not saved.
   bool combo_near_shown_ = false;
   int batch_depth_ = 0;

@@ -12,10 +12,13 @@
 #include "src/achievements/achievement_badge_button.h"
 #include "src/achievements/achievement_hud_widget.h"
 #include "src/achievements/achievement_level_progress_panel.h"
+#include "src/achievements/achievement_popup.h"
 #include "src/achievements/achievement_row.h"
 #include "src/achievements/achievement_scene.h"
+#include "src/achievements/big_achievement_popup.h"
 #include "src/app/placeholder_scenes.h"
 #include "src/app/scene_cache.h"
+#include "src/art/achievement_popup_art.h"
 #include "src/art/achievement_widget_art.h"
 #include "src/art/board_art.h"
 #include "src/art/cup_art.h"
@@ -163,6 +166,18 @@ void register_scenes() {
         AchievementLevelProgressPanel::SCENE_PATH, [] { return AchievementLevelProgressPanel::build(); },
         widget_pictures);
   }
+  // The unlock popups: the near hint's small card and the big celebration, over any screen.
+  register_achievement_popup_art();
+  templates.register_template(
+      AchievementPopup::SCENE_PATH, [] { return AchievementPopup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(achievement_popup_art::small_paths(), progress);
+      });
+  templates.register_template(
+      BigAchievementPopup::SCENE_PATH, [] { return BigAchievementPopup::build(); },
+      [](const engine::SceneTemplates::Progress& progress) {
+        return engine::TextureLibrary::shared().prepare(achievement_popup_art::big_paths(), progress);
+      });
 #if WOBBIN_DEBUG_BUILD
   templates.register_template(
       TestScreen::SCENE_PATH, [] { return TestScreen::build(); },
