@@ -13,6 +13,7 @@
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/files.h"
+#include "engine/io/user_data.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
@@ -32,6 +33,7 @@ void run(benchmark::State& state, Step step) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   char dir[] = "/tmp/wobbin-bench-XXXXXX";
   if (mkdtemp(dir)) setenv("WOBBIN_DATA_DIR", dir, 1);
+  engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
   auto renderer = engine::Renderer::create_sdl(window, false);

@@ -91,6 +91,8 @@ class AchievementScene : public engine::Control {
   static std::string share_path();
   // The share page on `web_base` (no trailing "/"); "" for none.
   static std::string share_link(const std::string& web_base);
+  // What the player is told after the desktop's share: SHARE_SAVED_NOTE, then the path.
+  static std::string saved_note(const std::string& path);
   // SHARE_MESSAGE and the link, or the message alone without a link.
   static std::string share_text(const std::string& link);
   // Picture pixels per layout unit: the window's pixel width over the visible width, never

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -37,6 +36,11 @@ std::string AchievementScene::share_link(const std::string& web_base) {
 }
 
 std::string AchievementScene::share_text(const std::string& link) { return SHARE_MESSAGE + link; }
+
+std::string AchievementScene::saved_note(const std::string& path) {
+  // The mark keeps the path reading left to right on its line, its first "/" included.
+  return std::string(SHARE_SAVED_NOTE) + "\n\u200E" + path;
+}
 
 double AchievementScene::share_scale(const engine::Viewport& viewport) {
   const double visible = viewport.visible.size.x;
@@ -114,7 +118,7 @@ void AchievementScene::_share_picture() {
   // The opener writes its own line when it cannot start; the note still says where the
   // picture lies.
   opener->open(path);
-  Toast::show(this, std::string(SHARE_SAVED_NOTE) + "\n" + path);
+  Toast::show(this, saved_note(path));
 }
 
 }  // namespace wobbin

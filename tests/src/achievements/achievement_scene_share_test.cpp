@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -7,11 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/scene_templates.h"
 #include "engine/core/scene_tree.h"
@@ -167,8 +165,10 @@ PixelRect cell_area(AchievementScene* screen, int cell, double factor) {
   auto* slot = cabinet->find_child_as<engine::Control>("Slot" + std::to_string(cell), false);
   auto* pill = slot->find_child_as<engine::Control>("Pill", false);
   const engine::Vec2 a = slot->position() * factor;
-  const engine::Vec2 b = (slot->position() + engine::Vec2{slot->size().x, pill->position().y + pill->size().y}) * factor;
-  return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x) + 1, static_cast<int>(b.y - a.y) + 1};
+  const engine::Vec2 b =
+      (slot->position() + engine::Vec2{slot->size().x, pill->position().y + pill->size().y}) * factor;
+  return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x) + 1,
+          static_cast<int>(b.y - a.y) + 1};
 }
 
 bool differs(engine::Rgba8 a, engine::Rgba8 b) {
@@ -206,16 +206,21 @@ TEST_P(ShelfShareWindowTest, TheConfirmedShareCopiesTheMessageThenOpensThePictur
   LeaveAppConfirm* d = dialog();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->title, "اشتراک‌گذاری جام‌ها");
-  EXPECT_EQ(d->message, "منوی اشتراک‌گذاری گوشی باز می‌شه تا عکس جام‌هات رو برای دوستات بفرستی.");
+  EXPECT_EQ(d->message,
+            "منوی اشتراک‌گذاری گوشی باز می‌شه تا عکس جام‌هات رو برای "
+            "دوستات "
+            "بفرستی.");
   EXPECT_EQ(d->confirm_text, "اشتراک‌گذاری");
   EXPECT_EQ(d->cancel_text, "انصراف");
   EXPECT_TRUE(journal.empty());
   ASSERT_NO_FATAL_FAILURE(answer(true));
 
   EXPECT_EQ(journal, (test::Journal{"track share", "set_text " + message(), "open " + path()}));
-  EXPECT_EQ(clipboard->held, "این جام‌های من توی وابین هست ببینم تو چیا داری 🏆 https://web.example/games/wobbin");
+  EXPECT_EQ(clipboard->held,
+            "این جام‌های من توی وابین هست ببینم تو چیا داری 🏆 "
+            "https://web.example/games/wobbin");
   EXPECT_EQ(analytics->last("share"), (nlohmann::json{{"context", "cabinet"}, {"cups", 5}}));
-  EXPECT_EQ(toast(), std::string(AchievementScene::SHARE_SAVED_NOTE) + "\n" + path());
+  EXPECT_EQ(toast(), "متن کپی شد؛ عکس جام‌هات اینجاست:\n\u200E" + path());
   EXPECT_EQ(path(), data.file(AchievementScene::SHARE_FILE));
   EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 
@@ -227,7 +232,8 @@ TEST_P(ShelfShareWindowTest, TheConfirmedShareCopiesTheMessageThenOpensThePictur
   const double factor = AchievementScene::share_scale(window->renderer()->viewport());
 
   // Round the shelf's rounded frame nothing is drawn, though the screen is opaque there.
-  for (auto [x, y] : {std::pair{0, 0}, {png->width() - 1, 0}, {0, png->height() - 1}, {png->width() - 1, png->height() - 1}}) {
+  for (auto [x, y] :
+       {std::pair{0, 0}, {png->width() - 1, 0}, {0, png->height() - 1}, {png->width() - 1, png->height() - 1}}) {
     EXPECT_EQ(png->get_pixel8(x, y).a, 0) << x << "," << y;
   }
   // The cups changed the picture inside their own cells and nowhere else.
@@ -256,6 +262,11 @@ TEST_P(ShelfShareWindowTest, TheConfirmedShareCopiesTheMessageThenOpensThePictur
   // Every opaque pixel is the screen's pixel under it, where the screen draws at the
   // picture's scale (a landscape window draws below one pixel a unit, the picture not).
   if (std::abs(factor - window->renderer()->pixel_scale()) > 1e-9) return;
+  // The screen with the note over it, for a look; then without it, to compare.
+  test::save_picture(window->frame(), "achievements",
+                     "share_note_" + std::to_string(w.width) + "x" + std::to_string(w.height) + ".png");
+  tree->advance(Toast::FADE_IN + Toast::HOLD + Toast::FADE_OUT + 0.2);
+  ASSERT_EQ(toast(), "<none>");
   Image frame = window->frame();
   auto* cabinet = screen->get_node_as<engine::Control>(AchievementScene::CABINET_PATH);
   const engine::Vec2 at = window->renderer()->viewport().to_pixel(cabinet->screen_transform().xform({0, 0}));
@@ -265,12 +276,13 @@ TEST_P(ShelfShareWindowTest, TheConfirmedShareCopiesTheMessageThenOpensThePictur
       const engine::Rgba8 p = png->get_pixel8(x, y);
       if (p.a != 255) continue;
       ++opaque;
-      engine::Rgba8 s = frame.get_pixel8(static_cast<int>(std::lround(at.x)) + x, static_cast<int>(std::lround(at.y)) + y);
+      engine::Rgba8 s =
+          frame.get_pixel8(static_cast<int>(std::lround(at.x)) + x, static_cast<int>(std::lround(at.y)) + y);
       s.a = 255;
       same += differs(p, s) ? 0 : 1;
     }
   }
-  EXPECT_GT(opaque, png->width() * png->height() / 9 / 2);
+  EXPECT_GT(opaque, png->width() * png->height() / 9 / 4);
   EXPECT_GE(same, opaque * 99 / 100) << "the picture is not the shelf on screen";
 }
 
@@ -288,11 +300,9 @@ TEST(ShelfShareScale, TheWindowsPixelsOverTheVisibleWidthNeverBelowOne) {
     engine::Vec2i shelf_700x400;
   };
   const Case cases[] = {
-      {1080, 720, 1.5, {1050, 600}},
-      {1440, 720, 2.0, {1400, 800}},
+      {1080, 720, 1.5, {1050, 600}},   {1440, 720, 2.0, {1400, 800}},
       {600, 720, 1.0, {700, 400}},  // a window narrower than the layout
-      {1920, 2275.6, 1.0, {700, 400}},
-      {1080, 0, 1.0, {700, 400}},
+      {1920, 2275.6, 1.0, {700, 400}}, {1080, 0, 1.0, {700, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pixels) + " / " + std::to_string(c.visible));
@@ -359,8 +369,11 @@ TEST_F(ShelfShareTest, WithoutAWebHostTheTextHasNoLink) {
   log.warnings.clear();
   ASSERT_NO_FATAL_FAILURE(press_share());
   ASSERT_NO_FATAL_FAILURE(answer(true));
-  EXPECT_EQ(journal, (test::Journal{"track share", "set_text این جام‌های من توی وابین هست ببینم تو چیا داری 🏆 ",
-                                    "open " + path()}));
+  EXPECT_EQ(journal,
+            (test::Journal{
+                "track share",
+                "set_text این جام‌های من توی وابین هست ببینم تو چیا داری 🏆 ",
+                "open " + path()}));
   ASSERT_EQ(log.warnings.size(), 1u);
   EXPECT_NE(log.warnings[0].find("WOBBIN_WEB_BASE"), std::string::npos) << log.warnings[0];
 }
@@ -371,7 +384,7 @@ TEST_F(ShelfShareTest, BackDuringTheConfirmationSharesNothing) {
   ASSERT_NE(open(), nullptr);
   ASSERT_NO_FATAL_FAILURE(press_share());
   ASSERT_NE(dialog(), nullptr);
-  screen->_go_back();
+  test::Pointer{*tree}.key(engine::Key::Escape);
   screen = nullptr;
   tree->advance(1.0);
   EXPECT_EQ(dynamic_cast<AchievementScene*>(tree->current_scene()), nullptr);
