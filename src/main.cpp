@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/gui_router.h"
+#include "src/achievements/achievement_scene.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scenes.h"
 
@@ -106,8 +107,14 @@ int main(int argc, char** argv) {
   // One wall clock for every service; the credential store is left to the start, which
   // takes the desktop keyring when one answers.
   services.unix_clock = std::make_shared<engine::SystemUnixClock>();
-  services.url_opener = [] { return std::make_unique<engine::DesktopUrlOpener>(); };
+  services.url_opener = [] {
+    auto opener = std::make_unique<engine::DesktopUrlOpener>();
+    // Besides web pages, the desktop's viewer shows the shelf's shared picture, and no other file.
+    opener->allow_file(wobbin::AchievementScene::share_path());
+    return opener;
+  };
   services.clipboard = [] { return std::make_unique<engine::SdlClipboard>(); };
+  services.renderer = renderer.get();
   wobbin::register_singletons(tree, services);
 
   // Links wait in the inbox for the menu: the one this start came with, then those of

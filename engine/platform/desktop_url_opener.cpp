@@ -54,14 +54,26 @@ DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(pro
 
 DesktopUrlOpener::~DesktopUrlOpener() { reap(); }
 
+void DesktopUrlOpener::allow_file(const std::string& absolute_path) {
+  if (!absolute_path.empty() && absolute_path.front() != '/') {
+    log::warn("[UrlOpener] a file to allow must be named by its absolute path: none allowed");
+    allowed_file_.clear();
+    return;
+  }
+  allowed_file_ = absolute_path;
+}
+
 bool DesktopUrlOpener::open(const std::string& address) {
+  // The allowed file's path is the game's own choice, so the log may show it.
+  const bool the_file = !allowed_file_.empty() && address == allowed_file_;
   const std::string scheme = scheme_of(address);
-  if (scheme != "http" && scheme != "https") {
-    log::warnf("[UrlOpener] only http and https addresses open; refused one with scheme '%s'",
+  if (!the_file && scheme != "http" && scheme != "https") {
+    log::warnf("[UrlOpener] only http and https addresses and the one allowed file open; refused one with "
+               "scheme '%s'",
                scheme.substr(0, 16).c_str());
     return false;
   }
-  const std::string origin = address_origin_for_log(address);
+  const std::string origin = the_file ? address : address_origin_for_log(address);
   reap();
 
   // The child starts with the default mask and a default SIGPIPE, whatever the game set.

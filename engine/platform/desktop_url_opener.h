@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// Opens http and https addresses with the desktop's opener: $WOBBIN_OPEN_URL_CMD names one
+// Opens http and https addresses, and the one local file allowed (allow_file), with the desktop's opener: $WOBBIN_OPEN_URL_CMD names one
 // program (no arguments), else xdg-open. It runs as `program address` straight from argv,
 // never through a shell, so nothing in the address is ever read as a command. The start does
 // not wait for the program; its exit is collected on later frames, so it leaves no zombie.
@@ -25,6 +25,12 @@ class DesktopUrlOpener : public UrlOpener {
   ~DesktopUrlOpener() override;
 
   bool open(const std::string& address) override;
+
+  // The one local file that may be opened besides web addresses (the desktop's viewer shows
+  // it), named by its absolute path and matched exactly; a later call replaces it and ""
+  // allows none. A relative path allows nothing (logged).
+  void allow_file(const std::string& absolute_path);
+  const std::string& allowed_file() const { return allowed_file_; }
   void process(double delta) override;
 
   // Collects the programs that have ended; the number still running.
@@ -33,6 +39,7 @@ class DesktopUrlOpener : public UrlOpener {
 
  private:
   std::string program_;
+  std::string allowed_file_;
   std::vector<pid_t> running_;
 };
 

@@ -21,4 +21,8 @@ bool Share::share_text(const std::string& title, const std::string&, const std::
   return true;
 }
 
+bool Share::share_image(const std::string&, const std::string&, const std::string&, const std::string&) {
+  return false;
+}
+
 }  // namespace engine

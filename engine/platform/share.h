@@ -22,6 +22,12 @@ class Share : public Node {
   // text alone. True when the text was handed on; a failure is logged and tells nothing.
   bool share_text(const std::string& title, const std::string& subject, const std::string& text);
 
+  // Hands a picture file (its absolute path) with a text to a phone's share sheet. The
+  // desktop has none, so it answers false ("not available") and does nothing: the caller
+  // shows the picture and copies the text its own way.
+  bool share_image(const std::string& path, const std::string& title, const std::string& subject,
+                   const std::string& text);
+
   // What the player is told after a text reached the clipboard.
   std::string copied_note = DEFAULT_COPIED_NOTE;
   // A short note for the player, to be shown over the screen for a moment.

@@ -13,7 +13,8 @@ class UrlOpener : public Node {
  public:
   static constexpr const char* URL_OPENER_NAME = "UrlOpener";
   UrlOpener() : Node(URL_OPENER_NAME) {}
-  // True when the address was handed on; http and https only.
+  // True when the address was handed on; http and https only, and on the desktop the one
+  // local file it was told to allow.
   virtual bool open(const std::string& address) = 0;
 };
 

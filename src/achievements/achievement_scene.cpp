@@ -22,6 +22,7 @@
 #include "src/core/global.h"
 #include "src/core/scene_switch.h"
 #include "src/core/singletons.h"
+#include "src/ui/screen_share.h"
 
 namespace wobbin {
 
@@ -78,6 +79,7 @@ void AchievementScene::ready() {
   wire(this, "LeftArrow", [this] { _prev(); });
   wire(this, "RightArrow", [this] { _next(); });
   wire(this, "ShareButton", [this] { _on_share(); });
+  add_share_node(this);
   wire(this, "BackButton", [this] { _go_back(); });
 
   if (_side_left) {
@@ -421,7 +423,5 @@ void AchievementScene::_go_back() {
     engine::log::warn("[AchievementScene] no main menu to go back to");
   }
 }
-
-void AchievementScene::_on_share() {}
 
 }  // namespace wobbin

@@ -2,15 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/signal.h"
+#include "engine/core/task.h"
+#include "engine/render/image.h"
 #include "engine/ui/control.h"
 
 namespace engine {
+struct Viewport;
 class Label;
 class ScrollContainer;
 class TextureRect;
@@ -64,6 +68,37 @@ class AchievementScene : public engine::Control {
   static constexpr double RETURN_FLIGHT_TIME = 0.38;
   static constexpr double OB_SCROLL_TIME = 0.35;
 
+  // --- Sharing the shelf ---
+  // The picture, in the data folder, written anew at every share.
+  static constexpr const char* SHARE_FILE = "achievement_share.png";
+  // The share page's path on the game's web host.
+  static constexpr const char* SHARE_LINK_PATH = "/games/wobbin";
+  // The message's own words; the link follows the space after the trophy.
+  static constexpr const char* SHARE_MESSAGE = "این جام‌های من توی وابین هست ببینم تو چیا داری 🏆 ";
+  static constexpr const char* SHARE_TITLE = "میراث وابین";
+  static constexpr const char* SHARE_ASK_TITLE = "اشتراک‌گذاری جام‌ها";
+  static constexpr const char* SHARE_ASK_MESSAGE =
+      "منوی اشتراک‌گذاری گوشی باز می‌شه تا عکس جام‌هات رو برای دوستات بفرستی.";
+  // Holds "اشتراک", so the dialog shows its share button.
+  static constexpr const char* SHARE_ASK_CONFIRM = "اشتراک‌گذاری";
+  // After the desktop's share: the text is on the clipboard, the picture where this says
+  // (its path on the next line).
+  static constexpr const char* SHARE_SAVED_NOTE = "متن کپی شد؛ عکس جام‌هات اینجاست:";
+  // When the picture could not be made or saved.
+  static constexpr const char* SHARE_FAILED_NOTE = "❌ خطا! دوباره تلاش کن";
+
+  // SHARE_FILE's absolute path.
+  static std::string share_path();
+  // The share page on `web_base` (no trailing "/"); "" for none.
+  static std::string share_link(const std::string& web_base);
+  // What the player is told after the desktop's share: SHARE_SAVED_NOTE, then the path.
+  static std::string saved_note(const std::string& path);
+  // SHARE_MESSAGE and the link, or the message alone without a link.
+  static std::string share_text(const std::string& link);
+  // Picture pixels per layout unit: the window's pixel width over the visible width, never
+  // below 1.
+  static double share_scale(const engine::Viewport& viewport);
+
   // The builder of the screen's template, with every named element.
   static std::unique_ptr<AchievementScene> build();
   // The cup pictures the screen shows (its frames are trophy_art's).
@@ -94,8 +129,13 @@ class AchievementScene : public engine::Control {
   void _next();
   // The tutorial's first, else the main menu.
   void _go_back();
-  // The share comes with the sharing popups; until then the button does nothing.
+  // Asks, then shares the shelf as a picture with its message; nothing while it asks.
   void _on_share();
+  // The share confirmation is open.
+  bool _share_asking = false;
+  // The shelf as the picture shared: its size times share_scale, transparent around what
+  // the shelf and its cells draw; nullopt without a renderer that can draw off-screen.
+  std::optional<engine::Image> _capture_cabinet_image() const;
 
   // The carousel position, as wrapped at the last fill.
   int carousel_index() const { return _index; }
@@ -160,6 +200,11 @@ class AchievementScene : public engine::Control {
   engine::Rect2 _screen_rect(const engine::Control* c) const;
   std::shared_ptr<engine::Texture> _cup_texture(const std::string& id) const;
   void _play_cup_place_sound();
+
+  // --- Sharing (achievement_scene_share.cpp) ---
+  engine::Task<void> _share();
+  void _share_picture();
+  void _track_share();
 
   // Elements, looked up by name at entry.
   engine::ScrollContainer* _scroll = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_server.h"
 #include "engine/core/task.h"
 #include "engine/platform/deep_link_inbox.h"
+#include "engine/render/offscreen_renderer.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/app/board_pushes.h"
@@ -87,6 +88,10 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   }
   if (auto clipboard = services.clipboard ? services.clipboard() : nullptr) {
     tree.add_singleton(std::move(clipboard), engine::Clipboard::CLIPBOARD_NAME);
+  }
+  if (services.renderer) {
+    tree.add_singleton(std::make_unique<engine::OffscreenRenderer>(services.renderer),
+                       engine::OffscreenRenderer::OFFSCREEN_RENDERER_NAME);
   }
   // Deep links wait here until the main menu takes them.
   tree.add_singleton(std::make_unique<engine::DeepLinkInbox>(), engine::DeepLinkInbox::DEEP_LINK_INBOX_NAME);

@@ -11,6 +11,10 @@
 #include "engine/platform/rewarded_ads.h"
 #include "engine/platform/url_opener.h"
 
+namespace engine {
+class Renderer;
+}  // namespace engine
+
 namespace wobbin {
 
 // The backends the game's services run on, handed to the start-up in one place: the game
@@ -32,6 +36,9 @@ struct Services {
   // The system clipboard, which the desktop's share copies to; empty: nothing is copied
   // (one log line per try).
   std::function<std::unique_ptr<engine::Clipboard>()> clipboard;
+  // The window's renderer, which draws the pictures the game shares; it outlives the tree.
+  // Null: nothing is captured (one log line per try).
+  engine::Renderer* renderer = nullptr;
 };
 
 }  // namespace wobbin

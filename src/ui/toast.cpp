@@ -51,6 +51,11 @@ void Toast::ready() {
   auto* label = screen_kit::label(pill, "Text", text_, {30, 0, kPill.size.x - 60, kPill.size.y}, style);
   label->set_autowrap(true);
   label->set_mouse_filter(engine::MouseFilter::Ignore);
+  // A note of more lines than the pill holds grows it upwards, its bottom edge kept.
+  if (const double extra = label->text_size().y + 24 - kPill.size.y; extra > 0) {
+    screen_kit::place_in_design(pill, {kPill.position - engine::Vec2{0, extra}, kPill.size + engine::Vec2{0, extra}});
+    screen_kit::place(label, {30, 0, kPill.size.x - 60, kPill.size.y + extra});
+  }
 
   pill->set_modulate(engine::Color(1, 1, 1, 0));
   start([](Toast* self, engine::Panel* pill) -> engine::Task<void> {

@@ -115,6 +115,46 @@ TEST(DesktopUrlOpenerTest, OtherSchemesAreRefusedWithOneLine) {
   EXPECT_FALSE(file_exists(recorder.record()));
 }
 
+// Besides web addresses, the one file allowed opens, named exactly as allowed; every other
+// local thing is refused with one line, and so is any file when none is allowed.
+TEST(DesktopUrlOpenerTest, OnlyTheAllowedFileOpensBesidesWebAddresses) {
+  Recorder recorder;
+  test::TempFolder data;
+  const std::string picture = data.file("achievement_share.png");
+  {
+    DesktopUrlOpener opener(recorder.script());
+    opener.allow_file(picture);
+    ASSERT_TRUE(opener.open(picture));
+    EXPECT_EQ(recorder.arguments(opener), std::vector<std::string>{picture});
+  }
+  const std::string refused[] = {
+      "file://" + picture, data.file("other.png"), picture + "/", data.file("./achievement_share.png"),
+      data.file("x/../achievement_share.png"), "achievement_share.png", " " + picture, "/etc/passwd",
+  };
+  for (const std::string& address : refused) {
+    SCOPED_TRACE(address);
+    ::unlink(recorder.record().c_str());
+    LogLines log;
+    DesktopUrlOpener opener(recorder.script());
+    opener.allow_file(picture);
+    EXPECT_FALSE(opener.open(address));
+    EXPECT_EQ(opener.reap(), 0u) << "something was started";
+    EXPECT_EQ(log.lines.size(), 1u) << log.joined();
+  }
+  // Nothing allowed, or a relative name (refused when allowed, with its own line).
+  for (const std::string& allowed : {std::string(), std::string("achievement_share.png")}) {
+    SCOPED_TRACE("allowed: '" + allowed + "'");
+    LogLines log;
+    DesktopUrlOpener opener(recorder.script());
+    opener.allow_file(allowed);
+    EXPECT_EQ(opener.allowed_file(), "");
+    EXPECT_FALSE(opener.open(allowed.empty() ? picture : allowed));
+    EXPECT_FALSE(opener.open(picture));
+    EXPECT_EQ(log.lines.size(), allowed.empty() ? 2u : 3u) << log.joined();
+  }
+  EXPECT_FALSE(file_exists(recorder.record()));
+}
+
 // A missing opener is one line naming the setting, and the address's query stays out of it.
 TEST(DesktopUrlOpenerTest, AMissingOpenerIsOneLine) {
   test::TempFolder folder;

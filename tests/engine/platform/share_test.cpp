@@ -64,5 +64,15 @@ TEST_F(DesktopShareTest, WithoutAWorkingClipboardNothingIsToldButTheWarning) {
   }
 }
 
+// The desktop has no share sheet for pictures: it says so and leaves the clipboard alone.
+TEST_F(DesktopShareTest, APictureIsNotAvailableOnTheDesktop) {
+  auto* clipboard = tree.add_singleton(std::make_unique<SdlClipboard>(), Clipboard::CLIPBOARD_NAME);
+  clipboard->set_text("before");
+  EXPECT_FALSE(share->share_image("/tmp/picture.png", "title", "title", "text"));
+  EXPECT_EQ(clipboard->text(), "before");
+  EXPECT_TRUE(notes.empty());
+  EXPECT_TRUE(warnings.empty());
+}
+
 }  // namespace
 }  // namespace engine
