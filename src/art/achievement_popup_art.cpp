@@ -10,6 +10,8 @@
 namespace wobbin {
 namespace {
 
+using paint::circle;
+
 using engine::Color;
 using engine::Vec2;
 using paint::set_color;
@@ -22,11 +24,6 @@ const Color kGoldDark = Color::hex(0xB47A12);
 const Color kVioletTop = Color::hex(0x7446E0);
 const Color kVioletBottom = Color::hex(0x341786);
 const Color kNight = Color::hex(0x1E0C52);
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 
 // Warm light fading to nothing, with soft rays so a turning copy is seen to turn. Drawn
 // at a modest strength: the halo adds it over the card, where it reads as over-bright.

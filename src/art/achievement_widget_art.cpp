@@ -13,22 +13,17 @@ namespace {
 using engine::Color;
 using engine::Rect2;
 using engine::Vec2;
+using paint::circle;
 using paint::darker;
 using paint::lighter;
 using paint::set_color;
 using namespace achievement_widget_art;
 
-constexpr double kTau = 2.0 * M_PI;
 
 // The night violet of the lists, a shade deeper than the trophy screen's sky.
 const Color kNight = Color::hex(0x2A1A63);
 const Color kNightTop = Color::hex(0x4A2FA0);
 const Color kGold = Color::hex(0xFFC531);
-
-void circle(cairo_t* cr, double x, double y, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x, y, r, 0, kTau);
-}
 
 // A thin light rim just inside the current rounded box.
 void rim(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
