@@ -17,6 +17,8 @@ class WidgetsTest : public AchievementsTest {
   void SetUp() override {
     register_scenes();
     start();
+    // The unlocks these tests cause would show their popups over the widgets.
+    ach->set_popup_scenes(nullptr, nullptr);
   }
 
   template <class T>

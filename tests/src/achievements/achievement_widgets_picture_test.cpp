@@ -38,6 +38,8 @@ class WidgetsPicture : public ::testing::TestWithParam<Shot> {
     tree->step(0.0);
     ach = singleton<AchievementManager>(*tree, ACHIEVEMENTS_NAME);
     ASSERT_NE(ach, nullptr);
+    // The unlocks played below would show their popups over the widgets.
+    ach->set_popup_scenes(nullptr, nullptr);
     auto screen = std::make_unique<engine::Control>("WidgetShowcase");
     screen->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     screen_kit::cover_picture(screen.get(), "Background", menu_art::BACKGROUND);
