@@ -29,6 +29,8 @@ class TrophyPicture : public ::testing::TestWithParam<Shot> {
     tree = window.tree();
     tree->step(0.0);
     ach = singleton<AchievementManager>(*tree, ACHIEVEMENTS_NAME);
+    // Cups earned here stand for earlier play: their popups would cover the screen.
+    if (ach) ach->set_popup_scenes(nullptr, nullptr);
   }
   void TearDown() override { window.close(); }
 
