@@ -94,8 +94,10 @@ class ShelfShareTest : public ::testing::Test {
     ach = singleton<AchievementManager>(*tree, ACHIEVEMENTS_NAME);
   }
 
-  // Five achievements earned, "bomb" and "undo" on the shelf.
+  // Five achievements earned, "bomb" and "undo" on the shelf. Their unlock popups would
+  // cover the screen the picture is compared with, so none is shown.
   void earn_five_place_two() {
+    ach->set_popup_scenes(nullptr, nullptr);
     for (const char* tool : {"rotate", "bomb", "undo"}) {
       for (int i = 0; i < 10; ++i) ach->report_tool_used(tool);
     }
