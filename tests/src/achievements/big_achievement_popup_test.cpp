@@ -13,11 +13,15 @@
 #include "../levels/level_panels_fixture.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/render/material.h"
+#include "engine/render/model_library.h"
+#include "engine/ui/view_3d.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_rect.h"
+#include "src/achievements/achievement_cup_stage.h"
 #include "src/achievements/achievement_popup.h"
 #include "src/achievements/achievement_popup_texts.h"
 #include "src/achievements/big_achievement_popup.h"
+#include "src/art/cup_art.h"
 #include "src/levels/level_end_panels.h"
 
 namespace wobbin::testing_levels {
@@ -171,7 +175,14 @@ TEST_F(UnlockPopupTest, DuringATimedLevelTheCountdownStandsAndNoPieceLiftsWhileI
   pointer.release(slot_centre(0));
 }
 
+// Takes the legend models away for one test and puts them back after it.
+struct WithoutCupModels {
+  WithoutCupModels() { engine::ModelLibrary::shared().clear(); }
+  ~WithoutCupModels() { register_cup_art(); }
+};
+
 TEST_F(UnlockPopupTest, ALegendCupWithoutItsModelShowsIn2DWithHaloAndBreathing) {
+  WithoutCupModels no_models;
   ASSERT_NE(open_game(), nullptr);
   popup_sounds->clear();
   ach->report_level_score(17000);
@@ -200,6 +211,76 @@ TEST_F(UnlockPopupTest, ALegendCupWithoutItsModelShowsIn2DWithHaloAndBreathing) 
     EXPECT_NEAR(halo->opacity(), 0.2 + 0.65 * k, 1e-9) << at;
   }
   EXPECT_TRUE(tree.wants_full_rate()) << "the breathing keeps the frames coming";
+}
+
+TEST_F(UnlockPopupTest, ALegendCupWithItsModelTurnsIn3DForSevenAndAHalfSeconds) {
+  register_cup_art();
+  const engine::Color violet{0.411, 0.275, 0.99, 1.0};
+  ASSERT_NE(open_game(), nullptr);
+  popup_sounds->clear();
+  popup_start = tree.time();
+  ach->report_level_score(17000);
+  BigAchievementPopup* popup = big();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->mode(), BigAchievementPopup::Mode::undecided);
+  tree.step(1.0 / 60);
+  ASSERT_EQ(popup->mode(), BigAchievementPopup::Mode::cup_3d);
+  EXPECT_TRUE(board()->_achievement_popup_up());
+  EXPECT_EQ(popup_sounds->lines(), (std::vector<std::string>{"legend_fanfare", "encouragement_bg"}));
+  EXPECT_FALSE(popup->find_child_as<engine::Control>("CloseButton")->is_visible());
+  EXPECT_FALSE(popup->find_child_as<engine::Control>("Icon")->is_visible());
+  for (const char* name : {"TitleLabel", "DescLabel"}) {
+    auto* l = popup->find_child_as<engine::Label>(name);
+    ASSERT_NE(l, nullptr) << name;
+    const engine::Color c = l->style().color;
+    EXPECT_NEAR(c.r, violet.r, 1e-6) << name;
+    EXPECT_NEAR(c.g, violet.g, 1e-6) << name;
+    EXPECT_NEAR(c.b, violet.b, 1e-6) << name;
+    EXPECT_GT(l->style().outline.width, 0.0) << name;
+    EXPECT_FALSE(l->style().shadow.has_value()) << name;
+  }
+  auto* stage = popup->find_child_as<AchievementCupStage>("CupStage");
+  ASSERT_NE(stage, nullptr);
+  ASSERT_NE(stage->vignette(), nullptr);
+  ASSERT_NE(stage->view(), nullptr);
+
+  run_until(2.0);
+  EXPECT_TRUE(stage->measured());
+  EXPECT_EQ(popup->halo(), nullptr) << "the 3D cup has no 2D halo";
+  EXPECT_TRUE(tree.wants_full_rate());
+  // Entrance 0.5, hold 6.5, exit 0.5: it still stands at 6.95 and is gone by 7.5.
+  run_until(6.95);
+  EXPECT_FALSE(popup->dismissing());
+  EXPECT_TRUE(board()->_achievement_popup_up());
+  EXPECT_NEAR(stage->vignette()->opacity(), 1.0, 1e-9);
+  run_until(7.25);
+  ASSERT_TRUE(popup->dismissing());
+  EXPECT_FALSE(board()->_achievement_popup_up());
+  const double fading = stage->vignette()->opacity();
+  EXPECT_GT(fading, 0.0);
+  EXPECT_LT(fading, 1.0);
+  run_until(7.55);
+  EXPECT_EQ(big(), nullptr);
+  EXPECT_EQ(sequences, 1);
+  EXPECT_FALSE(ach->is_popup_busy());
+  EXPECT_EQ(popup_sounds->lines(), (std::vector<std::string>{"legend_fanfare", "encouragement_bg"}));
+}
+
+TEST_F(UnlockPopupTest, AThreeDPopupFreedMidWayLeavesNothingBehind) {
+  register_cup_art();
+  ASSERT_NE(open_game(), nullptr);
+  popup_start = tree.time();
+  ach->report_level_score(17000);
+  BigAchievementPopup* popup = big();
+  ASSERT_NE(popup, nullptr);
+  run_until(1.5);
+  ASSERT_EQ(popup->mode(), BigAchievementPopup::Mode::cup_3d);
+  popup->queue_free();
+  tree.step(1.0 / 60);
+  EXPECT_FALSE(board()->_achievement_popup_up());
+  run_until(9.0);
+  EXPECT_EQ(big(), nullptr);
+  EXPECT_FALSE(ach->is_popup_busy());
 }
 
 TEST_F(UnlockPopupTest, APopupFreedWhileHoldingTheBoardReleasesItAndTheNextShows) {

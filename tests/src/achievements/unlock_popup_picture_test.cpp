@@ -8,8 +8,11 @@
 #include "engine/core/random.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/render/image.h"
+#include "engine/ui/view_3d.h"
+#include "src/achievements/achievement_cup_stage.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/achievements/big_achievement_popup.h"
+#include "src/art/cup_art.h"
 #include "src/board/game.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
@@ -76,6 +79,27 @@ TEST_P(UnlockPopupPicture, BigPopupMidAnimation) {
   save("big_popup_mid");
   // The backdrop darkens the board: little of the picture is left bright.
   EXPECT_LT(share_near(shot, {255, 255, 255, 255}, 20), 0.2);
+}
+
+TEST_P(UnlockPopupPicture, LegendCupPopupIn3DMidAnimation) {
+  register_cup_art();
+  ach->report_level_score(17000);
+  BigAchievementPopup* popup = nullptr;
+  for (const auto& c : ach->popup_layer()->children()) popup = dynamic_cast<BigAchievementPopup*>(c.get());
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(test::step_until(*tree, [popup] { return popup->elapsed() >= 2.3; }));
+  ASSERT_EQ(popup->mode(), BigAchievementPopup::Mode::cup_3d);
+  auto* stage = popup->find_child_as<AchievementCupStage>("CupStage");
+  ASSERT_NE(stage, nullptr);
+  save("big_popup_3d_mid");
+  // The cup turns where the icon stood.
+  const auto* icon = popup->find_child_as<engine::Control>("Icon");
+  const engine::Control* view = stage->view();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(view, nullptr);
+  const engine::Vec2 icon_centre = icon->screen_transform().xform(icon->size() * 0.5);
+  const engine::Vec2 view_centre = view->screen_transform().xform(view->size() * 0.5);
+  EXPECT_LT((icon_centre - view_centre).length(), 2.0);
 }
 
 TEST_P(UnlockPopupPicture, NearHintCard) {
