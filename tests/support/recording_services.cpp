@@ -1,6 +1,9 @@
 #include "support/recording_services.h"
 
+#include <stdlib.h>
+
 #include "engine/core/scene_tree.h"
+#include "src/app/register_singletons.h"
 
 namespace wobbin::test {
 
@@ -345,6 +348,12 @@ bool RecordingClipboard::set_text(const std::string& text) {
   copied.push_back(text);
   held = text;
   return true;
+}
+
+void register_singletons_with_server(engine::SceneTree& tree, const Services& services, const std::string& api_base) {
+  ::setenv("WOBBIN_API_BASE", api_base.c_str(), 1);
+  register_singletons(tree, services);
+  ::unsetenv("WOBBIN_API_BASE");
 }
 
 }  // namespace wobbin::test

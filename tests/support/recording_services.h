@@ -22,6 +22,7 @@
 #include "engine/core/node.h"
 #include "engine/core/task.h"
 #include "engine/platform/clipboard.h"
+#include "src/app/services.h"
 #include "src/achievements/achievement_manager.h"
 #include "src/analytics/analytics.h"
 #include "src/audio/sounds.h"
@@ -241,5 +242,9 @@ std::unique_ptr<T> recording(std::set<std::string> calls = {}, Journal* journal 
   if (journal) double_->share(journal, std::move(prefix));
   return double_;
 }
+
+// The game's singletons with the server at `api_base`: the setting is read while they are
+// made, and cleared again after, so no other test sees it.
+void register_singletons_with_server(engine::SceneTree& tree, const Services& services, const std::string& api_base);
 
 }  // namespace wobbin::test

@@ -18,7 +18,6 @@
 #include "engine/platform/url_opener.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/app/services.h"
@@ -64,10 +63,8 @@ class AccountMenuTest : public ::testing::Test {
       return recording;
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
-    ::setenv("WOBBIN_API_BASE", "https://game.example/api", 1);
     ::unsetenv("WOBBIN_WEB_BASE");
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, "https://game.example/api");
     api = test::replace_singleton(tree, API_NAME, test::recording<RecordingApi>({"pull", "push"}));
     global = singleton<Global>(tree, GLOBAL);
     gm = singleton<GameManager>(tree, GAME_MANAGER);

@@ -11,7 +11,6 @@
 #include "engine/core/unix_clock.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/platform/credential_store.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/services.h"
 #include "src/core/singletons.h"
@@ -41,9 +40,7 @@ class InviteEndToEnd : public ::testing::Test {
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
     services.unix_clock = std::make_shared<engine::ManualUnixClock>(1'700'000'000.0);
-    ::setenv("WOBBIN_API_BASE", game.api_base().c_str(), 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, game.api_base().c_str());
     test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
     gm = singleton<GameManager>(tree, GAME_MANAGER);
     // The boot's part: the device's guest.

@@ -16,7 +16,6 @@
 #include "engine/render/texture_library.h"
 #include "engine/ui/label.h"
 #include "engine/ui/texture_button.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/services.h"
 #include "src/art/ui_art.h"
@@ -68,9 +67,7 @@ class InviteMenuTest : public ::testing::Test {
       return recording;
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
-    ::setenv("WOBBIN_API_BASE", "https://game.example/api", 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, "https://game.example/api");
     test::replace_singleton(tree, API_NAME, test::recording<test::RecordingApi>({"pull", "push"}));
     onboarding = test::replace_singleton(tree, OnboardingManager::ONBOARDING_NAME, std::make_unique<test::FakeOnboarding>());
     auto* gm = singleton<GameManager>(tree, GAME_MANAGER);

@@ -20,7 +20,6 @@
 #include "engine/platform/url_opener.h"
 #include "engine/ui/base_button.h"
 #include "engine/ui/label.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/app/services.h"
@@ -61,10 +60,8 @@ class LoginEndToEnd : public ::testing::Test {
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
     services.unix_clock = std::make_shared<engine::ManualUnixClock>(1'700'000'000.0);
-    ::setenv("WOBBIN_API_BASE", game.api_base().c_str(), 1);
     ::unsetenv("WOBBIN_WEB_BASE");
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, game.api_base().c_str());
     test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
     global = singleton<Global>(tree, GLOBAL);
     gm = singleton<GameManager>(tree, GAME_MANAGER);

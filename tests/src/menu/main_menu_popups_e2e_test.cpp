@@ -15,7 +15,6 @@
 #include "engine/platform/credential_store.h"
 #include "engine/platform/url_opener.h"
 #include "engine/ui/panel.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/services.h"
 #include "src/core/global.h"
@@ -48,9 +47,7 @@ class PopupsEndToEnd : public ::testing::TestWithParam<const char*> {
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
     services.unix_clock = std::make_shared<engine::ManualUnixClock>(1'700'000'000.0);
-    ::setenv("WOBBIN_API_BASE", game.api_base().c_str(), 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, game.api_base().c_str());
     test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
     gm = singleton<GameManager>(tree, GAME_MANAGER);
     api = singleton<Api>(tree, API_NAME);

@@ -18,7 +18,6 @@
 #include "engine/ui/base_button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/app/services.h"
@@ -70,9 +69,7 @@ class PopupMenuTest : public ::testing::Test {
       return recording;
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
-    ::setenv("WOBBIN_API_BASE", "https://game.example/api", 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, "https://game.example/api");
     analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>({"run_start"}));
     global = singleton<Global>(tree, GLOBAL);
     gm = singleton<GameManager>(tree, GAME_MANAGER);

@@ -26,7 +26,6 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_container.h"
 #include "engine/ui/texture_rect.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/app/services.h"
@@ -101,9 +100,7 @@ class LeaderboardEndToEnd : public ::testing::Test {
     services.http_client = [] { return std::make_unique<engine::CurlHttpClient>(); };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
     services.unix_clock = std::make_shared<engine::ManualUnixClock>(1'700'000'000.0);
-    ::setenv("WOBBIN_API_BASE", game.api_base().c_str(), 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, game.api_base().c_str());
     analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
     global = singleton<Global>(tree, GLOBAL);
   }

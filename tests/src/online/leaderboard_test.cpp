@@ -22,7 +22,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/texture_rect.h"
-#include "src/app/register_singletons.h"
 #include "src/app/scene_cache.h"
 #include "src/app/scenes.h"
 #include "src/app/services.h"
@@ -182,9 +181,7 @@ class LeaderboardScreen : public ::testing::Test {
     };
     services.credential_store = [] { return std::make_unique<engine::MemoryCredentialStore>(); };
     services.unix_clock = std::make_shared<engine::ManualUnixClock>(1'700'000'000.0);
-    ::setenv("WOBBIN_API_BASE", kBase.c_str(), 1);
-    register_singletons(tree, services);
-    ::unsetenv("WOBBIN_API_BASE");
+    test::register_singletons_with_server(tree, services, kBase.c_str());
     analytics = test::replace_singleton(tree, ANALYTICS_NAME, test::recording<test::RecordingAnalytics>());
     global = singleton<Global>(tree, GLOBAL);
     global->player_username = "Sara";
