@@ -9,10 +9,12 @@
 
 namespace wobbin::test {
 
-// The tutorial add-on as a test plays it: the test asks for the skip, and each skip the
-// game confirms is kept with its via.
+// The tutorial add-on as a test plays it: no lessons and nothing drawn; the test asks
+// for the skip, and each skip the game confirms is kept with its via.
 class FakeOnboarding : public OnboardingManager {
  public:
+  FakeOnboarding() : OnboardingManager(no_lessons()) {}
+
   // The player asks to skip every lesson from `via`.
   void request_skip(const std::string& via, const nlohmann::json& info = nlohmann::json::object()) {
     skip_confirmation_requested.emit(via, info);
@@ -21,6 +23,14 @@ class FakeOnboarding : public OnboardingManager {
 
   // The via of each skip_all, in order.
   std::vector<std::string> skipped;
+
+ private:
+  static Options no_lessons() {
+    Options options;
+    options.sequences.clear();
+    options.with_overlay = false;
+    return options;
+  }
 };
 
 }  // namespace wobbin::test
