@@ -25,6 +25,7 @@
 #include "src/achievements/achievement_scene.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scenes.h"
+#include "src/onboarding/addon/onboarding_manager.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   };
   services.clipboard = [] { return std::make_unique<engine::SdlClipboard>(); };
   services.renderer = renderer.get();
+  services.onboarding = [] { return std::make_unique<wobbin::OnboardingManager>(); };
   wobbin::register_singletons(tree, services);
 
   // Links wait in the inbox for the menu: the one this start came with, then those of

@@ -111,7 +111,14 @@ void register_singletons(engine::SceneTree& tree, const Services& services) {
   tree.add_singleton(std::make_unique<Particles>(), PARTICLES_NAME);
   tree.add_singleton(std::make_unique<Fx>(), FX_NAME);
   // The add-on before its bridge, which finds it at start.
-  tree.add_singleton(std::make_unique<OnboardingManager>(), OnboardingManager::ONBOARDING_NAME);
+  if (services.onboarding) {
+    tree.add_singleton(services.onboarding(), OnboardingManager::ONBOARDING_NAME);
+  } else {
+    OnboardingManager::Options no_lessons;
+    no_lessons.sequences.clear();
+    no_lessons.with_overlay = false;
+    tree.add_singleton(std::make_unique<OnboardingManager>(std::move(no_lessons)), OnboardingManager::ONBOARDING_NAME);
+  }
   tree.add_singleton(std::make_unique<WobbinOnboarding>(), WOBBIN_ONBOARDING_NAME);
   // Last of the board's listeners: a coin save's push comes after the achievements have
   // heard the balance (and paid any cup it reached).

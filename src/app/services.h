@@ -17,6 +17,8 @@ class Renderer;
 
 namespace wobbin {
 
+class OnboardingManager;
+
 // The backends the game's services run on, handed to the start-up in one place: the game
 // passes the real ones, tests their stand-ins. An empty one leaves its service without a
 // backend (silent sound, no adverts, no server: every call fails at once).
@@ -39,6 +41,9 @@ struct Services {
   // The window's renderer, which draws the pictures the game shares; it outlives the tree.
   // Null: nothing is captured (one log line per try).
   engine::Renderer* renderer = nullptr;
+  // The tutorial add-on with its lessons. Empty: one without lessons, which shows nothing
+  // and leaves every tool open.
+  std::function<std::unique_ptr<OnboardingManager>()> onboarding;
 };
 
 }  // namespace wobbin
