@@ -47,13 +47,13 @@ engine::Image PictureWindow::frame() {
   return image ? std::move(*image) : engine::Image{};
 }
 
-void GameWindow::open(const char* title, int width, int height) {
+void GameWindow::open(const char* title, int width, int height, const Services& services) {
   engine::SceneTemplates::shared().clear();
   register_scenes();
   tree_ = std::make_unique<engine::SceneTree>();
   window_ = std::make_unique<PictureWindow>(*tree_);
   ASSERT_NO_FATAL_FAILURE(window_->open(title, width, height, false));
-  register_singletons(*tree_);
+  register_singletons(*tree_, services);
 }
 
 void GameWindow::close() {

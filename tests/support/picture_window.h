@@ -8,6 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "src/app/services.h"
 
 namespace wobbin::test {
 
@@ -47,7 +48,7 @@ class GameWindow {
   GameWindow& operator=(const GameWindow&) = delete;
 
   // Fails the test fatally when the window or its renderer cannot be made.
-  void open(const char* title, int width, int height);
+  void open(const char* title, int width, int height, const Services& services = {});
   void close();
 
   engine::SceneTree* tree() const { return tree_.get(); }
