@@ -4,6 +4,7 @@
 // on the manual clock with a fresh data folder: what the board benchmarks time.
 #include <stdlib.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/input_event.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/gui_router.h"
 #include "src/app/register_singletons.h"
 #include "src/app/scenes.h"
+#include "src/app/services.h"
 #include "src/board/game.h"
 #include "src/board/tile_map.h"
 #include "src/core/singletons.h"
@@ -23,14 +25,16 @@
 namespace wobbin::bench {
 
 struct GameScreen {
-  GameScreen() {
+  // `before_open` may change the singletons before the game screen opens.
+  explicit GameScreen(const Services& services = {}, const std::function<void(engine::SceneTree&)>& before_open = {}) {
     char dir[] = "/tmp/wobbin-bench-XXXXXX";
     if (mkdtemp(dir)) setenv("WOBBIN_DATA_DIR", dir, 1);
     engine::UserData::configure("wobbin", "WOBBIN_DATA_DIR");
     renderer = engine::Renderer::create_headless(720, 1280);
     engine::GuiRouter::of(tree).follow(*renderer);
     register_scenes();
-    register_singletons(tree);
+    register_singletons(tree, services);
+    if (before_open) before_open(tree);
     singleton<LevelManager>(tree, LEVELMANAGER_NAME)->game_mode = GameMode::endless;
     engine::rng().seed(11);
     auto scene = engine::SceneTemplates::shared().load(Game::SCENE_PATH);
