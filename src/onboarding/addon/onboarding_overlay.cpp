@@ -35,8 +35,9 @@ constexpr double kPadY = 24;
 constexpr double kTextSize = 30;
 // The tail's part below the body.
 constexpr double kTailReach = 34;
-// A bubble without an anchor: its middle this share down the visible area.
-constexpr double kTextOnlyAt = 0.27;
+// A bubble without an anchor: its middle this share down the visible area, between the
+// menu's title and the mascot, over the board's upper rows.
+constexpr double kTextOnlyAt = 0.36;
 // The skip button sits on the body's corner, this far in from it.
 constexpr double kSkipInset = 6;
 constexpr double kSkipSide = 84;
@@ -407,6 +408,8 @@ void OnboardingOverlay::update(double delta) {
   } else if (!p.bubble_at) {
     p.place_text_only(vis);
   }
+  // A step without words shows no empty bubble.
+  p.bubble->set_visible(!p.look.text.empty());
   p.tail->set_visible(has_target);
   if (has_target) p.place_tail(target_area);
 

@@ -14,6 +14,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui_router.h"
+#include "engine/ui/label.h"
 #include "src/board/board_presets.h"
 #include "src/board/game_screen_fixture.h"
 #include "support/fake_onboarding.h"
@@ -184,6 +185,16 @@ TEST_F(OnboardingOverlayTest, AnEmptyAnchorHidesHandAndHighlightAndKeepsTheBubbl
   EXPECT_EQ(*overlay->bubble_rect(), beside);
 }
 
+TEST_F(OnboardingOverlayTest, AStepWithoutWordsShowsNoBubble) {
+  const Rect2 rect{300, 800, 80, 80};
+  overlay->present({"", at(&rect), {}, true});
+  tree.advance(0.3);
+  EXPECT_FALSE(overlay->bubble_visible());
+  EXPECT_FALSE(overlay->bubble_rect().has_value());
+  EXPECT_TRUE(overlay->hand_visible());
+  EXPECT_TRUE(overlay->highlight_visible());
+}
+
 TEST_F(OnboardingOverlayTest, SuspendedHidesEverythingUntilLifted) {
   const Rect2 rect{300, 800, 80, 80};
   overlay->present(look(at(&rect)));
@@ -349,12 +360,19 @@ class OnboardingOverlayPictureTest : public testing_board::GameScreenTest,
     tree.advance(0.5);
   }
   std::string file(const char* what) const { return std::string(what) + "_" + GetParam().name + ".png"; }
-  // What every picture must hold: the bubble whole on screen, clear of the anchor.
+  // What every picture must hold: the bubble whole on screen, clear of the anchor, its
+  // lines inside it.
   void expect_bubble_clear_of(const std::optional<Rect2>& anchor) {
     const auto bubble = overlay->bubble_rect();
     ASSERT_TRUE(bubble.has_value());
     const Rect2 vis = engine::GuiRouter::of(tree).visible_rect();
     EXPECT_TRUE(within(vis, *bubble));
+    const auto* text = overlay->find_child_as<engine::Label>("Text");
+    ASSERT_NE(text, nullptr);
+    const Rect2 lines = text->text_rect();
+    const Vec2 at = text->screen_transform().xform(lines.position);
+    EXPECT_TRUE(within(*bubble, Rect2(at, lines.size)));
+    EXPECT_GE(text->line_count(), 1);
     if (anchor) {
       EXPECT_FALSE(overlaps(*bubble, *anchor));
     }
