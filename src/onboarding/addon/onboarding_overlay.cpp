@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/easing.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/sprite.h"
@@ -65,15 +66,7 @@ std::optional<Rect2> clipped(const Rect2& r, const Rect2& to) {
   if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
   return Rect2{lo, hi - lo};
 }
-double smooth(double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return t * t * (3 - 2 * t);
-}
-double ease_out_back(double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  const double c = 1.7, u = t - 1;
-  return 1 + (c + 1) * u * u * u + c * u * u;
-}
+double smooth(double t) { return engine::ease(engine::Trans::Sine, engine::Ease::InOut, t); }
 // 0 → 1 over [a, b].
 double span(double t, double a, double b) { return std::clamp((t - a) / (b - a), 0.0, 1.0); }
 
@@ -135,6 +128,8 @@ struct OnboardingOverlay::Parts {
   std::optional<Side> side;
   std::optional<Rect2> bubble_at;
   Vec2 bubble_size;
+  // The visible width the text was wrapped for; a window of another shape wraps it again.
+  double laid_for_width = 0.0;
   engine::KeepAwake awake;
   engine::Connection window_input;
 
@@ -148,6 +143,22 @@ struct OnboardingOverlay::Parts {
   engine::TextureButton* skip = nullptr;
   engine::Sprite* hand = nullptr;
   std::optional<Rect2> target_rect;
+
+  // The text's box decides the bubble's size: wrapped at the widest body the screen allows.
+  void lay_out_text(const Rect2& vis) {
+    laid_for_width = vis.size.x;
+    const double over = look.skippable ? kSkipSide / 2 - kSkipInset : 0.0;
+    const double widest = std::min(kBubbleMaxWidth, vis.size.x - 2 * kMargin - over);
+    text->set_size({widest - 2 * kPadX, 10});
+    text->set_text(look.text);
+    const Vec2 box = text->text_size();
+    const double width = std::clamp(box.x + 2 * kPadX + 4, kBubbleMinWidth, widest);
+    bubble_size = {width, box.y + 2 * kPadY};
+    text->set_position({kPadX, kPadY});
+    text->set_size({width - 2 * kPadX, box.y});
+    bubble->set_size(bubble_size);
+    bubble->set_pivot_offset(bubble_size * 0.5);
+  }
 
   void place_bubble_at(const Rect2& body, bool skip_on_top) {
     bubble_at = body;
@@ -270,18 +281,7 @@ void OnboardingOverlay::present(Look look) {
   p.side.reset();
   p.bubble_at.reset();
   p.fetch_pictures();
-  // The text's box decides the bubble's size: wrapped at the widest body the screen allows.
-  const double over = p.look.skippable ? kSkipSide / 2 - kSkipInset : 0.0;
-  const double widest = std::min(kBubbleMaxWidth, visible_area(*this).size.x - 2 * kMargin - over);
-  p.text->set_size({widest - 2 * kPadX, 10});
-  p.text->set_text(p.look.text);
-  const Vec2 box = p.text->text_size();
-  const double width = std::clamp(box.x + 2 * kPadX + 4, kBubbleMinWidth, widest);
-  p.bubble_size = {width, box.y + 2 * kPadY};
-  p.text->set_position({kPadX, kPadY});
-  p.text->set_size({width - 2 * kPadX, box.y});
-  p.bubble->set_size(p.bubble_size);
-  p.bubble->set_pivot_offset(p.bubble_size * 0.5);
+  p.lay_out_text(visible_area(*this));
   p.skip->set_visible(p.look.skippable);
   update(0.0);
 }
@@ -359,6 +359,10 @@ void OnboardingOverlay::update(double delta) {
     return;
   }
   const Rect2 vis = visible_area(*this);
+  if (vis.size.x != p.laid_for_width) {
+    p.lay_out_text(vis);
+    p.bubble_at.reset();
+  }
   const AnchorInfo target = p.look.target ? p.look.target() : AnchorInfo{};
   const AnchorInfo from = p.look.from ? p.look.from() : AnchorInfo{};
   p.target_rect = target.rect;
@@ -415,7 +419,7 @@ void OnboardingOverlay::update(double delta) {
 
   // The bubble pops in.
   const double pop = span(p.time, 0, kPopTime);
-  p.bubble->set_scale(Vec2{1, 1} * (0.86 + 0.14 * ease_out_back(pop)));
+  p.bubble->set_scale(Vec2{1, 1} * (0.86 + 0.14 * engine::ease(engine::Trans::Back, engine::Ease::Out, pop)));
   p.bubble->set_opacity(smooth(pop * 1.5));
 
   // The hand: a tap cue at the anchor, or the drag from `from` over to it.

@@ -185,6 +185,26 @@ TEST_F(OnboardingOverlayTest, AnEmptyAnchorHidesHandAndHighlightAndKeepsTheBubbl
   EXPECT_EQ(*overlay->bubble_rect(), beside);
 }
 
+TEST_F(OnboardingOverlayTest, TheBubbleStaysOnScreenWhenTheWindowChangesShape) {
+  const Rect2 rect{620, 140, 80, 80};
+  overlay->present(look(at(&rect)));
+  const std::vector<Rect2> areas = {
+      {-777.8, 0, 2275.6, 1280},  // 1920x1080: more on both sides
+      {0, -160, 720, 1600},       // a taller phone: more above and below
+      {0, 0, 720, 1280},
+  };
+  for (const Rect2& area : areas) {
+    engine::GuiRouter::of(tree).set_visible_rect(area);
+    tree.step(kFrame);
+    ASSERT_TRUE(overlay->bubble_rect().has_value());
+    EXPECT_TRUE(within(area, *overlay->bubble_rect())) << area.position.x << ", " << area.position.y;
+    EXPECT_FALSE(overlaps(*overlay->bubble_rect(), rect));
+    const engine::Control* skip = skip_button();
+    const Vec2 centre = test::Pointer::centre(*skip, skip->size());
+    EXPECT_TRUE(within(area, Rect2(centre - skip->size() * 0.5, skip->size())));
+  }
+}
+
 TEST_F(OnboardingOverlayTest, AStepWithoutWordsShowsNoBubble) {
   const Rect2 rect{300, 800, 80, 80};
   overlay->present({"", at(&rect), {}, true});
