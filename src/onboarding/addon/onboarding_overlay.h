@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,10 @@ namespace wobbin {
 // around its anchor and a pointing hand whose fingertip lies inside the anchor (moving
 // over from `from` when a step shows a drag). Anchors are asked again every frame, so
 // the hand follows a piece or a scrolled shelf; an empty anchor shows the text alone.
+//
+// The layer keeps its offset and scale, so its units are the anchors' screen units. It
+// runs while the tree is paused, takes no press but its skip button's, and holds the
+// frame loop awake while anything of it moves.
 class OnboardingOverlay : public engine::CanvasLayer {
  public:
   // Below the dialogs and popups (100), above the screens.
@@ -29,9 +34,12 @@ class OnboardingOverlay : public engine::CanvasLayer {
   };
 
   OnboardingOverlay();
+  ~OnboardingOverlay() override;
 
+  // Shows a step (replacing the one shown); the providers are asked again every frame.
   void present(Look look);
   void clear();
+  // A step is shown, from present() until clear(); a suspension hides it but keeps it.
   bool is_presenting() const;
   // Hidden, hand, highlight and bubble, while something else covers the screen.
   void set_suspended(bool suspended);
@@ -45,11 +53,26 @@ class OnboardingOverlay : public engine::CanvasLayer {
   bool bubble_visible() const;
   // The highlighted rectangle now, in screen units.
   std::optional<engine::Rect2> highlight_rect() const;
+  // The bubble's body now, in screen units; none while it is hidden.
+  std::optional<engine::Rect2> bubble_rect() const;
 
   // A press anywhere while a step shows (not consumed: it reaches the screen too).
   engine::Signal<> tapped;
   // The bubble's skip button.
   engine::Signal<> skip_pressed;
+
+ protected:
+  void enter_tree() override;
+  void ready() override;
+  void process(double delta) override;
+  void exit_tree() override;
+
+ private:
+  struct Parts;
+  void update(double delta);
+  void on_window_input(engine::InputEvent& event);
+
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace wobbin
