@@ -29,8 +29,8 @@ bool is_exit(const std::string& reason) {
 // The ending event's parameters against a step's "where".
 bool where_holds(const nlohmann::json& where, const nlohmann::json& params) {
   if (const auto it = where.find("cleared_min"); it != where.end()) {
-    if (!params.is_object() || !params.contains("cleared") ||
-        engine::json_int(params, "cleared", 0) < it->get<int64_t>()) {
+    const int64_t need = it->is_number() ? engine::json_int(where, "cleared_min", 0) : 0;
+    if (!params.is_object() || !params.contains("cleared") || engine::json_int(params, "cleared", 0) < need) {
       return false;
     }
   }
@@ -148,8 +148,9 @@ struct OnboardingManager::Impl {
 
   // The first sequence, in list order, that this event may start in this context.
   void offer(const std::string& event) {
-    if (store.skipped() || seq >= 0) return;
     for (size_t i = 0; i < seqs().size(); ++i) {
+      // Checked each time: a completion told below may have been answered with a skip.
+      if (store.skipped() || seq >= 0) return;
       const TutorialSequence& s = seqs()[i];
       const TutorialTrigger& tr = s.trigger;
       if (tr.event != event || store.is_done(s.id)) continue;
