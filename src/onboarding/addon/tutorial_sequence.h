@@ -68,8 +68,12 @@ struct TutorialSequence {
   std::vector<TutorialStep> steps;
 };
 
-// The lesson data: {"sequences": [...]}. Returns none, with `error` set, for data that is
-// not of this shape (a step without an id, a sequence without steps, a bad cell...).
+// The lesson data: {"sequences": [...]}, each sequence {"id", "trigger": {"event",
+// "screen", "mode", "min_runs", "requires": [ids]}, "teach": [gate ids], "pause",
+// "payload": {"cells": [[column, row]...], "color_index", "bomb_target": [column, row],
+// "pieces": [{"shape", "rotation", "color_index", "target_cells"}]}, "on_start",
+// "on_finish", "steps"}. Returns none, with `error` set, for data that is not of this
+// shape (a step without an id, a sequence without steps, a bad cell, an unknown key...).
 std::optional<std::vector<TutorialSequence>> parse_tutorial_sequences(const nlohmann::json& data, std::string& error);
 // The lessons the game ships, from the JSON built in at SEQUENCES_PATH.
 inline constexpr const char* TUTORIAL_SEQUENCES_PATH = "Scripts/Onboarding/tutorial_sequences";
