@@ -422,6 +422,15 @@ std::string OnboardingManager::active_sequence_id() const {
 }
 
 OnboardingManager::Gate OnboardingManager::gate_state(const std::string& gate_id) const {
+  // Gates are opened by the lessons that teach them: one that no lesson teaches (an add-on
+  // without lessons) never locks its tool.
+  if (impl_->gates.is_known(gate_id)) {
+    bool taught = false;
+    for (const auto& sequence : impl_->options.sequences) {
+      for (const auto& gate : sequence.teach) taught = taught || gate == gate_id;
+    }
+    if (!taught) return Gate::OPEN;
+  }
   return impl_->gates.state(gate_id);
 }
 

@@ -500,5 +500,19 @@ TEST_F(OnboardingManagerTest, ThePullAfterALessonStartedLeavesTheLessonsButOpens
   EXPECT_EQ(addon->active_sequence_id(), "menu_greeting");
 }
 
+// The add-on of a start without lessons (every test's but the tutorial's own): nothing to
+// teach, so no tool is ever locked, and no gate file is written for it.
+TEST_F(OnboardingManagerTest, WithoutLessonsEveryToolStaysOpen) {
+  OnboardingManager::Options o;
+  o.sequences.clear();
+  o.with_overlay = false;
+  addon = tree.add_singleton(std::make_unique<OnboardingManager>(std::move(o)), OnboardingManager::ONBOARDING_NAME);
+  expect_gates(Gate::OPEN);
+  EXPECT_FALSE(addon->is_active());
+  run();
+  EXPECT_FALSE(addon->has_active_step());
+  EXPECT_FALSE(data.exists(ToolGates::FILE_NAME));
+}
+
 }  // namespace
 }  // namespace wobbin
