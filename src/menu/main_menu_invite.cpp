@@ -22,10 +22,6 @@ constexpr const char* kShareTitle = "دعوت به وابین";
 constexpr const char* kShareSubject = "وابین رو بازی کن!";
 constexpr const char* kNoReferralCode = "[MainMenu] کد معرف دریافت نشد";
 
-constexpr const char* kSkipTitle = "رد کردن آموزش";
-constexpr const char* kSkipMessage = "اگه رد کنی دیگه آموزش‌ها رو نمی‌بینی";
-constexpr const char* kSkipCancel = "انصراف";
-
 // The link and the code each on a line of their own, so either is easy to pick out.
 std::string invitation_text(const nlohmann::json& referral) {
   return std::string("توی بازی وابین منتظرم!\n") + "روی لینک کلیک کن و بازی رو نصب کن:\n" + "\n" +
@@ -62,7 +58,8 @@ engine::Task<void> mainmenu::_on_onboarding_skip_requested(std::string via, nloh
     _onboarding_skip_popup_open = false;
     co_return;
   }
-  const bool ok = co_await LeaveAppConfirm::ask(this, kSkipTitle, kSkipMessage, "", kSkipCancel,
+  const bool ok = co_await LeaveAppConfirm::ask(this, OnboardingSkipConfirm::TITLE, OnboardingSkipConfirm::MESSAGE, "",
+                                                OnboardingSkipConfirm::CANCEL,
                                                 OnboardingSkipConfirm::SCENE_PATH);
   // Found again: the add-on is not held across the wait.
   auto* onboarding = singleton<OnboardingManager>(this, OnboardingManager::ONBOARDING_NAME);

@@ -12,6 +12,10 @@ namespace wobbin {
 class OnboardingSkipConfirm {
  public:
   static constexpr const char* SCENE_PATH = "scenes/Popups/OnboardingSkipConfirm";
+  // What the skip is asked with, wherever it is asked.
+  static constexpr const char* TITLE = "رد کردن آموزش";
+  static constexpr const char* MESSAGE = "اگه رد کنی دیگه آموزش‌ها رو نمی‌بینی";
+  static constexpr const char* CANCEL = "انصراف";
 
   // The template's builder.
   static std::unique_ptr<LeaveAppConfirm> build();

@@ -57,9 +57,11 @@ void tool_box(Control* bar, int index, const char* box_name, const char* button_
   const Vec2 badge = tool_art::BADGE_SIZE;
   const Vec2 parent_size = label_in_button ? Vec2(button, button) : Vec2(box_w, box_h);
   const Rect2 at((parent_size.x - badge.x) / 2, parent_size.y - badge.y - 6, badge.x, badge.y);
-  picture(holder, std::string("CountBadge"), tool_art::COUNT_BADGE, at);
+  auto* pill = picture(holder, std::string("CountBadge"), tool_art::COUNT_BADGE, at);
   auto* count = number_label(holder, label_name, at, 22, engine::Color(0.55, 0.05, 0.2));
   count->set_text("3");
+  // The pill is the count's: a hidden count takes it along.
+  count->visibility_changed.connect(pill, [pill, count] { pill->set_visible(count->is_visible()); });
 }
 
 // The three tray slots under the board and the tool bar under them.

@@ -22,6 +22,7 @@
 #include "src/app/register_singletons.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
+#include "src/onboarding/addon/onboarding_manager.h"
 #include "src/app/scenes.h"
 #include "support/game_harness.h"
 #include "support/recording_services.h"
@@ -47,6 +48,11 @@ class GameScreenTest : public ::testing::Test {
   void SetUp() override {
     register_scenes();
     register_singletons(tree);
+    // The tools open, as a player who has played has them: a fresh install locks them
+    // until the tutorial teaches each.
+    if (auto* onboarding = singleton<OnboardingManager>(tree, OnboardingManager::ONBOARDING_NAME)) {
+      onboarding->gates().skip_all();
+    }
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
     tree.add_singleton(test::recording<RecordingSounds>(BOARD_SOUNDS, &sounds), SOUNDAUTOLOAD_NAME);
@@ -154,6 +160,20 @@ class GameScreenTest : public ::testing::Test {
     board()->presets().ob_set_deal({{"single", 0, 4, {}}, {"o", 0, 1, {}}, {"three", 0, 3, {}}});
   }
   static constexpr engine::Vec2i LAST_MOVE_CELL{0, 4};
+
+  // A level run one move from its win: board-local row 0 full but its first cell, the
+  // rest empty, singles in the tray and the score one short of the target, so the single
+  // dropped at WINNING_CELL clears the row and reaches it.
+  void set_up_winning_move() {
+    std::vector<engine::Vec2i> holes{{0, 0}};
+    for (int r = 1; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) holes.push_back({c, r});
+    }
+    fill_all_but(holes, 1);
+    board()->presets().ob_set_deal({{"single", 0, 4, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
+    board()->run().score = board()->run().level_target_score - 1;
+  }
+  static constexpr engine::Vec2i WINNING_CELL{0, 4};
 
   int count(const std::string& sound) const {
     int n = 0;

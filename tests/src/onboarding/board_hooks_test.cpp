@@ -92,16 +92,10 @@ TEST_F(BoardHooksTest, ALevelRunWaitsForItsIntroBeforePlayIsAnnounced) {
 TEST_F(BoardHooksTest, AWinningMoveEndsTheRunBeforeItsPlacementIsHeard) {
   TileMap* b = start(1);
   ASSERT_NE(b, nullptr);
-  std::vector<Vec2i> holes{{0, 0}};
-  for (int r = 1; r < 9; ++r) {
-    for (int c = 0; c < 9; ++c) holes.push_back({c, r});
-  }
-  fill_all_but(holes, 1);
-  b->presets().ob_set_deal({{"single", 0, 4, {}}, {"single", 0, 2, {}}, {"single", 0, 3, {}}});
-  b->run().score = b->run().level_target_score - 1;
+  set_up_winning_move();
   journal.clear();
 
-  drop_first_cell_at(0, BoardGrid::to_tile({0, 0}));
+  drop_first_cell_at(0, WINNING_CELL);
 
   ASSERT_TRUE(b->run().level_complete);
   const std::vector<std::string> want{"run_ended level_end", "piece_placed moves=1 cleared=1"};
