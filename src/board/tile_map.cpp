@@ -82,6 +82,9 @@ void TileMap::ready() {
   hud().bind();
   hud().reset();
   tray_view_._find_block_slots();
+  // The template's own tints, taken before any listener restyles the buttons (a locked
+  // tool's tint must not become the colour it goes back to).
+  tool_bar_.keep_own_tints();
   // Whoever listens to boards connects now (the tutorial attaches and registers here).
   if (tree()) {
     for (engine::Node* node : tree()->get_nodes_in_group(BoardListener::GROUP)) {
@@ -91,7 +94,6 @@ void TileMap::ready() {
   hud().update_best_score_label();
   hud().update_coin_label();
   tool_bar()._update_back_button_state();
-  tool_bar_.keep_own_tints();
 
   // The endless HUD's controls belong to the board: the tool shop, the tools, the menu.
   if (!level_mode_of(this)) hud_->wire_controls();

@@ -22,7 +22,6 @@
 #include "src/app/register_singletons.h"
 #include "src/core/singletons.h"
 #include "src/levels/level_manager.h"
-#include "src/onboarding/addon/onboarding_manager.h"
 #include "src/app/scenes.h"
 #include "support/game_harness.h"
 #include "support/recording_services.h"
@@ -48,11 +47,6 @@ class GameScreenTest : public ::testing::Test {
   void SetUp() override {
     register_scenes();
     register_singletons(tree);
-    // The tools open, as a player who has played has them: a fresh install locks them
-    // until the tutorial teaches each.
-    if (auto* onboarding = singleton<OnboardingManager>(tree, OnboardingManager::ONBOARDING_NAME)) {
-      onboarding->gates().skip_all();
-    }
     tree.singleton(SOUNDAUTOLOAD_NAME)->queue_free();
     tree.step(0.0);
     tree.add_singleton(test::recording<RecordingSounds>(BOARD_SOUNDS, &sounds), SOUNDAUTOLOAD_NAME);

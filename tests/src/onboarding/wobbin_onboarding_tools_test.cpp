@@ -72,6 +72,28 @@ TEST_F(BridgeToolsTest, EachGateShowsOnItsButtonEveryFrame) {
   EXPECT_EQ(count("cost_coin"), 0);
 }
 
+// A board that opens with its tools locked keeps its own tints to go back to: once taught
+// and opened, the buttons look as on any other board.
+TEST_F(BridgeBoardTest, ToolsLockedWhenTheBoardOpensGetTheirOwnTintBackWhenOpened) {
+  Game* plain = open_game();
+  ASSERT_NE(plain, nullptr);
+  std::vector<engine::Color> normal;
+  for (const char* tool : {"left", "right", "bomb"}) normal.push_back(board()->presets().ob_tool_nodes().at(tool).button->modulate());
+  addon->gates = {{ToolGates::LEFT, Gate::LOCKED}, {ToolGates::RIGHT, Gate::LOCKED}, {ToolGates::BOMB, Gate::LOCKED}};
+  ASSERT_NE(open_game(), nullptr);
+  tree.step(1.0 / 60);
+  const engine::Color locked = bridge->config().locked_modulate;
+  EXPECT_EQ(board()->presets().ob_tool_nodes().at("left").button->modulate(), locked);
+  addon->set_gate(ToolGates::LEFT, Gate::TEACHING, ToolGates::VIA_TUTORIAL);
+  addon->set_gate(ToolGates::RIGHT, Gate::OPEN, ToolGates::VIA_TUTORIAL);
+  addon->set_gate(ToolGates::BOMB, Gate::OPEN, ToolGates::VIA_SKIP);
+  tree.step(1.0 / 60);
+  int i = 0;
+  for (const char* tool : {"left", "right", "bomb"}) {
+    EXPECT_EQ(board()->presets().ob_tool_nodes().at(tool).button->modulate(), normal[i++]) << tool;
+  }
+}
+
 TEST_F(BridgeToolsTest, ALessonsOpeningRevealsTheCountWithTheCoinSound) {
   addon->gates = {{ToolGates::BOMB, Gate::TEACHING}};
   frame();
