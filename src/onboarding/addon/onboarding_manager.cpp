@@ -292,10 +292,12 @@ struct OnboardingManager::Impl {
   }
 
   void load() {
-    const bool played = has_played_game(&self);
+    // A game played on this install (its store is here) is a new player's own first
+    // play, not a returning player's: the gates stay as the lessons left them.
     const bool read = store.load();
+    const bool played = !read && has_played_game(&self);
     gates.load(played);
-    if (played && !read) treat_as_returning_player();
+    if (played) treat_as_returning_player();
     // A done lesson's tools, and a skip's, stay open even when the gate file was lost.
     if (store.skipped()) gates.skip_all();
     for (const auto& s : seqs()) {
@@ -304,9 +306,10 @@ struct OnboardingManager::Impl {
   }
 
   void after_first_pull() {
+    // Only before any lesson on this install: later pulls bring back this player's own play.
     const bool played = has_played_game(&self);
-    gates.apply_returning_player_rule(played);
     if (!played || store.any_started() || seq >= 0) return;
+    gates.apply_returning_player_rule(played);
     treat_as_returning_player();
     check_completed();
   }

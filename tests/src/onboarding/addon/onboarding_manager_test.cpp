@@ -487,7 +487,9 @@ TEST_F(OnboardingManagerTest, TheFirstPullBringingAPlayedGameSkipsTheBoardLesson
   EXPECT_EQ(addon->active_sequence_id(), "");
 }
 
-TEST_F(OnboardingManagerTest, ThePullAfterALessonStartedLeavesTheLessonsButOpensTheTools) {
+// Once a lesson has started here, the played game the pull brings is this player's own:
+// lessons and gates stay as they are.
+TEST_F(OnboardingManagerTest, ThePullAfterALessonStartedLeavesTheLessonsAndTheTools) {
   start();
   screen("main_menu");
   addon->notify("menu_ready", json::object());
@@ -496,8 +498,24 @@ TEST_F(OnboardingManagerTest, ThePullAfterALessonStartedLeavesTheLessonsButOpens
   global->server_data_confirmed = true;
   tree.step(1.0 / 60);
   EXPECT_FALSE(addon->is_sequence_done("first_move"));
-  expect_gates(Gate::OPEN);
+  expect_gates(Gate::LOCKED);
   EXPECT_EQ(addon->active_sequence_id(), "menu_greeting");
+}
+
+// A new player who scored in the first lesson and starts the game again is still new: the
+// score is this install's own, so the tools stay locked and their lessons still come.
+TEST_F(OnboardingManagerTest, ANewPlayersOwnScoreDoesNotOpenTheToolsAtTheNextStart) {
+  start();
+  first_move();
+  ASSERT_TRUE(addon->is_sequence_done("first_move"));
+  global->player_score = 40;
+  start();
+  expect_gates(Gate::LOCKED);
+  global->server_data_confirmed = true;
+  tree.step(1.0 / 60);
+  expect_gates(Gate::LOCKED);
+  run();
+  EXPECT_EQ(addon->active_sequence_id(), "lesson_rotate");
 }
 
 // The add-on of a start without lessons (every test's but the tutorial's own): nothing to
