@@ -202,7 +202,11 @@ void build_encourage_labels(Control* root) {
   for (int i = 0; i < 3; ++i) {
     auto* label = screen_kit::label(root, names[i], "", at[i], style);
     label->set_vertical_alignment(engine::VerticalAlignment::Center);
-    if (i == 0) place_in_design(label, at[i]);
+    if (i == 0) {
+      place_in_design(label, at[i]);
+      // A long tool text widens its box both ways, so it stays centred on screen.
+      label->set_h_grow_direction(engine::GrowDirection::Both);
+    }
     label->hide();
   }
 }

@@ -136,6 +136,14 @@ TEST_F(BridgeToolsTest, ASecondLockedTapWithin700msGivesNoFeedbackAndIsStillRefu
   EXPECT_NE(left->position().x, rest_x) << "it shakes";
   tree.advance(0.2);
   EXPECT_EQ(left->position().x, rest_x);
+  {
+    // The long text stays on screen, centred, once it has popped to its full size.
+    engine::Label* l = BoardFeedback::parts_of(*b)->display->tool_label();
+    const double x0 = l->screen_transform().origin().x;
+    EXPECT_GE(x0, 0.0);
+    EXPECT_LE(x0 + l->size().x, 720.0);
+    EXPECT_NEAR(x0 + l->size().x * 0.5, 360.0, 1.0);
+  }
 
   tap(left);
   EXPECT_EQ(b->run().pending_rotation, 0);
