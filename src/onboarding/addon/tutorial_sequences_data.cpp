@@ -84,11 +84,11 @@ constexpr std::string_view SEQUENCES = R"json({
       "teach": ["tool.left", "tool.right"],
       "pause": true,
       "payload": {
-        "cells": [[3, 2], [3, 3], [3, 4], [3, 5], [3, 6], [5, 2], [5, 3], [5, 4], [5, 5], [5, 6],
-                  [4, 2], [4, 6]],
+        "cells": [[3, 4], [3, 5], [3, 6], [3, 7], [3, 8], [5, 4], [5, 5], [5, 6], [5, 7], [5, 8],
+                  [4, 4], [4, 8]],
         "color_index": 3,
         "pieces": [
-          {"shape": "three", "rotation": 0, "color_index": 2, "target_cells": [[4, 3], [4, 4], [4, 5]]}
+          {"shape": "three", "rotation": 0, "color_index": 2, "target_cells": [[4, 5], [4, 6], [4, 7]]}
         ]
       },
       "on_start": [["board.preset"]],
@@ -125,10 +125,10 @@ constexpr std::string_view SEQUENCES = R"json({
       "teach": ["tool.bomb"],
       "pause": true,
       "payload": {
-        "cells": [[3, 3], [4, 3], [5, 3], [3, 4], [4, 4], [5, 4], [3, 5], [4, 5], [5, 5],
-                  [4, 2], [2, 4], [6, 4], [4, 6]],
+        "cells": [[3, 5], [4, 5], [5, 5], [3, 6], [4, 6], [5, 6], [3, 7], [4, 7], [5, 7],
+                  [4, 4], [2, 6], [6, 6], [4, 8]],
         "color_index": 3,
-        "bomb_target": [4, 4]
+        "bomb_target": [4, 6]
       },
       "on_start": [["board.preset"]],
       "on_finish": [["tool.reveal", "bomb"]],
