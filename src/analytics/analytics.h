@@ -77,7 +77,7 @@ class Analytics : public engine::Node, public BoardListener, public AnalyticsTra
   std::string current_run_id() const { return run_ ? run_->run_id : ""; }
   virtual void run_count(const std::string& key, int amount = 1);
   virtual void run_max(const std::string& key, int value);
-  virtual void run_set(const std::string& key, const nlohmann::json& value);
+  void run_set(const std::string& key, const nlohmann::json& value) override;
   virtual void run_action();
   virtual void run_end(const std::string& result, const nlohmann::json& params = nlohmann::json::object());
 

@@ -26,7 +26,8 @@ class Reader {
 
   // Only the keys we know: a misspelt key would otherwise be a lesson that never ends.
   bool only_keys(const nlohmann::json& obj, const std::string& where, std::initializer_list<const char*> keys) {
-    for (const auto& [key, value] : obj.items()) {
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
         return fail(where, "unknown key \"" + key + "\"");
       }
