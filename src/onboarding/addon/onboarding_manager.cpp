@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/io/json.h"
@@ -53,6 +54,8 @@ struct OnboardingManager::Impl {
   std::map<std::string, std::function<AnchorInfo()>> anchors;
   nlohmann::json values = nlohmann::json::object();
   engine::Ref<OnboardingOverlay> overlay;
+  // The gates some lesson teaches; the lessons are fixed for the add-on's life.
+  std::set<std::string> taught;
 
   // The context, as the events tell it.
   std::string screen;
@@ -74,7 +77,9 @@ struct OnboardingManager::Impl {
   bool pull_seen = false;
 
   Impl(OnboardingManager& m, Options o)
-      : self(m), options(std::move(o)), gates(options.gates_path), store(options.store_path) {}
+      : self(m), options(std::move(o)), gates(options.gates_path), store(options.store_path) {
+    for (const auto& s : options.sequences) taught.insert(s.teach.begin(), s.teach.end());
+  }
 
   const std::vector<TutorialSequence>& seqs() const { return options.sequences; }
 
@@ -427,13 +432,7 @@ std::string OnboardingManager::active_sequence_id() const {
 OnboardingManager::Gate OnboardingManager::gate_state(const std::string& gate_id) const {
   // Gates are opened by the lessons that teach them: one that no lesson teaches (an add-on
   // without lessons) never locks its tool.
-  if (impl_->gates.is_known(gate_id)) {
-    bool taught = false;
-    for (const auto& sequence : impl_->options.sequences) {
-      for (const auto& gate : sequence.teach) taught = taught || gate == gate_id;
-    }
-    if (!taught) return Gate::OPEN;
-  }
+  if (impl_->gates.is_known(gate_id) && !impl_->taught.contains(gate_id)) return Gate::OPEN;
   return impl_->gates.state(gate_id);
 }
 
